@@ -1,0 +1,3 @@
+#include "core/adapter_state.h"
+
+int main(int argc, char** argv) { return core::RunAdapter(argc, argv); }

@@ -1,0 +1,14 @@
+// Millisecond tick count and sleeping.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Monotonic milliseconds, wrapping at 2^32 (about 49.7 days).
+std::uint32_t TickCount();
+
+// Sleeps ms milliseconds; 0 or less returns at once; huge values are clamped, never overflow.
+void SleepMs(long long ms);
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// Text helpers: words, trimming, escapes, saturating numbers and the one template formatter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The six white-space bytes, in this order.
+inline constexpr const char* WhiteSpace = " \t\n\r\v\f";
+
+// The index-th token (from 1; index <= 1 gives the first) of text, a token being a maximal run
+// of bytes not in delimiters (nullptr: white space). Empty when there are fewer tokens.
+std::string Token(std::string_view text, int index, const char* delimiters = nullptr);
+
+// Text without leading and trailing white space.
+std::string Trim(std::string_view text);
+
+// Decodes C-style escapes; the result ends at the first zero byte (also one an escape made).
+std::string Unescape(std::string_view text);
+
+// Whether c occurs in the zero-terminated set; the zero byte is never found.
+bool CharInSet(char c, const char* set);
+
+// The decimal integer at the start of text (optional sign, then digits; stops at the first
+// other byte; 0 when there are no digits), saturated at the 64-bit limits.
+std::int64_t ReadInt64(std::string_view text);
+
+// The same, clamped into the 32-bit range.
+std::int32_t ReadInt32(std::string_view text);
+
+// Compares ASCII letters without regard to case; nothing else is folded.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// Fills a command template: the first "%i" gets number (when fillNumber) or the first "%s"
+// gets text (otherwise); "%%" gives "%"; every other percent sign is copied as it stands.
+// The result is cut to maxLength bytes.
+std::string FillTemplate(std::string_view templ, bool fillNumber, std::int64_t number,
+                         std::string_view text, std::size_t maxLength);
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// Reader threads that deliver lines, and the periodic timer thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "platform/os_io.h"
+#include "platform/wait.h"
+
+namespace platform {
+
+// Called once per line (line feed removed, carriage returns dropped); false ends the reader.
+using LineHandler = bool (*)(const std::string& line, std::uint32_t context);
+
+// Reads a handle in blocks and hands each complete line to its handler. A last line without a
+// line feed is never delivered; no line is delivered after the handler returned false.
+// The waitable is signalled once the reading loop has ended.
+class WorkerThread : public Waitable {
+ public:
+  WorkerThread() = default;
+  ~WorkerThread() override;
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
+
+  Handle source = NoHandle;
+  std::uint32_t context = 0;
+  LineHandler lineHandler = nullptr;
+
+  bool Start(int priority);  // true when a thread runs (also when one already did)
+  // Waits up to 1000 ms for the loop to end, cancelling a blocked read; the thread is gone after.
+  void Stop();
+  bool HasThread() const;    // a thread was started and not yet stopped
+  bool HasEnded() const;     // the reading loop has ended
+  bool ConsumeSignal() override;  // true once the loop has ended (stays true)
+
+ private:
+  void Run();
+  std::thread thread_;
+  ReadCancel cancel_;
+  std::atomic<bool> ended_{false};
+};
+
+using TickFunction = void (*)();
+
+// Sleeps for a period, calls its tick, repeats until stopped.
+class TimerThread {
+ public:
+  TimerThread() = default;
+  virtual ~TimerThread();
+  TimerThread(const TimerThread&) = delete;
+  TimerThread& operator=(const TimerThread&) = delete;
+
+  TickFunction tick = nullptr;
+
+  bool Start(int periodMs, int priority);  // a running thread only gets the new period stored
+  void Stop();                             // clears running and waits for the thread to end
+  bool IsRunning() const;
+
+ private:
+  void Run();
+  std::thread thread_;
+  std::atomic<int> period_{1000};
+  std::atomic<bool> running_{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// The shared state of the search control. Every item is guarded by core::StateLock().
+#pragma once
+
+#include <cstdint>
+
+#include "chess/move.h"
+#include "search/countdown_clock.h"
+#include "search/game_record.h"
+
+namespace search {
+
+struct Level {
+  std::int32_t mps = 0;   // moves per period, 0 the whole game
+  std::int32_t base = 5;  // minutes
+  std::int32_t inc = 0;   // seconds
+};
+
+enum SearchStateValue : std::int32_t { Idle = 0, Thinking = 1, Pondering = 2, Analysing = 3 };
+
+struct SearchStateRecord {
+  std::int32_t searchState = Idle;
+  bool searchFinished = true;
+  std::int32_t statusPoll = 0;        // 0 off, 1 armed, 2 the timer sends "."
+  std::int32_t moveNowCountdown = 0;  // ticks left until the timer answers itself; 0 off
+  std::int64_t depthLimit = -1;
+  chess::Move pvFirst, pvSecond, hintMove, ponderMove;
+  bool ponderMoveConfirmed = false;
+  bool gameEndedByEngine = false;
+  std::int64_t moverTime = -1;
+  std::int64_t otherTime = -1;
+  std::int64_t savedMovesToGo = -1;
+  bool enginePlaysBlack = true;
+  // The engine is in force mode: entered by "force", kept through "analyze" and "exit",
+  // left by "new" and "go".
+  bool engineInForce = false;
+  // Answers from the engine before the pong of this ping are late (0: none outstanding).
+  std::int64_t awaitedPong = 0;
+  std::int64_t lastPing = 0;
+  CountdownClock searchClock;
+  CountdownClock ponderClock;
+  Level levelInForce;
+  GameRecord guiGame;
+  GameRecord engineGame;
+};
+
+extern SearchStateRecord State;
+
+}  // namespace search
