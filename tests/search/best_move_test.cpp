@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "e7e8n"},
         ChoiceCase{"Checkmate", "position startpos moves f2f3 e7e5 g2g4 d8h4", "e2e4", "", "0000"},
         ChoiceCase{"Stalemate", "position fen k7/8/1Q6/8/8/8/8/7K b - -", "", "", "0000"}),
-    [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ChoiceCase>& p) { return p.param.name; });
 
 TEST(BestMoveReport, FinishesTheSearch) {
   auto s = testing_util::NewState();

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetupCase{"EditPieceLetters", config::EditEdit, "qrbnk3/p7/8/8/8/8/8/4K3 w - - 0 1",
                   false, false,
                   "new\nedit\n#\nKe1\nc\nPa7\nQa8\nRb8\nBc8\nNd8\nKe8\nc\nc\n.\n"}),
-    [](const testing::TestParamInfo<SetupCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SetupCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace search

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }),
                   "level 1073741824 2147483647 2147483647", false, true,
                   {1073741824, 5, 2147483647}}),
-    [](const testing::TestParamInfo<LevelCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LevelCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace search
