@@ -263,6 +263,24 @@ TEST(SearchTraffic, SanAndUsermoveEngines) {
   }
 }
 
+TEST(SearchTraffic, AnEngineOptionMakesTheNextSearchReplayTheGame) {
+  // The replayed e2e4 must not be answered again.
+  Session s("on e2e4 #1: print move e7e5\non go: print move b8c6\n",
+            "[EXTRAS]\nClear Board = new|button\n");
+  ASSERT_TRUE(s.Started());
+  s.Gui("position startpos moves e2e4");
+  s.Gui("go wtime 60000 btime 60000");
+  EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e7e5");
+  s.Traffic();
+  s.Gui("setoption name Clear Board");
+  s.Gui("position startpos moves e2e4 e7e5 g1f3");
+  s.Gui("go wtime 60000 btime 60000");
+  EXPECT_EQ(s.WaitGui("bestmove"), "bestmove b8c6");
+  EXPECT_EQ(s.Traffic(), Cat({{"new"}, NewGame,
+                              {"level 0 1 0", "force", "e2e4", "e7e5", "g1f3", "time 6000",
+                               "otim 6000", "black", "go"}}));
+}
+
 std::chrono::milliseconds Since(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t);
 }
