@@ -28,8 +28,8 @@ class Session {
                            "\nInitTime = 0\n" + options);
     kolvex_ = std::make_unique<e2e::Kolvex>(std::vector<std::string>{}, dir_.path());
     kolvex_->Send("isready");
-    started_ = kolvex_->WaitFor([](const std::string& l) { return l == "readyok"; }, 15s)
-                   .has_value();
+    started_ =
+        kolvex_->WaitFor([](const std::string& l) { return l == "readyok"; }, 15s).has_value();
     Settle();
     seen_ = Received().size();
   }
@@ -106,8 +106,8 @@ TEST(SearchTraffic, FirstGoOfAGameThenTheNextMove) {
   s.Gui("go wtime 300000 btime 300000");
   EXPECT_EQ(s.WaitGui("info"), "info depth 1 score cp 1");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e2e4");
-  EXPECT_EQ(s.Traffic(), Cat({NewGame, {"level 0 5 0", "black", "time 30000", "otim 30000",
-                                        "white", "go"}}));
+  EXPECT_EQ(s.Traffic(),
+            Cat({NewGame, {"level 0 5 0", "black", "time 30000", "otim 30000", "white", "go"}}));
   s.Gui("position startpos moves e2e4 e7e5");
   s.Gui("go wtime 295000 btime 300000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove g1f3");
@@ -117,18 +117,19 @@ TEST(SearchTraffic, FirstGoOfAGameThenTheNextMove) {
 TEST(SearchTraffic, FenStartInEachEditMode) {
   Session s("on go: print move e8d8\n");
   ASSERT_TRUE(s.Started());
-  const Lines setups[] = {
-      {"setboard 4k3/8/8/8/4P3/8/8/4K3 b - - 0 1"},
-      {"new", "force", "a2a3", "edit", "#", "Ke1", "Pe4", "c", "Ke8", "c", "."},
-      {"new", "force", "a2a3", "edit", "#", "Ke1", "Pe4", "c", "Ke8", "c", "-w00", "-w000", "-b00",
-       "-b000", "."}};
+  const Lines setups[] = {{"setboard 4k3/8/8/8/4P3/8/8/4K3 b - - 0 1"},
+                          {"new", "force", "a2a3", "edit", "#", "Ke1", "Pe4", "c", "Ke8", "c", "."},
+                          {"new", "force", "a2a3", "edit", "#", "Ke1", "Pe4", "c", "Ke8", "c",
+                           "-w00", "-w000", "-b00", "-b000", "."}};
   for (int mode = 0; mode < 3; ++mode) {
     s.Gui("setoption name Edit value " + std::to_string(mode));
     s.Gui("position fen 4k3/8/8/8/4P3/8/8/4K3 b - - 0 1");
     s.Gui("go wtime 10000 btime 20000");
     EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e8d8");
     EXPECT_EQ(s.Traffic(),
-              Cat({NewGame, {"force"}, setups[mode],
+              Cat({NewGame,
+                   {"force"},
+                   setups[mode],
                    {"level 0 0:20 0", "white", "time 2000", "otim 1000", "black", "go"}}))
         << "Edit " << mode;
   }
@@ -141,20 +142,21 @@ TEST(SearchTraffic, WhiteToMoveFenWithMovesInEditMode) {
   s.Gui("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2 e8e7");
   s.Gui("go wtime 60000 btime 60000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e2e3");
-  EXPECT_EQ(s.Traffic(), Cat({NewGame, setup,
+  EXPECT_EQ(s.Traffic(), Cat({NewGame,
+                              setup,
                               {"level 0 1 0", "force", "e1e2", "e8e7", "black", "time 6000",
                                "otim 6000", "white", "go"}}));
   // One move after the set-up: the engine must still be in force mode when it arrives.
   s.Gui("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2");
   s.Gui("go wtime 60000 btime 60000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e8d8");
-  EXPECT_EQ(s.Traffic(), Cat({NewGame, setup,
-                              {"level 0 1 0", "e1e2", "time 6000", "otim 6000", "black", "go"}}));
+  EXPECT_EQ(
+      s.Traffic(),
+      Cat({NewGame, setup, {"level 0 1 0", "e1e2", "time 6000", "otim 6000", "black", "go"}}));
 }
 
 TEST(SearchTraffic, DepthIsLiftedOnceAndMoveTimeIsSent) {
-  Session s(
-      "on e2e4: print move e7e5\non g1f3: print move b8c6\non f1c4: print move g8f6\n");
+  Session s("on e2e4: print move e7e5\non g1f3: print move b8c6\non f1c4: print move g8f6\n");
   ASSERT_TRUE(s.Started());
   s.Gui("position startpos moves e2e4");
   s.Gui("go depth 6");
@@ -184,8 +186,8 @@ TEST(SearchTraffic, InfiniteWithAnalyzeThenATimedGoWithOneNewMove) {
   s.Gui("position startpos moves e2e4 e7e5");
   s.Gui("go wtime 60000 btime 60000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove g1f3");
-  EXPECT_EQ(s.Traffic(), (Lines{"level 0 1 0", "e7e5", "black", "time 6000", "otim 6000",
-                                "white", "go"}));
+  EXPECT_EQ(s.Traffic(),
+            (Lines{"level 0 1 0", "e7e5", "black", "time 6000", "otim 6000", "white", "go"}));
 }
 
 TEST(SearchTraffic, InfiniteWithoutAnalyze) {
@@ -193,8 +195,9 @@ TEST(SearchTraffic, InfiniteWithoutAnalyze) {
   ASSERT_TRUE(s.Started());
   s.Gui("position startpos");
   s.Gui("go infinite");
-  EXPECT_EQ(s.Traffic(), Cat({NewGame, {"level 1 1440 0", "black", "time 864000",
-                                        "otim 864000", "white", "go"}}));
+  EXPECT_EQ(
+      s.Traffic(),
+      Cat({NewGame, {"level 1 1440 0", "black", "time 864000", "otim 864000", "white", "go"}}));
   s.Gui("stop");
   EXPECT_EQ(s.Traffic(), (Lines{"?"}));
 }
@@ -276,7 +279,8 @@ TEST(SearchTraffic, AnEngineOptionMakesTheNextSearchReplayTheGame) {
   s.Gui("position startpos moves e2e4 e7e5 g1f3");
   s.Gui("go wtime 60000 btime 60000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove b8c6");
-  EXPECT_EQ(s.Traffic(), Cat({{"new"}, NewGame,
+  EXPECT_EQ(s.Traffic(), Cat({{"new"},
+                              NewGame,
                               {"level 0 1 0", "force", "e2e4", "e7e5", "g1f3", "time 6000",
                                "otim 6000", "black", "go"}}));
 }
@@ -301,8 +305,9 @@ TEST(SearchStop, WhileThinkingTheTimerAnswersForASilentEngine) {
   // The engine left the game: the next search starts a new one.
   s.Gui("position startpos moves b1a3 e7e5");
   s.Gui("go wtime 290000 btime 300000");
-  EXPECT_EQ(s.Traffic(), Cat({NewGame, {"level 0 5 0", "force", "b1a3", "e7e5", "black",
-                                        "time 29000", "otim 30000", "white", "go"}}));
+  EXPECT_EQ(s.Traffic(), Cat({NewGame,
+                              {"level 0 5 0", "force", "b1a3", "e7e5", "black", "time 29000",
+                               "otim 30000", "white", "go"}}));
 }
 
 TEST(SearchStop, WhileThinkingTheEnginesMoveComesFirst) {

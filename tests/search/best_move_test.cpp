@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"AfterMoves", "position startpos moves e2e4", "", "", "a7a6"},
         ChoiceCase{"Promotion", "position fen 8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8q", "", "e7e8q"},
         // A promotion to another piece is another move.
-        ChoiceCase{"PromotionPieceMatters", "position fen 8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8n",
-                   "", "e7e8n"},
+        ChoiceCase{"PromotionPieceMatters", "position fen 8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8n", "",
+                   "e7e8n"},
         ChoiceCase{"Checkmate", "position startpos moves f2f3 e7e5 g2g4 d8h4", "e2e4", "", "0000"},
         ChoiceCase{"Stalemate", "position fen k7/8/1Q6/8/8/8/8/7K b - -", "", "", "0000"}),
     [](const testing::TestParamInfo<ChoiceCase>& p) { return p.param.name; });

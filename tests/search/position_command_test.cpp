@@ -55,33 +55,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
                      {"e7e5"}},
         PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 w - - moves e1e2",
-                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {"e1e2"}},
+                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
+                     {"e1e2"}},
         // An en-passant field on rank 4 is not taken; it is skipped as a word.
         PositionCase{"position fen 4k3/8/8/8/4P3/8/8/4K3 b - e4 moves e8d8",
-                     "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1", {"e8d8"}},
+                     "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1",
+                     {"e8d8"}},
         // Only the board field: White to move, no rights; "moves" is still a keyword.
         PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 moves e1d1",
-                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {"e1d1"}},
+                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
+                     {"e1d1"}},
         // Ends after the side field.
         PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 b", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", {}},
         // A side word that is not exactly b or w ends the fields.
-        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 B KQ", "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
-                     {}},
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 B KQ", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {}},
         PositionCase{"position startpos moves e2e4 e2e4 e7e5", Start, {"e2e4", "e7e5"}},
         PositionCase{"position startpos foo moves e2e4", Start, {"e2e4"}},
         PositionCase{"position startpos moves e2e4 xyz e7e5 e1e8", Start, {"e2e4", "e7e5"}},
         // Later keywords after "moves" are moves that do not read.
         PositionCase{"position startpos moves e2e4 startpos e7e5", Start, {"e2e4", "e7e5"}},
-        PositionCase{"position", Empty, {}},
-        PositionCase{"position fen", Empty, {}},
-        PositionCase{"position fen xyz!! w KQkq e3 moves e2e4", "8/8/8/8/8/8/8/8 w KQkq e3 0 1",
-                     {}},
+        PositionCase{"position", Empty, {}}, PositionCase{"position fen", Empty, {}},
+        PositionCase{
+            "position fen xyz!! w KQkq e3 moves e2e4", "8/8/8/8/8/8/8/8 w KQkq e3 0 1", {}},
         PositionCase{"position moves e2e4", Empty, {}},
         // Castling from the GUI's coordinates is stored as castling.
         PositionCase{"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - moves e1g1 e8c8",
-                     "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {"e1g1", "e8c8"}},
+                     "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+                     {"e1g1", "e8c8"}},
         PositionCase{"position fen 8/4P3/8/8/8/8/k7/4K3 w - - moves e7e8q",
-                     "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", {"e7e8q"}}));
+                     "8/4P3/8/8/8/8/k7/4K3 w - - 0 1",
+                     {"e7e8q"}}));
 
 TEST(PositionCommand, DoublePushIsStoredWithItsFlag) {
   auto record = std::make_unique<GameRecord>();
@@ -156,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"position startpos", "position startpos", false, MatchResult::NewGame, 0, 0},
         MatchCase{"position startpos", "position startpos", true, MatchResult::NewGame, 0, 0},
         // Nothing in common after the take-back.
-        MatchCase{"position startpos", "position startpos moves e2e4", true,
-                  MatchResult::NewGame, 0, 0},
+        MatchCase{"position startpos", "position startpos moves e2e4", true, MatchResult::NewGame,
+                  0, 0},
         // The engine has nothing yet.
-        MatchCase{"position startpos moves e2e4", "position startpos", false,
-                  MatchResult::NewGame, 0, 0},
+        MatchCase{"position startpos moves e2e4", "position startpos", false, MatchResult::NewGame,
+                  0, 0},
         MatchCase{"position startpos moves d2d4 e7e5 g1f3", "position startpos moves e2e4 e7e5",
                   false, MatchResult::NewGame, 0, 0},
         MatchCase{"position startpos moves e2e4 e7e5", "position startpos moves e2e4 e7e5", true,

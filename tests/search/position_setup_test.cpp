@@ -50,16 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
                   false, false,
                   "new\nedit\n#\nRa1\nKe1\nRh1\nPh2\nc\nPa7\nRa8\nKe8\nRh8\nc\n+w00\n-w000\n-b00\n"
                   "+b000\nc\n.\n"},
-        SetupCase{"CbEditEnPassant", config::EditCbEdit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1",
-                  false, false,
+        SetupCase{"CbEditEnPassant", config::EditCbEdit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", false,
+                  false,
                   "new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n-w00\n-w000\n-b00\n-b000\n"
                   "ep e3\n.\n"},
-        SetupCase{"EditDropsEnPassant", config::EditEdit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1",
-                  false, false, "new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"},
+        SetupCase{"EditDropsEnPassant", config::EditEdit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", false,
+                  false, "new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"},
         // Black pieces are named in upper case too.
-        SetupCase{"EditPieceLetters", config::EditEdit, "qrbnk3/p7/8/8/8/8/8/4K3 w - - 0 1",
-                  false, false,
-                  "new\nedit\n#\nKe1\nc\nPa7\nQa8\nRb8\nBc8\nNd8\nKe8\nc\nc\n.\n"}),
+        SetupCase{"EditPieceLetters", config::EditEdit, "qrbnk3/p7/8/8/8/8/8/4K3 w - - 0 1", false,
+                  false, "new\nedit\n#\nKe1\nc\nPa7\nQa8\nRb8\nBc8\nNd8\nKe8\nc\nc\n.\n"}),
     [](const testing::TestParamInfo<SetupCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         ParamsCase{"go infinite", P([](SearchParams& p) { p.infinite = true; })},
         // searchmoves and its moves are skipped; the search runs on all moves.
-        ParamsCase{"go searchmoves e2e4 d2d4 wtime 1000", P([](SearchParams& p) { p.wtime = 1000; })},
+        ParamsCase{"go searchmoves e2e4 d2d4 wtime 1000",
+                   P([](SearchParams& p) { p.wtime = 1000; })},
         ParamsCase{"go nodes 5000 mate 3 depth 2", P([](SearchParams& p) { p.depth = 2; })},
         // A value that is no number gives 0, a missing one too; the value word is consumed.
         ParamsCase{"go wtime abc btime", P([](SearchParams& p) {

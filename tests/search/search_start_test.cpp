@@ -59,7 +59,8 @@ Lines Cat(std::initializer_list<Lines> parts) {
 TEST_F(SearchStartTest, FirstGoFromTheStartPosition) {
   Position("position startpos");
   EXPECT_EQ(Go("go wtime 300000 btime 300000"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame,
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
                  {"E:level 0 5 0", "E:black", "E:time 30000", "E:otim 30000", "E:white", "E:go"}}));
   EXPECT_EQ(s->searchState, Thinking);
   EXPECT_FALSE(s->searchFinished);
@@ -90,7 +91,8 @@ TEST_F(SearchStartTest, NextMoveOfTheSameGame) {
 TEST_F(SearchStartTest, EngineAsBlack) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go wtime 60000 btime 60000"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame,
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
                  {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}}));
   EXPECT_TRUE(s->enginePlaysBlack);
 }
@@ -110,9 +112,11 @@ TEST_F(SearchStartTest, SanAndUsermove) {
     cfg.san = c.san;
     cfg.usermove = c.usermove;
     Position("position startpos moves e2e4 g8f6");
-    EXPECT_EQ(Go("go"), Cat({{"G:info depth 1 score cp 1"}, NewGame,
-                             {"E:level 0 1440 0", "E:force", c.first, c.second, "E:black",
-                              "E:white", "E:go"}}));
+    EXPECT_EQ(
+        Go("go"),
+        Cat({{"G:info depth 1 score cp 1"},
+             NewGame,
+             {"E:level 0 1440 0", "E:force", c.first, c.second, "E:black", "E:white", "E:go"}}));
   }
 }
 
@@ -131,10 +135,13 @@ TEST_F(SearchStartTest, FenStartInEachEditMode) {
     s = testing_util::NewState();
     cfg.edit = c.edit;
     Position(std::string("position fen ") + fen);
-    EXPECT_EQ(Go("go wtime 10000 btime 20000"),
-              Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:force"}, c.setup,
-                   {"E:level 0 0:20 0", "E:white", "E:time 2000", "E:otim 1000", "E:black",
-                    "E:go"}}));
+    EXPECT_EQ(
+        Go("go wtime 10000 btime 20000"),
+        Cat({{"G:info depth 1 score cp 1"},
+             NewGame,
+             {"E:force"},
+             c.setup,
+             {"E:level 0 0:20 0", "E:white", "E:time 2000", "E:otim 1000", "E:black", "E:go"}}));
     EXPECT_TRUE(s->enginePlaysBlack);
   }
 }
@@ -143,7 +150,8 @@ TEST_F(SearchStartTest, WhiteToMoveFenWithMovesInEditMode) {
   cfg.edit = config::EditEdit;
   Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2 e8e7");
   EXPECT_EQ(Go("go wtime 60000 btime 60000"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame,
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
                  {"E:force", "E:new\nedit\n#\nKe1\nPe4\nc\nKe8\nc\nc\n.\n", "E:force",
                   "E:level 0 1 0", "E:force", "E:e1e2", "E:e8e7", "E:black", "E:time 6000",
                   "E:otim 6000", "E:white", "E:go"}}));
@@ -154,7 +162,8 @@ TEST_F(SearchStartTest, WhiteToMoveFenWithOneMoveInEditMode) {
   // thinking for Black on e1e2 at once.
   cfg.edit = config::EditEdit;
   Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2");
-  EXPECT_EQ(Go("go"), Cat({{"G:info depth 1 score cp 1"}, NewGame,
+  EXPECT_EQ(Go("go"), Cat({{"G:info depth 1 score cp 1"},
+                           NewGame,
                            {"E:force", "E:new\nedit\n#\nKe1\nPe4\nc\nKe8\nc\nc\n.\n", "E:force",
                             "E:level 0 1440 0", "E:e1e2", "E:black", "E:go"}}));
 }
@@ -162,7 +171,8 @@ TEST_F(SearchStartTest, WhiteToMoveFenWithOneMoveInEditMode) {
 TEST_F(SearchStartTest, DepthAndMoveTimeBeforeTheMove) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go depth 6 movetime 5000"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame,
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
                  {"E:level 0 1440 0", "E:sd 6", "E:st 5", "E:e2e4"}}));
   EngineMoves("e7e5");
   Position("position startpos moves e2e4 e7e5 g1f3");
@@ -198,10 +208,11 @@ TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
   s = testing_util::NewState();
   cfg.analyze = false;
   Position("position startpos");
-  EXPECT_EQ(Go("go infinite"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame,
-                 {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white",
-                  "E:go"}}));
+  EXPECT_EQ(
+      Go("go infinite"),
+      Cat({{"G:info depth 1 score cp 1"},
+           NewGame,
+           {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white", "E:go"}}));
   EXPECT_EQ(s->searchState, Thinking);
   EXPECT_EQ(s->levelInForce.base, 1440);
 }
@@ -214,8 +225,8 @@ TEST_F(SearchStartTest, InfiniteAfterTheGuiTookBackTwoMoves) {
   Go("go infinite");
   Stop();
   Position("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(Go("go infinite"), (Lines{"G:info depth 1 score cp 1", "E:force", "E:undo", "E:undo",
-                                      "E:analyze"}));
+  EXPECT_EQ(Go("go infinite"),
+            (Lines{"G:info depth 1 score cp 1", "E:force", "E:undo", "E:undo", "E:analyze"}));
   EXPECT_EQ(MoveCount(s->engineGame), 2);
   cfg.useUndo = false;
   Stop();
@@ -225,15 +236,15 @@ TEST_F(SearchStartTest, InfiniteAfterTheGuiTookBackTwoMoves) {
 
 TEST_F(SearchStartTest, AnalysisThenTimedGoWithOneNewMove) {
   Position("position startpos moves e2e4");
-  EXPECT_EQ(Go("go infinite"), Cat({{"G:info depth 1 score cp 1"}, NewGame,
-                                    {"E:force", "E:e2e4", "E:analyze"}}));
+  EXPECT_EQ(Go("go infinite"),
+            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:force", "E:e2e4", "E:analyze"}}));
   EXPECT_EQ(Stop(), (Lines{"E:exit", "G:bestmove a7a6"}));
   Position("position startpos moves e2e4 e7e5");
   // The engine is still in force mode: the move alone would not start it. The level is sent
   // because the analysis left no time on the search clock.
   EXPECT_EQ(Go("go wtime 60000 btime 60000"),
-            (Lines{"G:info depth 1 score cp 1", "E:level 0 1 0", "E:e7e5", "E:black",
-                   "E:time 6000", "E:otim 6000", "E:white", "E:go"}));
+            (Lines{"G:info depth 1 score cp 1", "E:level 0 1 0", "E:e7e5", "E:black", "E:time 6000",
+                   "E:otim 6000", "E:white", "E:go"}));
   EXPECT_FALSE(s->engineInForce);
 }
 
@@ -256,7 +267,8 @@ TEST_F(SearchStartTest, PonderThenPonderHit) {
 TEST_F(SearchStartTest, SearchmovesRunsOnAllMoves) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go searchmoves e7e5 d7d5 wtime 60000 btime 60000"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame,
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
                  {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}}));
 }
 
@@ -276,7 +288,8 @@ TEST_F(SearchStartTest, FailsafeStartsTheGameAgain) {
   Position("position startpos moves e2e4 e7e5 g1f3");
   s->searchClock.Reset();  // the engine's clock now looks far behind
   EXPECT_EQ(Go("go wtime 300000 btime 200000"),
-            Cat({{"G:info depth 1 score cp 1", "G:info depth 1 score cp 1"}, NewGame,
+            Cat({{"G:info depth 1 score cp 1", "G:info depth 1 score cp 1"},
+                 NewGame,
                  {"E:level 0 3 0", "E:force", "E:e2e4", "E:e7e5", "E:g1f3", "E:time 20000",
                   "E:otim 30000", "E:black", "E:go"}}));
   EXPECT_EQ(s->levelInForce.base, 3);
