@@ -259,25 +259,27 @@ bool MoveGenerator::InCheck(const BoardBase& board, int colour) {
   return IsAttacked(board, king, colour == Black ? White : Black);
 }
 
+void MoveGenerator::PieceMoves(const BoardBase& board, MoveList& list, int square) {
+  const std::int32_t code = board.squares[square];
+  if (!IsOwn(code, board.sideToMove == Black ? 1 : 0)) return;
+  switch (TypeOf(code)) {
+    case Pawn: PawnMoves(board, list, square); break;
+    case Knight: KnightMoves(board, list, square); break;
+    case Bishop: SlideMoves(board, list, square, BishopOffsets); break;
+    case Rook: SlideMoves(board, list, square, RookOffsets); break;
+    case Queen:
+      SlideMoves(board, list, square, BishopOffsets);
+      SlideMoves(board, list, square, RookOffsets);
+      break;
+    case King: KingMoves(board, list, square); break;
+    default: break;
+  }
+}
+
 void MoveGenerator::GeneratePseudoLegal(const BoardBase& board, MoveList& list) {
   list.count = 0;
-  const int side = board.sideToMove == Black ? 1 : 0;
   for (int square = 0; square < 120; ++square) {
-    if (!OnBoard(square)) continue;
-    const std::int32_t code = board.squares[square];
-    if (!IsOwn(code, side)) continue;
-    switch (TypeOf(code)) {
-      case Pawn: PawnMoves(board, list, square); break;
-      case Knight: KnightMoves(board, list, square); break;
-      case Bishop: SlideMoves(board, list, square, BishopOffsets); break;
-      case Rook: SlideMoves(board, list, square, RookOffsets); break;
-      case Queen:
-        SlideMoves(board, list, square, BishopOffsets);
-        SlideMoves(board, list, square, RookOffsets);
-        break;
-      case King: KingMoves(board, list, square); break;
-      default: break;
-    }
+    if (OnBoard(square)) PieceMoves(board, list, square);
   }
 }
 

@@ -77,6 +77,9 @@ class MoveGenerator {
   // IsLegal, leaving a legal move made.
   virtual bool MakeIfLegal(BoardBase& board, Move& move);
 
+  // Adds the pseudo-legal moves of the side to move's piece on square (GeneratePseudoLegal's
+  // step for one square).
+  void PieceMoves(const BoardBase& board, MoveList& list, int square);
   // The first king of colour in square order, or NoSquare.
   static int FindKing(const BoardBase& board, int colour);
   // The test GenerateLegal applies to each pseudo-legal move, given the mover's king square

@@ -221,7 +221,9 @@ std::vector<std::string> TestPositions() {
   std::vector<std::string> fens = {StartFen, twoKnights, twoRooks, promotion, promotionCapture,
                                    castles, blackCastles, scholar, enPassant,
                                    "4k3/8/8/8/8/8/8/R3r3 w - - 0 1",  // no white king
-                                   "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1"};
+                                   "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1",
+                                   // 259 pseudo-legal moves, more than a list holds
+                                   "nQQQk1r1/1Q2QPQP/Q6Q/Q4Q1Q/Q6Q/Q3Q2r/Q6Q/BQQQKQQQ w - - 0 1"};
   std::ifstream file(KOLVEX_TEST_DATA_DIR "/chess_perft_positions.txt");
   std::string line;
   while (std::getline(file, line)) {
@@ -259,6 +261,7 @@ void ExpectSameMove(const Move& a, const Move& b, const std::string& context) {
 TEST(ReadMove, FilteringFirstGivesThePlainResult) {
   const char* extraTexts[] = {"O-O", "O-O-O", "e4", "d5", "Nc3", "Nd2", "Rd1", "Qh5", "Kf1",
                               "exd5", "a8", "b1", "h8=Q", "bxa8N", "gxh1", "Bb5", "Ke2", "ed"};
+  bool sawFullList = false;
   for (const std::string& fen : TestPositions()) {
     const Board board = FromFen(fen.c_str());
     const Board before = board;
@@ -267,6 +270,18 @@ TEST(ReadMove, FilteringFirstGivesThePlainResult) {
     MoveList pseudo;
     generator.GeneratePseudoLegal(work, pseudo);
     std::vector<std::string> texts(std::begin(extraTexts), std::end(extraTexts));
+    if (pseudo.count == MoveList::Capacity) {
+      // Moves beyond the list's end must stay unfound: try every pair of squares.
+      sawFullList = true;
+      for (int from = 0; from < 64; ++from) {
+        for (int to = 0; to < 64; ++to) {
+          const char squares[] = {static_cast<char>('a' + from % 8), static_cast<char>('1' + from / 8),
+                                  static_cast<char>('a' + to % 8), static_cast<char>('1' + to / 8)};
+          texts.emplace_back(squares, 4);
+          if (from < 5) texts.push_back(std::string(1, "QRBNK"[from]) + texts.back().substr(2));
+        }
+      }
+    }
     for (int i = 0; i < pseudo.count; ++i) {
       Move move = pseudo.moves[i];
       char coordinates[CoordinateBufferSize];
@@ -285,6 +300,7 @@ TEST(ReadMove, FilteringFirstGivesThePlainResult) {
     }
     ASSERT_EQ(board.Compare(before), 0);
   }
+  EXPECT_TRUE(sawFullList);
 }
 
 struct WriteCase {
