@@ -42,8 +42,8 @@ BENCHMARK(BM_Perft)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 void BM_ReadMove(benchmark::State& state) {
   chess::Board start;
   start.ReadFen(midGame);
-  const std::vector<std::string> words = {"Bd3", "dxc4", "Bxc4", "a6", "O-O", "b5",
-                                          "Bd3", "Bb7", "a1c1", "Rc8", "Qe2", "Nb4"};
+  const std::vector<std::string> words = {"Bd3", "dxc4", "Bxc4", "a6",  "O-O", "b5",
+                                          "Bd3", "Bb7",  "a1c1", "Rc8", "Qe2", "Nb4"};
   std::vector<chess::Board> positions;
   chess::Board board = start;
   for (const std::string& word : words) {

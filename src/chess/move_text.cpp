@@ -8,23 +8,37 @@ namespace chess {
 
 namespace {
 
-inline bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
-inline bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-inline char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline bool IsFileLetter(char c) {
+  return c >= 'a' && c <= 'h';
+}
+inline bool IsRankDigit(char c) {
+  return c >= '1' && c <= '8';
+}
+inline char UpperCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 inline bool IsAlphanumeric(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
-inline bool IsCastleLetter(char c) { return c == '0' || c == 'o' || c == 'O'; }
+inline bool IsCastleLetter(char c) {
+  return c == '0' || c == 'o' || c == 'O';
+}
 
 // Type of an upper-case piece letter, 0 for anything else.
 std::int32_t PieceLetterType(char c) {
   switch (c) {
-    case 'B': return Bishop;
-    case 'K': return King;
-    case 'N': return Knight;
-    case 'Q': return Queen;
-    case 'R': return Rook;
-    default: return 0;
+    case 'B':
+      return Bishop;
+    case 'K':
+      return King;
+    case 'N':
+      return Knight;
+    case 'Q':
+      return Queen;
+    case 'R':
+      return Rook;
+    default:
+      return 0;
   }
 }
 
@@ -150,7 +164,8 @@ bool ListCannotOverflow(const BoardBase& board) {
   int bound = 0;
   for (int square = 0; square < 120; ++square) {
     const std::int32_t code = board.squares[square];
-    if (OnBoard(square) && code != Empty && (code > 6) == (side == 1)) bound += MoveBound(TypeOf(code));
+    if (OnBoard(square) && code != Empty && (code > 6) == (side == 1))
+      bound += MoveBound(TypeOf(code));
   }
   return bound <= MoveList::Capacity;
 }
@@ -250,8 +265,8 @@ char* Board::WriteMove(Move& move, char* buffer, int style) const {
         if ((other.from & 15) == fromFile) ++sameFile;
       }
       if (rivals >= 2) {
-        buffer[n++] = sameFile == 1 ? static_cast<char>('a' + fromFile)
-                                    : static_cast<char>('1' + fromRank);
+        buffer[n++] =
+            sameFile == 1 ? static_cast<char>('a' + fromFile) : static_cast<char>('1' + fromRank);
       }
     }
   }

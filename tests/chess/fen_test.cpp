@@ -59,7 +59,9 @@ const FenCase fenCases[] = {
 
 class FenTable : public ::testing::TestWithParam<FenCase> {};
 
-TEST_P(FenTable, ReadsAndWrites) { EXPECT_EQ(RoundTrip(GetParam().text), GetParam().written); }
+TEST_P(FenTable, ReadsAndWrites) {
+  EXPECT_EQ(RoundTrip(GetParam().text), GetParam().written);
+}
 
 INSTANTIATE_TEST_SUITE_P(Chess, FenTable, ::testing::ValuesIn(fenCases),
                          [](const auto& param) { return std::string(param.param.name); });
@@ -91,7 +93,8 @@ TEST(Fen, ReplacesThePreviousPosition) {
 
 TEST(Fen, LongestTexts) {
   Board board;
-  board.ReadFen("qqqqkqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQKQQQ w KQkq e3");
+  board.ReadFen(
+      "qqqqkqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQKQQQ w KQkq e3");
   char buffer[FenBufferSize];
   const std::string text = board.WriteFen(buffer);
   EXPECT_EQ(text.find(' '), 71u);
@@ -165,9 +168,21 @@ TEST(Board, CompareReportsTheFirstDifference) {
       {[](Board&) {}, 0},
       {[](Board& b) { b.halfmoveClock = 9; }, 0},
       {[](Board& b) { b.SetSquare(0, Empty); }, 1},
-      {[](Board& b) { b.SetSquare(0, Empty); b.sideToMove = White; }, 1},
-      {[](Board& b) { b.castling = 3; b.epSquare = NoSquare; }, 2},
-      {[](Board& b) { b.epSquare = NoSquare; b.sideToMove = White; }, 3},
+      {[](Board& b) {
+         b.SetSquare(0, Empty);
+         b.sideToMove = White;
+       },
+       1},
+      {[](Board& b) {
+         b.castling = 3;
+         b.epSquare = NoSquare;
+       },
+       2},
+      {[](Board& b) {
+         b.epSquare = NoSquare;
+         b.sideToMove = White;
+       },
+       3},
       {[](Board& b) { b.sideToMove = White; }, 4},
   };
   for (const Change& change : changes) {

@@ -1,3 +1,5 @@
+#include "chess/move_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "chess/board.h"
-#include "chess/move_generator.h"
 
 namespace chess {
 namespace {
@@ -132,7 +133,8 @@ TEST(MoveGenerator, PromotionsInQueenRookBishopKnightOrder) {
   generator.GenerateLegal(board, list);
   std::vector<std::pair<std::int32_t, std::int32_t>> promotions;
   for (int i = 0; i < list.count; ++i) {
-    if (list.moves[i].from == 100) promotions.emplace_back(list.moves[i].promotion, list.moves[i].flags);
+    if (list.moves[i].from == 100)
+      promotions.emplace_back(list.moves[i].promotion, list.moves[i].flags);
   }
   const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
       {WhiteQueen, 40}, {WhiteRook, 40}, {WhiteBishop, 40}, {WhiteKnight, 40}};
@@ -222,11 +224,11 @@ TEST(MoveGenerator, EnPassantNeedsTheOpponentPawn) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", true},
       {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", true},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", false},
-      {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", false},       // nothing on d5
-      {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", false},      // own pawn on d5
-      {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", false},    // target square occupied
-      {"4k3/8/8/8/3pP3/8/8/4K3 w - d3 0 1", false},      // square behind the mover
-      {"4k3/8/8/3nP3/8/8/8/4K3 w - d6 0 1", false},      // a knight, not a pawn
+      {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", false},     // nothing on d5
+      {"4k3/8/8/3PP3/8/8/8/4K3 w - d6 0 1", false},    // own pawn on d5
+      {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", false},  // target square occupied
+      {"4k3/8/8/8/3pP3/8/8/4K3 w - d3 0 1", false},    // square behind the mover
+      {"4k3/8/8/3nP3/8/8/8/4K3 w - d6 0 1", false},    // a knight, not a pawn
   };
   for (const Case& c : cases) {
     Board board = FromFen(c.fen);
@@ -288,9 +290,9 @@ TEST(MoveGenerator, HalfmoveClock) {
     const char* move;
     std::int32_t clock;
   };
-  for (const Step& step : {Step{"b1c3", 1}, Step{"e8f8", 2}, Step{"c3b5", 3}, Step{"d7d6", 0},
-                           Step{"b5d6", 0}, Step{"f8e7", 1}, Step{"d6c8", 2}, Step{"e7e6", 3},
-                           Step{"e2e4", 0}}) {
+  for (const Step& step :
+       {Step{"b1c3", 1}, Step{"e8f8", 2}, Step{"c3b5", 3}, Step{"d7d6", 0}, Step{"b5d6", 0},
+        Step{"f8e7", 1}, Step{"d6c8", 2}, Step{"e7e6", 3}, Step{"e2e4", 0}}) {
     Move move = LegalMove(board, step.move);
     ASSERT_FALSE(move.IsEmpty()) << step.move;
     generator.MakeMove(board, move);
@@ -413,11 +415,11 @@ TEST(MoveGenerator, KnightTargets) {
   MoveGenerator generator;
   const std::vector<std::int32_t> d4 = {65, 82, 84, 69, 37, 20, 18, 33};
   EXPECT_EQ(std::vector<std::int32_t>(knightTargets[51], knightTargets[51] + 8), d4);
-  const std::vector<std::int32_t> a1 = {33, 18, NoSquare, NoSquare, NoSquare, NoSquare, NoSquare,
-                                        NoSquare};
+  const std::vector<std::int32_t> a1 = {33,       18,       NoSquare, NoSquare,
+                                        NoSquare, NoSquare, NoSquare, NoSquare};
   EXPECT_EQ(std::vector<std::int32_t>(knightTargets[0], knightTargets[0] + 8), a1);
-  const std::vector<std::int32_t> h8 = {86, 101, NoSquare, NoSquare, NoSquare, NoSquare, NoSquare,
-                                        NoSquare};
+  const std::vector<std::int32_t> h8 = {86,       101,      NoSquare, NoSquare,
+                                        NoSquare, NoSquare, NoSquare, NoSquare};
   EXPECT_EQ(std::vector<std::int32_t>(knightTargets[119], knightTargets[119] + 8), h8);
   // A central knight uses all eight slots.
   EXPECT_EQ(LegalTexts("8/8/8/8/3N4/8/8/8 w - - 0 1"), "d4b5 d4c6 d4e6 d4f5 d4f3 d4e2 d4c2 d4b3");

@@ -1,3 +1,5 @@
+#include "chess/move_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
-#include "chess/move_text.h"
 
 namespace chess {
 namespace {
@@ -36,15 +37,18 @@ TEST_P(CleanMoveTextTable, KeepsTheUsefulCharacters) {
   EXPECT_EQ(Cleaned(GetParam().text, CleanMoveText), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chess, CleanMoveTextTable,
-    ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "f3"}, TextCase{"exd5", "ed5"},
-                      TextCase{"e8=Q+", "e8Q"}, TextCase{"1. e4", "e4"},
-                      TextCase{"Qxf7#", "Qf7"}, TextCase{"O-O-O", "OOO"}, TextCase{"x+", ""},
-                      TextCase{"", ""}, TextCase{"  Ng1-f3!?", "Ng1f3"},
-                      TextCase{"e7e8q", "e7e8q"}, TextCase{"Pe4", "e4"},
-                      TextCase{"a9b0", "ab"}, TextCase{"Kxe2 {comment}", "Ke2cen"},
-                      TextCase{"\x80\xff" "e4", "e4"}));
+INSTANTIATE_TEST_SUITE_P(Chess, CleanMoveTextTable,
+                         ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "f3"},
+                                           TextCase{"exd5", "ed5"}, TextCase{"e8=Q+", "e8Q"},
+                                           TextCase{"1. e4", "e4"}, TextCase{"Qxf7#", "Qf7"},
+                                           TextCase{"O-O-O", "OOO"}, TextCase{"x+", ""},
+                                           TextCase{"", ""}, TextCase{"  Ng1-f3!?", "Ng1f3"},
+                                           TextCase{"e7e8q", "e7e8q"}, TextCase{"Pe4", "e4"},
+                                           TextCase{"a9b0", "ab"},
+                                           TextCase{"Kxe2 {comment}", "Ke2cen"},
+                                           TextCase{"\x80\xff"
+                                                    "e4",
+                                                    "e4"}));
 
 class SpellCastlingTable : public ::testing::TestWithParam<TextCase> {};
 
@@ -54,14 +58,12 @@ TEST_P(SpellCastlingTable, TurnsZerosIntoLettersOnlyInCastling) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chess, SpellCastlingTable,
-    ::testing::Values(TextCase{"0-0", "O-O"}, TextCase{"o-o-o", "O-O-O"},
-                      TextCase{"0-0+", "O-O+"}, TextCase{"0-0-0#", "O-O-O#"},
-                      TextCase{"00", "OO"}, TextCase{"O-0", "O-O"},
+    ::testing::Values(TextCase{"0-0", "O-O"}, TextCase{"o-o-o", "O-O-O"}, TextCase{"0-0+", "O-O+"},
+                      TextCase{"0-0-0#", "O-O-O#"}, TextCase{"00", "OO"}, TextCase{"O-0", "O-O"},
                       TextCase{"1. 0-0", "1. O-O"}, TextCase{"12.0-0!", "12.O-O!"},
                       TextCase{"0000", "0000"}, TextCase{"100.", "100."},
                       TextCase{"10. e4", "10. e4"}, TextCase{"0-0-0-0", "0-0-0-0"},
-                      TextCase{"0-0e4", "0-0e4"}, TextCase{"book", "book"},
-                      TextCase{"0", "0"}));
+                      TextCase{"0-0e4", "0-0e4"}, TextCase{"book", "book"}, TextCase{"0", "0"}));
 
 struct ReadCase {
   const char* fen;
@@ -77,7 +79,8 @@ constexpr const char* promotionCapture = "3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1";
 constexpr const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
 constexpr const char* blackCastles = "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1";
 constexpr const char* castleThroughCheck = "4k3/8/8/8/2b5/8/8/R3K2R w KQ - 0 1";
-constexpr const char* scholar = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+constexpr const char* scholar =
+    "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
 constexpr const char* enPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
 
 const ReadCase readCases[] = {
@@ -92,7 +95,7 @@ const ReadCase readCases[] = {
     {StartFen, "e2e5", "", NotFound},
     {StartFen, "1. e4", "e2e4", Found},
     {StartFen, "Nf3!?", "g1f3", Found},
-    {StartFen, "nf3", "f2f3", Found},  // a lower-case n is no piece letter
+    {StartFen, "nf3", "f2f3", Found},    // a lower-case n is no piece letter
     {StartFen, "Ne2e4", "e2e4", Found},  // the origin square decides the piece
     {StartFen, "", "", TooShort},
     {StartFen, "N", "", TooShort},
@@ -100,8 +103,16 @@ const ReadCase readCases[] = {
     {StartFen, "0000", "", TooShort},  // the null move is no castling
     {StartFen, "100.", "", TooShort},
     {StartFen, "O-O", "", NotFound},
-    {StartFen, "Nf3" "               " "e5", "g1f3", Found},  // only 18 characters read
-    {StartFen, "Nf3" "               " "e", "g1f3", Found},
+    {StartFen,
+     "Nf3"
+     "               "
+     "e5",
+     "g1f3", Found},  // only 18 characters read
+    {StartFen,
+     "Nf3"
+     "               "
+     "e",
+     "g1f3", Found},
     {StartFen, "              Ng1f3      ", "", NotFound},  // cut to "Ng1f"
     {scholar, "Qxf7#", "h5f7", Found},
     {scholar, "Qxf7", "h5f7", Found},
@@ -259,8 +270,8 @@ void ExpectSameMove(const Move& a, const Move& b, const std::string& context) {
 }
 
 TEST(ReadMove, FilteringFirstGivesThePlainResult) {
-  const char* extraTexts[] = {"O-O", "O-O-O", "e4", "d5", "Nc3", "Nd2", "Rd1", "Qh5", "Kf1",
-                              "exd5", "a8", "b1", "h8=Q", "bxa8N", "gxh1", "Bb5", "Ke2", "ed"};
+  const char* extraTexts[] = {"O-O",  "O-O-O", "e4", "d5",   "Nc3",   "Nd2",  "Rd1", "Qh5", "Kf1",
+                              "exd5", "a8",    "b1", "h8=Q", "bxa8N", "gxh1", "Bb5", "Ke2", "ed"};
   bool sawFullList = false;
   for (const std::string& fen : TestPositions()) {
     const Board board = FromFen(fen.c_str());
@@ -275,7 +286,8 @@ TEST(ReadMove, FilteringFirstGivesThePlainResult) {
       sawFullList = true;
       for (int from = 0; from < 64; ++from) {
         for (int to = 0; to < 64; ++to) {
-          const char squares[] = {static_cast<char>('a' + from % 8), static_cast<char>('1' + from / 8),
+          const char squares[] = {static_cast<char>('a' + from % 8),
+                                  static_cast<char>('1' + from / 8),
                                   static_cast<char>('a' + to % 8), static_cast<char>('1' + to / 8)};
           texts.emplace_back(squares, 4);
           if (from < 5) texts.push_back(std::string(1, "QRBNK"[from]) + texts.back().substr(2));

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +142,22 @@ std::vector<std::string> RandomWalkPositions() {
   return fens;
 }
 
+// A line "e7e8q: 1234" of stockfish's go perft.
+bool ParseMoveLine(const std::string& line, std::string& move, std::uint64_t& count) {
+  const std::size_t colon = line.find(": ");
+  if (colon != 4 && colon != 5) return false;
+  const std::string digits = line.substr(colon + 2);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  move = line.substr(0, colon);
+  const bool squares = move[0] >= 'a' && move[0] <= 'h' && move[1] >= '1' && move[1] <= '8' &&
+                       move[2] >= 'a' && move[2] <= 'h' && move[3] >= '1' && move[3] <= '8';
+  if (!squares || (colon == 5 && std::string("nbrq").find(move[4]) == std::string::npos)) {
+    return false;
+  }
+  count = std::stoull(digits);
+  return true;
+}
+
 constexpr const char* stockfishPath = "/usr/games/stockfish";
 
 // Runs stockfish once over all positions; one map of per-move counts per position, in order.
@@ -155,15 +170,15 @@ std::vector<MoveCounts> StockfishDivide(const std::vector<std::string>& fens, in
   std::vector<MoveCounts> results;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return results;
-  const std::regex moveLine("^([a-h][1-8][a-h][1-8][nbrq]?): ([0-9]+)$");
   MoveCounts current;
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
     std::string line(buffer);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    std::smatch match;
-    if (std::regex_match(line, match, moveLine)) {
-      current[match[1]] = std::stoull(match[2]);
+    std::string move;
+    std::uint64_t count = 0;
+    if (ParseMoveLine(line, move, count)) {
+      current[move] = count;
     } else if (line.rfind("Nodes searched:", 0) == 0) {
       results.push_back(current);
       current.clear();
