@@ -62,7 +62,9 @@ void MainLoop() {
 
 void Shutdown() {
   AdapterState& adapter = Adapter();
-  adapter.guiReader.Stop();
+  // The GUI reader is normally blocked reading standard input: wake it at once rather than
+  // making every exit wait a second for a line that will not come.
+  adapter.guiReader.Stop(0);
   if (adapter.engineStartedEventOpen.exchange(false)) {
     // The loop ended while still waiting for the engine: nothing else to close.
   } else if (engine::EngineProcess.IsRunning()) {

@@ -58,7 +58,7 @@ void OpenLogFile() {
   std::lock_guard guard(log.logLock);
   if (log.logFile.IsOpen()) return;
   log.backlogActive = false;
-  if (log.logFile.Open("Kolvex.log", platform::TextFile::Write, true,
+  if (log.logFile.Open("Kolvex.log", platform::TextFile::ReadWrite, true,
                        platform::TextFile::OpenAlways, false)) {
     for (const std::string& line : log.backlog) log.logFile.WriteLine(line);
   }
