@@ -22,6 +22,25 @@ extern char** environ;
 
 namespace e2e {
 
+namespace {
+
+std::string FromEnvironment(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+}  // namespace
+
+std::string KolvexBinary() { return FromEnvironment("KOLVEX_E2E_BINARY", KOLVEX_BINARY); }
+std::string FakeEngine() { return FromEnvironment("KOLVEX_E2E_FAKE_ENGINE", KOLVEX_FAKE_ENGINE); }
+
+std::vector<std::string> BinaryPrefix() {
+  std::vector<std::string> words;
+  std::istringstream in(FromEnvironment("KOLVEX_E2E_PREFIX", ""));
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "kolvex-e2e-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());
@@ -68,7 +87,8 @@ Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
   if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
   std::vector<std::string> argv = prefix;
-  argv.push_back(KOLVEX_BINARY);
+  for (const auto& word : BinaryPrefix()) argv.push_back(word);
+  argv.push_back(KolvexBinary());
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());

@@ -9,6 +9,13 @@
 
 namespace e2e {
 
+// The binaries under test: the built kolvex and fake engine, unless the environment names others
+// (KOLVEX_E2E_BINARY, KOLVEX_E2E_FAKE_ENGINE), for example a Windows build; KOLVEX_E2E_PREFIX
+// (words separated by blanks) runs kolvex through another program, such as wine.
+std::string KolvexBinary();
+std::string FakeEngine();
+std::vector<std::string> BinaryPrefix();
+
 // A fresh directory under the system's temporary directory, removed when the object dies.
 class TempDir {
  public:
