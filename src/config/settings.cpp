@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "config/engine_definition.h"
@@ -23,7 +24,9 @@ constexpr std::size_t TextValueLimit = 255;      // InitString and HashCommand, 
 constexpr std::size_t OptionCommandLimit = 255;  // a formatted engine-option command
 constexpr std::size_t HashCommandLimit = 79;     // a formatted hash command
 
-bool IsWhiteSpace(char c) { return platform::CharInSet(c, platform::WhiteSpace); }
+bool IsWhiteSpace(char c) {
+  return platform::CharInSet(c, platform::WhiteSpace);
+}
 
 // All white-space separated words in one pass (a 1 MB line must not cost a scan per word).
 std::vector<std::string_view> SplitWords(std::string_view line) {
@@ -79,7 +82,9 @@ bool ReadBoolean(const std::string& value, bool& out) {
   return true;
 }
 
-void StoreBoolean(const std::string& value, bool& field) { ReadBoolean(value, field); }
+void StoreBoolean(const std::string& value, bool& field) {
+  ReadBoolean(value, field);
+}
 
 void SetHash(const std::string& value) {
   std::int64_t hash = ReadNumberValue(value);
@@ -181,13 +186,17 @@ bool ResolveComboValue(const EngineOption& option, std::string& value) {
 
 }  // namespace
 
-std::int64_t ReadNumberValue(const std::string& value) { return platform::ReadInt64(value); }
+std::int64_t ReadNumberValue(const std::string& value) {
+  return platform::ReadInt64(value);
+}
 
 bool ReadBooleanValue(const std::string& value) {
   return !value.empty() && (value[0] == 'T' || value[0] == 't');
 }
 
-bool EngineRuns() { return engineHooks.isRunning != nullptr && engineHooks.isRunning(); }
+bool EngineRuns() {
+  return engineHooks.isRunning != nullptr && engineHooks.isRunning();
+}
 
 void HandleSetOption(const std::string& line) {
   std::vector<std::string_view> words = SplitWords(line);
@@ -220,16 +229,10 @@ void HandleSetOption(const std::string& line) {
 
 void ApplyEngineOption(const std::string& name, const std::string& value) {
   core::StateGuard guard(core::StateLock());
-  const EngineOption* found = nullptr;
-  for (const EngineOption& option : engineOptions) {
-    if (option.name == name) {
-      found = &option;
-      break;
-    }
-  }
-  if (found == nullptr) return;
-  // Copy: sending may run the engine link's hooks, and the record must not be borrowed then.
-  const EngineOption option = *found;
+  auto found = std::find_if(engineOptions.begin(), engineOptions.end(),
+                            [&](const EngineOption& option) { return option.name == name; });
+  if (found == engineOptions.end()) return;
+  const EngineOption& option = *found;
 
   switch (option.type) {
     case OptionType::Spin:

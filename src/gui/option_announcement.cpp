@@ -13,6 +13,8 @@ namespace gui {
 
 namespace {
 
+using config::Settings;
+
 // An option line is a 256-byte buffer with its terminator.
 constexpr std::size_t OptionLineLimit = 255;
 
@@ -21,7 +23,9 @@ void SendOptionLine(std::string line) {
   core::SendToGui(line);
 }
 
-const char* Flag(bool value) { return value ? "true" : "false"; }
+const char* Flag(bool value) {
+  return value ? "true" : "false";
+}
 
 // Decoded texts may hold line breaks, which would split the option line; they are shown as
 // the escapes that set them.
@@ -58,37 +62,36 @@ struct AdapterOptionLine {
   const char* tail;  // range or choices after the default
 };
 
-const config::SettingsRecord& S() { return config::Settings; }
-
 // The adapter's own options, in the order they are announced.
 const AdapterOptionLine adapterOptionLines[] = {
-    {"Program", "string", [] { return S().Program; }, ""},
-    {"InitString", "string", [] { return OnOneLine(S().InitString); }, ""},
-    {"Hash", "spin", [] { return std::to_string(S().Hash); }, " min 0 max 256"},
-    {"HashCommand", "string", [] { return OnOneLine(S().HashCommand); }, ""},
-    {"HashOnCommandline", "check", [] { return std::string(Flag(S().HashOnCommandline)); }, ""},
-    {"InitTime", "spin", [] { return std::to_string(S().InitTime); }, " min 0 max 30"},
-    {"Delay", "spin", [] { return std::to_string(S().Delay); }, " min 0 max 1000"},
+    {"Program", "string", [] { return Settings.Program; }, ""},
+    {"InitString", "string", [] { return OnOneLine(Settings.InitString); }, ""},
+    {"Hash", "spin", [] { return std::to_string(Settings.Hash); }, " min 0 max 256"},
+    {"HashCommand", "string", [] { return OnOneLine(Settings.HashCommand); }, ""},
+    {"HashOnCommandline", "check", [] { return std::string(Flag(Settings.HashOnCommandline)); },
+     ""},
+    {"InitTime", "spin", [] { return std::to_string(Settings.InitTime); }, " min 0 max 30"},
+    {"Delay", "spin", [] { return std::to_string(Settings.Delay); }, " min 0 max 1000"},
     {"Edit", "combo",
-     [] { return std::string(Choice(S().Edit, "setboard", "edit", "cb-edit")); },
+     [] { return std::string(Choice(Settings.Edit, "setboard", "edit", "cb-edit")); },
      " var setboard var edit var cb-edit"},
-    {"Ponder", "check", [] { return std::string(Flag(S().Ponder)); }, ""},
-    {"OwnBook", "check", [] { return std::string(Flag(S().OwnBook)); }, ""},
-    {"ShowThinkingMove", "check", [] { return std::string(Flag(S().ShowThinkingMove)); }, ""},
-    {"Analyze", "check", [] { return std::string(Flag(S().Analyze)); }, ""},
-    {"UseUndo", "check", [] { return std::string(Flag(S().UseUndo)); }, ""},
-    {"WhiteScore", "check", [] { return std::string(Flag(S().WhiteScore)); }, ""},
-    {"AddHintMove", "check", [] { return std::string(Flag(S().AddHintMove)); }, ""},
+    {"Ponder", "check", [] { return std::string(Flag(Settings.Ponder)); }, ""},
+    {"OwnBook", "check", [] { return std::string(Flag(Settings.OwnBook)); }, ""},
+    {"ShowThinkingMove", "check", [] { return std::string(Flag(Settings.ShowThinkingMove)); }, ""},
+    {"Analyze", "check", [] { return std::string(Flag(Settings.Analyze)); }, ""},
+    {"UseUndo", "check", [] { return std::string(Flag(Settings.UseUndo)); }, ""},
+    {"WhiteScore", "check", [] { return std::string(Flag(Settings.WhiteScore)); }, ""},
+    {"AddHintMove", "check", [] { return std::string(Flag(Settings.AddHintMove)); }, ""},
     {"Logfile", "check", [] { return std::string(Flag(core::LogFileIsOpen())); }, ""},
     {"Priority", "combo",
      [] { return std::string(PriorityChoice(core::Adapter().savedThreadPriority.load())); },
      " var Normal var BelowNormal var Low"},
-    {"RunIdle", "check", [] { return std::string(Flag(S().RunIdle)); }, ""},
-    {"Computer", "check", [] { return std::string(Flag(S().Computer)); }, ""},
+    {"RunIdle", "check", [] { return std::string(Flag(Settings.RunIdle)); }, ""},
+    {"Computer", "check", [] { return std::string(Flag(Settings.Computer)); }, ""},
     {"LevelExtend", "combo",
-     [] { return std::string(Choice(S().LevelExtend, "Progressive", "Strict", "Failsafe")); },
+     [] { return std::string(Choice(Settings.LevelExtend, "Progressive", "Strict", "Failsafe")); },
      " var Progressive var Strict var Failsafe"},
-    {"Protocol", "spin", [] { return std::to_string(S().Protocol); }, " min 1 max 2"},
+    {"Protocol", "spin", [] { return std::to_string(Settings.Protocol); }, " min 1 max 2"},
 };
 
 std::string EngineOptionLine(const config::EngineOption& option) {

@@ -54,6 +54,9 @@ struct PreSetupCase {
   Lines queued;
   Lines logged;
 };
+void PrintTo(const PreSetupCase& c, std::ostream* os) {
+  *os << c.setoptions.back();
+}
 
 class PreSetupChoice : public PreSetupTest, public ::testing::WithParamInterface<PreSetupCase> {};
 
@@ -71,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         PreSetupCase{{"setoption name Book value openings"},
                      OpeningLines,
                      {"Read pre setup from openings.txt"}},
-        PreSetupCase{{"setoption name Book value 1"},
-                     OpeningLines,
-                     {"Read pre setup from openings.txt"}},
+        PreSetupCase{
+            {"setoption name Book value 1"}, OpeningLines, {"Read pre setup from openings.txt"}},
         PreSetupCase{{"setoption name Book value 2"}, {}, {}},
         PreSetupCase{{"setoption name Book value blitz"},
                      {"level 0 1 0"},
@@ -84,9 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         PreSetupCase{{"setoption name Book value two   words"},
                      {"spaced"},
                      {"Read pre setup from two words.txt"}},
-        PreSetupCase{{"setoption name Book value none"},
-                     {},
-                     {"Failed to read pre setup from none.txt"}},
+        PreSetupCase{
+            {"setoption name Book value none"}, {}, {"Failed to read pre setup from none.txt"}},
         PreSetupCase{{"setoption name Book value openings", "setoption name Book value 1"},
                      {"st 10", "sd 8", "a\\nb", "st 10", "sd 8", "a\\nb"},
                      {"Read pre setup from openings.txt", "Read pre setup from openings.txt"}},
@@ -97,9 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         PreSetupCase{{"setoption name Book value ../work/openings"},
                      {},
                      {"Failed to read pre setup from ../work/openings.txt"}},
-        PreSetupCase{{"setoption name Book value " + (std::filesystem::temp_directory_path() /
-                                                       "outside")
-                                                          .string()},
+        PreSetupCase{{"setoption name Book value " +
+                      (std::filesystem::temp_directory_path() / "outside").string()},
                      {},
                      {"Failed to read pre setup from " +
                       (std::filesystem::temp_directory_path() / "outside").string() + ".txt"}},

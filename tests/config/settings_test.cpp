@@ -54,14 +54,26 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, Defaults) {
-  const std::vector<std::pair<std::string, std::string>> defaults = {
-      {"Program", "<empty>"},   {"InitString", "<empty>"},  {"Hash", "2"},
-      {"HashCommand", "<empty>"}, {"HashOnCommandline", "false"}, {"InitTime", "2"},
-      {"Delay", "0"},           {"Edit", "0"},              {"Ponder", "true"},
-      {"OwnBook", "false"},     {"ShowThinkingMove", "false"}, {"Analyze", "true"},
-      {"UseUndo", "true"},      {"WhiteScore", "false"},    {"AddHintMove", "false"},
-      {"RunIdle", "false"},     {"Computer", "false"},      {"LevelExtend", "0"},
-      {"TerminateHard", "false"}, {"Protocol", "2"}};
+  const std::vector<std::pair<std::string, std::string>> defaults = {{"Program", "<empty>"},
+                                                                     {"InitString", "<empty>"},
+                                                                     {"Hash", "2"},
+                                                                     {"HashCommand", "<empty>"},
+                                                                     {"HashOnCommandline", "false"},
+                                                                     {"InitTime", "2"},
+                                                                     {"Delay", "0"},
+                                                                     {"Edit", "0"},
+                                                                     {"Ponder", "true"},
+                                                                     {"OwnBook", "false"},
+                                                                     {"ShowThinkingMove", "false"},
+                                                                     {"Analyze", "true"},
+                                                                     {"UseUndo", "true"},
+                                                                     {"WhiteScore", "false"},
+                                                                     {"AddHintMove", "false"},
+                                                                     {"RunIdle", "false"},
+                                                                     {"Computer", "false"},
+                                                                     {"LevelExtend", "0"},
+                                                                     {"TerminateHard", "false"},
+                                                                     {"Protocol", "2"}};
   for (const auto& [name, value] : defaults) EXPECT_EQ(SettingText(name), value) << name;
   EXPECT_TRUE(config::pendingEngineCommands.empty());
 }
@@ -71,6 +83,9 @@ struct SetOptionCase {
   std::string setting;
   std::string expected;
 };
+void PrintTo(const SetOptionCase& c, std::ostream* os) {
+  *os << c.lines.back();
+}
 
 class SetOptionReading : public SettingsTest,
                          public ::testing::WithParamInterface<SetOptionCase> {};
@@ -99,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         SetOptionCase{{"setoption name Program Files value x"}, "Program", "<empty>"},
         SetOptionCase{{"setoption name Program value a value b"}, "Program", "a value b"},
         // Text with escapes.
-        SetOptionCase{{"setoption name InitString value st 10\\nsd 8"}, "InitString",
-                      "st 10\nsd 8"},
-        SetOptionCase{{"setoption name InitString value " + Long300}, "InitString",
-                      std::string(255, 'x')},
+        SetOptionCase{
+            {"setoption name InitString value st 10\\nsd 8"}, "InitString", "st 10\nsd 8"},
+        SetOptionCase{
+            {"setoption name InitString value " + Long300}, "InitString", std::string(255, 'x')},
         SetOptionCase{{"setoption name HashCommand value memory"}, "HashCommand", "memory %i"},
-        SetOptionCase{{"setoption name HashCommand value cores %i now"}, "HashCommand",
-                      "cores %i now"},
+        SetOptionCase{
+            {"setoption name HashCommand value cores %i now"}, "HashCommand", "cores %i now"},
         SetOptionCase{{"setoption name HashCommand value <empty>"}, "HashCommand", ""},
         SetOptionCase{{"setoption name HashCommand value a\\tb"}, "HashCommand", "a\tb %i"},
         // Numbers: leading integer, saturated, 0 without digits.
@@ -114,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         SetOptionCase{{"setoption name Hash value abc"}, "Hash", "0"},
         SetOptionCase{{"setoption name Hash value <empty>"}, "Hash", "0"},
         SetOptionCase{{"setoption name Hash value -99999999999"}, "Hash", "-99999999999"},
-        SetOptionCase{{"setoption name Hash value 99999999999999999999"}, "Hash",
-                      "9223372036854775807"},
-        SetOptionCase{{"setoption name Hash value -99999999999999999999"}, "Hash",
-                      "-9223372036854775808"},
+        SetOptionCase{
+            {"setoption name Hash value 99999999999999999999"}, "Hash", "9223372036854775807"},
+        SetOptionCase{
+            {"setoption name Hash value -99999999999999999999"}, "Hash", "-9223372036854775808"},
         SetOptionCase{{"setoption name hash value 64"}, "Hash", "2"},
         SetOptionCase{{"setoption name Hash"}, "Hash", "2"},
         SetOptionCase{{"setoption name InitTime value 0"}, "InitTime", "0"},
@@ -128,10 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         SetOptionCase{{"setoption name Ponder value 1"}, "Ponder", "false"},
         SetOptionCase{{"setoption name Ponder value yes"}, "Ponder", "false"},
         SetOptionCase{{"setoption name Ponder value false", "setoption name Ponder value tRUE"},
-                      "Ponder", "true"},
+                      "Ponder",
+                      "true"},
         SetOptionCase{{"setoption name Ponder value <empty>"}, "Ponder", "true"},
         SetOptionCase{{"setoption name Ponder value false", "setoption name Ponder value <empty>"},
-                      "Ponder", "false"},
+                      "Ponder",
+                      "false"},
         SetOptionCase{{"setoption name OwnBook value true"}, "OwnBook", "true"},
         SetOptionCase{{"setoption name ShowThinkingMove value True"}, "ShowThinkingMove", "true"},
         SetOptionCase{{"setoption name Analyze value off"}, "Analyze", "false"},
@@ -141,32 +158,35 @@ INSTANTIATE_TEST_SUITE_P(
         SetOptionCase{{"setoption name RunIdle value true"}, "RunIdle", "true"},
         SetOptionCase{{"setoption name Computer value true"}, "Computer", "true"},
         SetOptionCase{{"setoption name TerminateHard value true"}, "TerminateHard", "true"},
-        SetOptionCase{{"setoption name HashOnCommandline value true"}, "HashOnCommandline",
-                      "true"},
+        SetOptionCase{{"setoption name HashOnCommandline value true"}, "HashOnCommandline", "true"},
         // Choices by their first character.
         SetOptionCase{{"setoption name Edit value cb-edit"}, "Edit", "2"},
         SetOptionCase{{"setoption name Edit value Cb"}, "Edit", "2"},
         SetOptionCase{{"setoption name Edit value edit"}, "Edit", "1"},
         SetOptionCase{{"setoption name Edit value 2"}, "Edit", "2"},
-        SetOptionCase{{"setoption name Edit value edit", "setoption name Edit value setboard"},
-                      "Edit", "0"},
-        SetOptionCase{{"setoption name Edit value edit", "setoption name Edit value xyz"}, "Edit",
-                      "0"},
-        SetOptionCase{{"setoption name Edit value edit", "setoption name Edit value <empty>"},
-                      "Edit", "1"},
+        SetOptionCase{
+            {"setoption name Edit value edit", "setoption name Edit value setboard"}, "Edit", "0"},
+        SetOptionCase{
+            {"setoption name Edit value edit", "setoption name Edit value xyz"}, "Edit", "0"},
+        SetOptionCase{
+            {"setoption name Edit value edit", "setoption name Edit value <empty>"}, "Edit", "1"},
         SetOptionCase{{"setoption name Priority value BelowNormal"}, "Priority", "-1"},
         SetOptionCase{{"setoption name Priority value Low"}, "Priority", "-15"},
         SetOptionCase{{"setoption name Priority value low"}, "Priority", "-15"},
         SetOptionCase{{"setoption name Priority value 1"}, "Priority", "-1"},
         SetOptionCase{{"setoption name Priority value Low", "setoption name Priority value Normal"},
-                      "Priority", "0"},
-        SetOptionCase{{"setoption name Priority value Low", "setoption name Priority value <empty>"},
-                      "Priority", "-15"},
+                      "Priority",
+                      "0"},
+        SetOptionCase{
+            {"setoption name Priority value Low", "setoption name Priority value <empty>"},
+            "Priority",
+            "-15"},
         SetOptionCase{{"setoption name LevelExtend value Failsafe"}, "LevelExtend", "2"},
         SetOptionCase{{"setoption name LevelExtend value strict"}, "LevelExtend", "1"},
         SetOptionCase{{"setoption name LevelExtend value Strict",
                        "setoption name LevelExtend value Progressive"},
-                      "LevelExtend", "0"}));
+                      "LevelExtend",
+                      "0"}));
 
 TEST_F(SettingsTest, ShowThinkingMoveStopsTheStatusPoll) {
   for (const char* value : {"true", "false"}) {
@@ -211,6 +231,9 @@ struct EngineOptionCase {
   std::string line;
   std::vector<std::string> queued;
 };
+void PrintTo(const EngineOptionCase& c, std::ostream* os) {
+  *os << c.line;
+}
 
 class EngineOptionSetting : public SettingsTest,
                             public ::testing::WithParamInterface<EngineOptionCase> {};
@@ -256,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         EngineOptionCase{"setoption name Personality value Bob  the\tGreat",
                          {"personality Bob the Great"}},
         EngineOptionCase{"setoption name Personality value <empty>", {"personality "}},
-        EngineOptionCase{"setoption name Personality", {}},
+        EngineOptionCase{"setoption name Personality", {"personality "}},
         // Conversions other than the one placeholder are copied as they stand.
         EngineOptionCase{"setoption name Evil value v", {"v%s%n %x %99999d 100%"}},
         EngineOptionCase{"setoption name Evil spin value 5", {"sd 5 %i %s %d"}},
@@ -278,8 +301,7 @@ TEST_F(SettingsTest, QueueKeepsOrderAcrossOptions) {
   config::HandleSetOption("setoption name Threads value 2");
   config::HandleSetOption("setoption name Clear Hash");
   config::HandleSetOption("setoption name Threads value 2");
-  EXPECT_EQ(config::pendingEngineCommands,
-            (std::vector<std::string>{"cores 2", "new", "cores 2"}));
+  EXPECT_EQ(config::pendingEngineCommands, (std::vector<std::string>{"cores 2", "new", "cores 2"}));
 }
 
 // With an engine running, what reaches its input; the input is a file standing in for the pipe.
@@ -309,6 +331,9 @@ struct RunningCase {
   std::string sent;
   int resets;
 };
+void PrintTo(const RunningCase& c, std::ostream* os) {
+  *os << c.lines.back();
+}
 
 class RunningEngineSetting : public RunningEngineTest,
                              public ::testing::WithParamInterface<RunningCase> {};
@@ -326,27 +351,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunningCase{{"setoption name HashCommand value memory %i", "setoption name Hash value 64",
                      "setoption name Hash value 64"},
-                    "memory 64\n", 0},
-        RunningCase{{"setoption name HashCommand value memory", "setoption name Hash value 2"},
-                    "", 0},
+                    "memory 64\n",
+                    0},
+        RunningCase{
+            {"setoption name HashCommand value memory", "setoption name Hash value 2"}, "", 0},
         RunningCase{{"setoption name HashCommand value memory",
-                     "setoption name HashOnCommandline value true",
-                     "setoption name Hash value 64"},
-                    "", 0},
+                     "setoption name HashOnCommandline value true", "setoption name Hash value 64"},
+                    "",
+                    0},
         RunningCase{{"setoption name Hash value 64"}, "", 0},
-        RunningCase{{"setoption name HashCommand value <empty>", "setoption name Hash value 64"},
-                    "", 0},
+        RunningCase{
+            {"setoption name HashCommand value <empty>", "setoption name Hash value 64"}, "", 0},
         RunningCase{{"setoption name HashCommand value m %i%s%n %x" + std::string(100, 'z'),
                      "setoption name Hash value -99999999999"},
-                    ("m -99999999999%s%n %x" + std::string(100, 'z')).substr(0, 79) + "\n", 0},
+                    ("m -99999999999%s%n %x" + std::string(100, 'z')).substr(0, 79) + "\n",
+                    0},
         RunningCase{{"setoption name Ponder value false", "setoption name Ponder value true",
                      "setoption name Ponder value true", "setoption name Ponder value <empty>"},
-                    "hard\neasy\nhard\nhard\n", 0},
+                    "hard\neasy\nhard\nhard\n",
+                    0},
         RunningCase{{"setoption name Computer value true", "setoption name Computer value true",
                      "setoption name Computer value false"},
-                    "computer\ncomputer\n", 0},
-        RunningCase{{"setoption name Threads value 3", "setoption name Clear Hash"},
-                    "cores 3\nnew\n", 2},
+                    "computer\ncomputer\n",
+                    0},
+        RunningCase{
+            {"setoption name Threads value 3", "setoption name Clear Hash"}, "cores 3\nnew\n", 2},
         RunningCase{{"setoption name Program value x", "setoption name Edit value edit"}, "", 0}));
 
 TEST_F(SettingsTest, NothingIsSentOrQueuedWithoutAnEngine) {

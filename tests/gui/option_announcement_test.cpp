@@ -65,7 +65,9 @@ const Lines DefaultLines = {
     "option name Help type button",
 };
 
-TEST_F(AnnouncementTest, DefaultsInOrder) { EXPECT_EQ(Announce(), DefaultLines); }
+TEST_F(AnnouncementTest, DefaultsInOrder) {
+  EXPECT_EQ(Announce(), DefaultLines);
+}
 
 TEST_F(AnnouncementTest, EngineOptionsComeFirst) {
   Read(
@@ -92,6 +94,9 @@ struct VisibleCase {
   std::string visible;
   Lines lines;
 };
+void PrintTo(const VisibleCase& c, std::ostream* os) {
+  *os << c.visible;
+}
 
 class AnnouncedVisibility : public AnnouncementTest,
                             public ::testing::WithParamInterface<VisibleCase> {};
@@ -103,23 +108,24 @@ TEST_P(AnnouncedVisibility, FixedOrderWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnnouncedVisibility,
-    ::testing::Values(
-        VisibleCase{"Visible = Ponder, Hash",
-                    {"option name Hash type spin default 2 min 0 max 256",
-                     "option name Ponder type check default true"}},
-        VisibleCase{"Visible =", {}},
-        VisibleCase{"Visible = Go, Run", {}},
-        VisibleCase{"Visible = Help, Extras, Protocol",
-                    {"option name Go type button", "option name Run type button",
-                     "option name Protocol type spin default 2 min 1 max 2",
-                     "option name Help type button"}},
-        VisibleCase{"Visible = TerminateHard, Logfile",
-                    {"option name Logfile type check default false"}}));
+    ::testing::Values(VisibleCase{"Visible = Ponder, Hash",
+                                  {"option name Hash type spin default 2 min 0 max 256",
+                                   "option name Ponder type check default true"}},
+                      VisibleCase{"Visible =", {}}, VisibleCase{"Visible = Go, Run", {}},
+                      VisibleCase{"Visible = Help, Extras, Protocol",
+                                  {"option name Go type button", "option name Run type button",
+                                   "option name Protocol type spin default 2 min 1 max 2",
+                                   "option name Help type button"}},
+                      VisibleCase{"Visible = TerminateHard, Logfile",
+                                  {"option name Logfile type check default false"}}));
 
 struct CurrentValueCase {
   Lines setoptions;
   std::string line;  // an option line that must appear exactly so
 };
+void PrintTo(const CurrentValueCase& c, std::ostream* os) {
+  *os << c.line;
+}
 
 class CurrentValues : public AnnouncementTest,
                       public ::testing::WithParamInterface<CurrentValueCase> {};
@@ -128,8 +134,7 @@ TEST_P(CurrentValues, AreTheDefaults) {
   for (const std::string& line : GetParam().setoptions) config::HandleSetOption(line);
   Lines lines = Announce();
   EXPECT_EQ(lines.size(), DefaultLines.size());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), GetParam().line), lines.end())
-      << GetParam().line;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), GetParam().line), lines.end()) << GetParam().line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
