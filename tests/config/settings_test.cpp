@@ -288,6 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The adapter's own names come first; "Help" without a value is never an option.
         EngineOptionCase{"setoption name Hash value 5", {}},
         EngineOptionCase{"setoption name Help value x", {"engine help"}},
+        EngineOptionCase{"setoption name Help", {}},
         EngineOptionCase{"setoption name Unknown value 1", {}}));
 
 TEST_F(SettingsTest, OwnNameBeatsEngineOption) {
