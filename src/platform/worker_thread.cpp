@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kReadBlock = 4096;
-constexpr std::uint32_t kStopWaitMs = 1000;
 constexpr int kTimerSliceMs = 50;
 
 // Takes the thread out of its owner under the lock, so that joining happens without it and a
@@ -22,14 +21,17 @@ std::thread TakeThread(std::mutex& lock, std::thread& thread) {
 
 }  // namespace
 
-WorkerThread::~WorkerThread() { Stop(); }
+WorkerThread::~WorkerThread() {
+  Stop();
+}
 
 bool WorkerThread::Start(int priority) {
   std::lock_guard<std::mutex> guard(lock_);
   if (thread_.joinable()) return true;
   cancel_.Clear();
   ended_ = false;
-  // Readers run at normal priority; thread priorities belong to the priority service.
+  // A new thread inherits its creator's nice value, which is what priority 0 (normal) means
+  // here; the adapter starts its threads with nothing else.
   (void)priority;
   try {
     thread_ = std::thread(&WorkerThread::Run, this);
@@ -39,7 +41,7 @@ bool WorkerThread::Start(int priority) {
   return true;
 }
 
-void WorkerThread::Stop() {
+void WorkerThread::Stop(std::uint32_t waitMs) {
   std::thread thread = TakeThread(lock_, thread_);
   if (!thread.joinable()) return;
   if (thread.get_id() == std::this_thread::get_id()) {
@@ -49,7 +51,7 @@ void WorkerThread::Stop() {
     return;
   }
   std::uint32_t start = TickCount();
-  while (!ended_ && TickCount() - start < kStopWaitMs) SleepMs(5);
+  while (!ended_ && TickCount() - start < waitMs) SleepMs(5);
   // A reader still blocked in a read is woken; the handler is our own code and returns.
   cancel_.Signal();
   thread.join();
@@ -60,9 +62,13 @@ bool WorkerThread::HasThread() const {
   return thread_.joinable();
 }
 
-bool WorkerThread::HasEnded() const { return ended_; }
+bool WorkerThread::HasEnded() const {
+  return ended_;
+}
 
-bool WorkerThread::ConsumeSignal() { return ended_; }
+bool WorkerThread::ConsumeSignal() {
+  return ended_;
+}
 
 void WorkerThread::Run() {
   std::string line;
@@ -89,14 +95,16 @@ void WorkerThread::Run() {
   NotifyWaiters();
 }
 
-TimerThread::~TimerThread() { Stop(); }
+TimerThread::~TimerThread() {
+  Stop();
+}
 
 bool TimerThread::Start(int periodMs, int priority) {
   period_ = periodMs;
   std::lock_guard<std::mutex> guard(lock_);
   if (thread_.joinable()) return true;
   running_ = true;
-  (void)priority;
+  (void)priority;  // as for the readers
   try {
     thread_ = std::thread(&TimerThread::Run, this, period_.load());
   } catch (const std::system_error&) {
