@@ -2,6 +2,8 @@
 // directory, and files that stand in for the engine and GUI channels.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -22,19 +24,37 @@
 
 namespace config_test {
 
-// Back to the state of a fresh process: default settings, no engine, nothing read or queued.
+// Back to the state of a fresh process: default settings, nothing read or queued, no output
+// redirected. The engine hooks are left alone (ConfigTest takes care of them).
 inline void ResetConfigState() {
   core::StateGuard guard(core::StateLock());
   config::Settings = {};
   config::pendingEngineCommands.clear();
   config::ResetEngineDefinition();
-  config::engineHooks = {};
   core::Adapter().savedThreadPriority.store(0);
   search::State.statusPoll = 0;
   core::SetEngineInput(platform::NoHandle);
   core::SetGuiOutput(platform::NoHandle);
   core::CloseLogFile();
 }
+
+// A clean configuration for each test, with no engine hooks; the hooks the engine link and
+// the search installed are restored afterwards for the other tests in the process.
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedHooks_ = config::engineHooks;
+    config::engineHooks = {};
+    ResetConfigState();
+  }
+  void TearDown() override {
+    ResetConfigState();
+    config::engineHooks = savedHooks_;
+  }
+
+ private:
+  config::EngineHooks savedHooks_;
+};
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -14,11 +14,8 @@ using namespace std::string_literals;
 using config::EngineOption;
 using config::OptionType;
 
-class EngineDefinitionTest : public ::testing::Test {
+class EngineDefinitionTest : public config_test::ConfigTest {
  protected:
-  void SetUp() override { config_test::ResetConfigState(); }
-  void TearDown() override { config_test::ResetConfigState(); }
-
   bool Read(const std::string& content) {
     scratch.Write("test.eng", content);
     return config::ReadEngineDefinition("test.eng");

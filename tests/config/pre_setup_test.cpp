@@ -14,10 +14,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class PreSetupTest : public ::testing::Test {
+class PreSetupTest : public config_test::ConfigTest {
  protected:
   void SetUp() override {
-    config_test::ResetConfigState();
+    ConfigTest::SetUp();
     scratch.Write("openings.txt", "; comment\n\n  st 10  \r\nsd 8\n\t;late comment\n a\\nb");
     scratch.Write("blitz.txt", "level 0 1 0\n");
     scratch.Write("book.txt", "wrong file\n");
@@ -29,7 +29,6 @@ class PreSetupTest : public ::testing::Test {
     // The log shows which files were read; it is written into the scratch directory.
     core::OpenLogFile();
   }
-  void TearDown() override { config_test::ResetConfigState(); }
 
   // The pre-setup entries of the log, without their time stamps.
   Lines LoggedNotes() {

@@ -47,11 +47,7 @@ std::string SettingText(const std::string& name) {
   return it == fields.end() ? "no such setting" : it->second();
 }
 
-class SettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override { config_test::ResetConfigState(); }
-  void TearDown() override { config_test::ResetConfigState(); }
-};
+using SettingsTest = config_test::ConfigTest;
 
 TEST_F(SettingsTest, Defaults) {
   const std::vector<std::pair<std::string, std::string>> defaults = {{"Program", "<empty>"},

@@ -16,11 +16,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class AnnouncementTest : public ::testing::Test {
+class AnnouncementTest : public config_test::ConfigTest {
  protected:
-  void SetUp() override { config_test::ResetConfigState(); }
-  void TearDown() override { config_test::ResetConfigState(); }
-
   // What AnnounceOptions writes to the GUI, line by line.
   Lines Announce() {
     static int round = 0;
