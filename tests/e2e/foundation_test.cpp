@@ -177,7 +177,11 @@ TEST(TrafficLog, BacklogRules) {
   std::filesystem::remove(dir.File("Kolvex.log"));
 
   // Switched on only after isready: the lines before it are gone for good.
-  Converse({"uci", "isready", "setoption name Logfile value true", "debug"}, {}, dir);
+  e2e::WriteTextFile(dir.File("quiet.script"), "# says nothing\n");
+  e2e::WriteTextFile(dir.File("fake.eng"), "[OPTIONS]\nInitTime = 0\nProgram = " +
+                                               e2e::FakeEngine() + " " +
+                                               dir.File("quiet.script") + "\n");
+  Converse({"uci", "isready", "setoption name Logfile value true", "debug"}, {"fake.eng"}, dir);
   log = e2e::ReadTextFile(dir.File("Kolvex.log"));
   EXPECT_EQ(log.find("C> uci\r\n"), std::string::npos);
   EXPECT_EQ(log.find("Adapter: Kolvex"), std::string::npos);
