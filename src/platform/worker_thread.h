@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,7 +17,8 @@ using LineHandler = bool (*)(const std::string& line, std::uint32_t context);
 
 // Reads a handle in blocks and hands each complete line to its handler. A last line without a
 // line feed is never delivered; no line is delivered after the handler returned false.
-// The waitable is signalled once the reading loop has ended.
+// A read error ends the loop like the end of input (retrying it would only spin). The waitable
+// is signalled once the reading loop has ended.
 class WorkerThread : public Waitable {
  public:
   WorkerThread() = default;
@@ -30,13 +32,16 @@ class WorkerThread : public Waitable {
 
   bool Start(int priority);  // true when a thread runs (also when one already did)
   // Waits up to 1000 ms for the loop to end, cancelling a blocked read; the thread is gone after.
-  void Stop();
-  bool HasThread() const;    // a thread was started and not yet stopped
-  bool HasEnded() const;     // the reading loop has ended
+  void Stop() { Stop(1000); }
+  // The same with another wait; 0 cancels a blocked read at once (shutdown, reading the GUI).
+  void Stop(std::uint32_t waitMs);
+  bool HasThread() const;         // a thread was started and not yet stopped
+  bool HasEnded() const;          // the reading loop has ended
   bool ConsumeSignal() override;  // true once the loop has ended (stays true)
 
  private:
   void Run();
+  mutable std::mutex lock_;  // guards thread_ (Start, Stop and HasThread come from any thread)
   std::thread thread_;
   ReadCancel cancel_;
   std::atomic<bool> ended_{false};
@@ -59,7 +64,8 @@ class TimerThread {
   bool IsRunning() const;
 
  private:
-  void Run();
+  void Run(int periodMs);
+  mutable std::mutex lock_;  // guards thread_
   std::thread thread_;
   std::atomic<int> period_{1000};
   std::atomic<bool> running_{false};
