@@ -3,10 +3,13 @@
 // Usage: fake_engine SCRIPT [RECORD]
 //
 // Every line received on standard input is appended to RECORD at once (flushed), with the
-// milliseconds since the engine started and the absolute CLOCK_MONOTONIC milliseconds, so that
-// tests can measure the adapter's timing and correlate it with their own clock:
+// milliseconds since the engine started and the absolute milliseconds of the system's monotonic
+// clock (CLOCK_MONOTONIC on Linux), so that tests can measure the adapter's timing and
+// correlate it with their own clock:
 //
-//   start REL ABS pid=PID nice=N cwd=DIR   written once at launch
+//   start REL ABS pid=PID nice=N cwd=DIR   written once at launch (on Windows
+//                                      "pid=PID class=C thread=T cwd=DIR": the priority class
+//                                      and main-thread priority)
 //   recv REL ABS TEXT                  one per line received (line feed removed)
 //   eof REL ABS                        standard input closed
 //
@@ -53,11 +56,6 @@
 //
 // To extend it: add a verb to RunAction, or a setting to ParseSetting.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -72,7 +70,12 @@
 #include <thread>
 #include <vector>
 
+#include "fake_os.h"
+
 namespace {
+
+using fake::ExitNow;
+using fake::MonotonicMs;
 
 struct Rule {
   int occurrence = 0;  // 0: every line with the word
@@ -87,30 +90,13 @@ struct Script {
   std::map<std::string, std::vector<Rule>> rules;
 };
 
-long long MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 const long long startMs = MonotonicMs();
-int recordFd = -1;
-
-void WriteFd(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 void Record(const std::string& kind, const std::string& text) {
-  if (recordFd < 0) return;
   long long now = MonotonicMs();
   std::string line = kind + " " + std::to_string(now - startMs) + " " + std::to_string(now);
   if (!text.empty()) line += " " + text;
-  WriteFd(recordFd, line + "\n");
+  fake::AppendRecord(line + "\n");
 }
 
 std::string Trim(const std::string& s) {
@@ -238,7 +224,7 @@ void ReadInput() {
   char buffer[4096];
   long long count = 0;
   for (;;) {
-    ssize_t n = read(0, buffer, sizeof buffer);
+    long long n = fake::ReadInput(buffer, sizeof buffer);
     if (n <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(n));
     std::size_t lf;
@@ -246,7 +232,7 @@ void ReadInput() {
       std::string line = pending.substr(0, lf);
       pending.erase(0, lf + 1);
       Record("recv", line);
-      if (script.crashAfter > 0 && ++count == script.crashAfter) _exit(1);
+      if (script.crashAfter > 0 && ++count == script.crashAfter) ExitNow(1);
       queue.Push(line);
     }
   }
@@ -313,7 +299,7 @@ bool ProcessUntil(long long deadline, const std::string& awaited, int depth) {
   std::optional<std::string> line;
   while (queue.Pop(line, deadline)) {
     if (!line) {
-      if (!script.ignoreEof) _exit(0);
+      if (!script.ignoreEof) ExitNow(0);
       continue;
     }
     if (!awaited.empty() && FirstWord(*line) == awaited) return true;
@@ -327,11 +313,11 @@ void RunAction(const std::string& action, const std::string& received, int depth
   std::string verb = action.substr(0, space);
   std::string rest = space == std::string::npos ? std::string() : action.substr(space + 1);
   if (verb == "print") {
-    WriteFd(1, Expand(rest, received) + "\n");
+    fake::WriteStream(1, Expand(rest, received) + "\n");
   } else if (verb == "raw") {
-    WriteFd(1, Expand(rest, received));
+    fake::WriteStream(1, Expand(rest, received));
   } else if (verb == "stderr") {
-    WriteFd(2, Expand(rest, received) + "\n");
+    fake::WriteStream(2, Expand(rest, received) + "\n");
   } else if (verb == "sleep") {
     ProcessUntil(MonotonicMs() + std::atoll(rest.c_str()), "", depth);
   } else if (verb == "wait-for") {
@@ -339,9 +325,9 @@ void RunAction(const std::string& action, const std::string& received, int depth
     if (words.size() == 2)
       ProcessUntil(MonotonicMs() + std::atoll(words[1].c_str()), words[0], depth);
   } else if (verb == "exit") {
-    _exit(std::atoi(rest.c_str()));
+    ExitNow(std::atoi(rest.c_str()));
   } else if (verb == "crash") {
-    _exit(1);
+    ExitNow(1);
   } else {
     std::fprintf(stderr, "fake_engine: unknown action: %s\n", action.c_str());
   }
@@ -362,32 +348,26 @@ void HandleLine(const std::string& line, int depth) {
     for (const Rule& rule : it->second)
       if (rule.occurrence == (numbered ? count : 0)) RunActions(rule.actions, line, depth);
   }
-  if (word == "quit" && !script.ignoreQuit) _exit(0);
+  if (word == "quit" && !script.ignoreQuit) ExitNow(0);
 }
 
 }  // namespace
 
-// Every way out is _exit: the reader thread may be blocked in a read, and all output is
+// Every way out is ExitNow: the reader thread may be blocked in a read, and all output is
 // written unbuffered, so there is nothing to flush.
 int main(int argc, char** argv) {
   if (argc < 2 || !LoadScript(argv[1], script)) {
     std::fprintf(stderr, "usage: fake_engine SCRIPT [RECORD]\n");
     return 2;
   }
-  if (argc >= 3) {
-    recordFd = open(argv[2], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    char cwd[4096];
-    std::string dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?";
-    Record("start", "pid=" + std::to_string(getpid()) +
-                        " nice=" + std::to_string(getpriority(PRIO_PROCESS, 0)) + " cwd=" + dir);
-  }
+  if (argc >= 3 && fake::OpenRecord(argv[2])) Record("start", fake::ProcessFacts());
   RunActions(script.atStart, "", 0);
   std::thread(ReadInput).detach();
   std::optional<std::string> line;
   for (;;) {
     queue.Pop(line, -1);
     if (!line) {
-      if (!script.ignoreEof) _exit(0);
+      if (!script.ignoreEof) ExitNow(0);
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
     HandleLine(*line, 0);

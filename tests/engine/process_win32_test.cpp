@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/os_io.h"
+#include "platform/priority.h"
+#include "platform/process.h"
+#include "process_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using process_test::ProcessTest;
+using process_test::ReadOutput;
+
+TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
+  fs::create_directories(dir_ / "work dir");
+  platform::ChildProcess child;
+  ASSERT_TRUE(platform::StartProcess(FakeEngine("at-start: exit 0\n"), PathOf("work dir"),
+                                     platform::BelowNormalPriorityClass, child));
+  EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
+  EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
+  std::string record = ReadFileBytes(PathOf("record.txt"));
+  EXPECT_NE(record.find(" class=16384 thread=0 cwd=" + PathOf("work dir") + "\n"),
+            std::string::npos)
+      << record;
+  platform::CloseHandle(child.inputWrite);
+  platform::CloseHandle(child.outputRead);
+}
+
+// The command line goes to the system as it stands; the program splits it by its own rules.
+TEST_F(ProcessTest, QuotedWordsReachTheProgramWhole) {
+  std::string script = Script("my script.txt", "at-start: print started\n");
+  platform::ChildProcess child;
+  ASSERT_TRUE(platform::StartProcess("\"" + std::string(KOLVEX_FAKE_ENGINE) + "\" \"" + script +
+                                         "\"",
+                                     "", platform::NormalPriorityClass, child));
+  EXPECT_EQ(ReadOutput(child.outputRead, 5000, "\n").text, "started\n");
+  Finish(child);
+}
+
+TEST_F(ProcessTest, ProgramsThatCannotRunAreFailedStarts) {
+  fs::create_directories(dir_ / "adir");
+  std::string plain = WriteFileBytes("plain.exe", "not a program\n");
+  struct Case {
+    std::string line, workDir;
+  };
+  const Case cases[] = {{"", ""},
+                        {"   ", ""},
+                        {PathOf("missing.exe") + " arg", ""},
+                        {PathOf("adir"), ""},
+                        {plain, ""},
+                        {"no-such-program-on-the-path-kolvex", ""},
+                        {std::string(KOLVEX_FAKE_ENGINE), PathOf("nowhere")}};
+  for (const Case& c : cases) {
+    platform::ChildProcess child;
+    EXPECT_FALSE(platform::StartProcess(c.line, c.workDir, platform::NormalPriorityClass, child))
+        << c.line << " in " << c.workDir;
+    EXPECT_EQ(child.id, platform::NoProcess);
+    EXPECT_EQ(child.inputWrite, platform::NoHandle);
+    EXPECT_EQ(child.outputRead, platform::NoHandle);
+  }
+}
+
+}  // namespace
