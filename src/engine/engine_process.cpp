@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/priority.h"
-#include "platform/text.h"
 
 namespace engine {
 namespace {
@@ -119,12 +118,7 @@ bool FindProgramDirectory(const std::string& commandLine, std::string& out) {
   std::string work;
   if (!platform::FullPath(commandLine, work) || work.size() > MaxPathLength) return false;
   for (;;) {
-    // Each candidate as it is, then with ".exe", so files written for either system work.
-    bool hasExe =
-        work.size() >= 4 && platform::EqualsIgnoreCase(work.substr(work.size() - 4), ".exe");
-    const std::string candidates[2] = {work, hasExe ? std::string() : work + ".exe"};
-    for (const std::string& candidate : candidates) {
-      if (candidate.empty()) continue;
+    for (const std::string& candidate : platform::ProgramFileCandidates(work)) {
       if (candidate.size() > MaxPathLength) return false;
       if (!platform::PathExists(candidate)) continue;
       std::string full;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,11 @@ bool PathExists(const std::string& path);
 
 // Whether the path is absolute or holds a ".." component (untrusted names are refused then).
 bool IsUnsafeRelativeName(const std::string& name);
+
+// The names under which the program file path may exist: path with ".exe" appended unless it
+// ends so already (ASCII case ignored); on POSIX path itself first, so that definition files
+// written for either system work.
+std::vector<std::string> ProgramFileCandidates(const std::string& path);
 
 // The path separator of this system ('/' or '\\').
 char PathSeparator();

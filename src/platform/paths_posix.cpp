@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -28,6 +29,12 @@ bool FullPath(const std::string& name, std::string& out) {
 bool PathExists(const std::string& path) {
   struct stat info {};
   return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> ProgramFileCandidates(const std::string& path) {
+  bool hasExe = path.size() >= 4 && EqualsIgnoreCase(path.substr(path.size() - 4), ".exe");
+  if (hasExe) return {path};
+  return {path, path + ".exe"};
 }
 
 char PathSeparator() {

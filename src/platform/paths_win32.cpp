@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -26,6 +27,13 @@ bool FullPath(const std::string& name, std::string& out) {
 
 bool PathExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Only the name with the suffix: a program is found by it, and a directory named like the
+// program without it is no program.
+std::vector<std::string> ProgramFileCandidates(const std::string& path) {
+  bool hasExe = path.size() >= 4 && EqualsIgnoreCase(path.substr(path.size() - 4), ".exe");
+  return {hasExe ? path : path + ".exe"};
 }
 
 char PathSeparator() { return '\\'; }
