@@ -21,6 +21,11 @@ constexpr std::size_t MaxPathLength = 259;
 
 bool EngineRuns() { return EngineProcess.IsRunning(); }
 
+bool ReaderMayBeReading() {
+  const platform::WorkerThread& reader = core::Adapter().engineReader;
+  return reader.HasThread() && !reader.HasEnded();
+}
+
 }  // namespace
 
 EngineProcessRecord EngineProcess;
@@ -79,7 +84,7 @@ void EngineProcessRecord::Close(bool hard) {
   processId_ = platform::NoProcess;
   if (hard) {
     const std::uint32_t start = platform::TickCount();
-    while (unreadOutput_ != platform::NoHandle && !core::Adapter().engineReader.HasEnded() &&
+    while (unreadOutput_ != platform::NoHandle && ReaderMayBeReading() &&
            platform::TickCount() - start < static_cast<std::uint32_t>(ReaderEndWaitMs))
       platform::SleepMs(5);
   }
@@ -89,7 +94,7 @@ void EngineProcessRecord::Close(bool hard) {
 }
 
 void EngineProcessRecord::CloseOutputOnceUnread() {
-  if (unreadOutput_ == platform::NoHandle || !core::Adapter().engineReader.HasEnded()) return;
+  if (unreadOutput_ == platform::NoHandle || ReaderMayBeReading()) return;
   platform::CloseHandle(unreadOutput_);
   unreadOutput_ = platform::NoHandle;
 }
