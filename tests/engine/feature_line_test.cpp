@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureCase{"BinaryBytes", "feature \x01\x7f\xff=\x02 done=1 \xfe",
                     {"accepted \x01\x7f\xff", "accepted done", "accepted done"}, Unchanged},
         FeatureCase{"NoFeaturesAtAll", "feature", {}, Unchanged}),
-    [](const testing::TestParamInfo<FeatureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FeatureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(FeatureLineTest, TenThousandFeaturesOnOneLine) {
   const Observed saved = Snapshot();
