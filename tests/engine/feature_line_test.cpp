@@ -52,6 +52,8 @@ struct FeatureCase {
   void (*before)(Observed&) = nullptr;
 };
 
+void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.line; }
+
 // The replies go to a real fake engine over a real pipe; it records what it received.
 class FeatureLineTest : public test::TempDir, public testing::WithParamInterface<FeatureCase> {
  protected:
@@ -113,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureCase{"SetboardUsermoveDone",
                     "feature setboard=1 usermove=1 done=1",
                     {"accepted setboard", "accepted usermove", "accepted done"},
-                    [](Observed& o) { o.usermove = true; },
+                    [](Observed& o) {
+                      o.edit = config::EditSetboard;
+                      o.usermove = true;
+                      o.waitingForDone = false;
+                    },
                     [](Observed& o) {
                       o.edit = config::EditEdit;
                       o.waitingForDone = true;
@@ -159,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FeatureCase{"VariantsAreSkipped",
                     "feature variants=\"normal, wildcastle, nocastle\" done=1",
-                    {"accepted variants", "accepted done"}, Unchanged,
+                    {"accepted variants", "accepted done"},
+                    [](Observed& o) { o.waitingForDone = false; },
                     [](Observed& o) { o.waitingForDone = true; }},
         FeatureCase{"WordsWithoutEqualsRepeatTheLastName",
                     "feature junk option=\"Style -combo Solid\" sigterm=0 stray",
