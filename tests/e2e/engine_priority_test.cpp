@@ -42,7 +42,9 @@ TEST_F(EnginePriorityTest, ALoweredAdapterPassesItsClassOnAndRunsAtNormal) {
   auto kolvex = StartReady({}, {"nice", "-n", "10"});
   EXPECT_EQ(NiceOf(Record().pid), 10);
   EXPECT_TRUE(LogHas("S- Priority class set to 16384"));
-  if (geteuid() == 0) EXPECT_EQ(NiceOf(kolvex->Pid()), 0);  // raising back needs privileges
+  if (geteuid() == 0) {
+    EXPECT_EQ(NiceOf(kolvex->Pid()), 0);  // raising it back needs privileges
+  }
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
 }
