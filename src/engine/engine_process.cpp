@@ -19,7 +19,9 @@ constexpr int CloseWaitMs = 5000;
 constexpr int ReaderEndWaitMs = 1000;
 constexpr std::size_t MaxPathLength = 259;
 
-bool EngineRuns() { return EngineProcess.IsRunning(); }
+bool EngineRuns() {
+  return EngineProcess.IsRunning();
+}
 
 bool ReaderMayBeReading() {
   const platform::WorkerThread& reader = core::Adapter().engineReader;
@@ -99,7 +101,9 @@ void EngineProcessRecord::CloseOutputOnceUnread() {
   unreadOutput_ = platform::NoHandle;
 }
 
-bool EngineProcessRecord::IsRunning() const { return processId_ != platform::NoProcess; }
+bool EngineProcessRecord::IsRunning() const {
+  return processId_ != platform::NoProcess;
+}
 
 void EngineProcessRecord::SetEnginePriorityClass(std::uint32_t priorityClass) {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -113,11 +117,17 @@ void EngineProcessRecord::SetEngineThreadPriority(std::int32_t priority) {
   platform::SetProcessPriority(processId_, priorityClass_, priority);
 }
 
-std::uint32_t EngineProcessRecord::PriorityClass() const { return priorityClass_; }
+std::uint32_t EngineProcessRecord::PriorityClass() const {
+  return priorityClass_;
+}
 
-std::int32_t EngineProcessRecord::ThreadPriority() const { return threadPriority_; }
+std::int32_t EngineProcessRecord::ThreadPriority() const {
+  return threadPriority_;
+}
 
-platform::Handle EngineProcessRecord::OutputRead() const { return outputRead_; }
+platform::Handle EngineProcessRecord::OutputRead() const {
+  return outputRead_;
+}
 
 bool FindProgramDirectory(const std::string& commandLine, std::string& out) {
   out.clear();

@@ -73,8 +73,8 @@ TEST_P(BadProgramTest, IsAnErrorForTheGuiAndLeavesNothingBehind) {
   if (!program.empty()) options.push_back("Program = " + program);
   auto kolvex = StartWith(Definition(options));
   kolvex->Send("isready");
-  EXPECT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "Error starting engine."; },
-                              3000ms));
+  EXPECT_TRUE(
+      kolvex->WaitFor([](const std::string& l) { return l == "Error starting engine."; }, 3000ms));
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
   EXPECT_TRUE(Leftovers().empty());
   EXPECT_FALSE(Record().started);
@@ -86,7 +86,9 @@ TEST_P(BadProgramTest, IsAnErrorForTheGuiAndLeavesNothingBehind) {
   EXPECT_EQ(log.find("readyok"), std::string::npos);
 }
 
-void PrintTo(const BadProgram& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadProgram& c, std::ostream* os) {
+  *os << c.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadProgramTest,
@@ -96,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadProgram{"NotOnThePath", "kolvex-no-such-engine", true},
                     BadProgram{"UnterminatedQuote", "FAKE 'DIR/script.txt", true},
                     BadProgram{"TooLong", "FAKE " + std::string(260, 'x'), true},
-                    BadProgram{"EmptyText", "<empty>", false},
-                    BadProgram{"NotSet", "", false}),
+                    BadProgram{"EmptyText", "<empty>", false}, BadProgram{"NotSet", "", false}),
     [](const testing::TestParamInfo<BadProgram>& param) { return std::string(param.param.name); });
 
 }  // namespace

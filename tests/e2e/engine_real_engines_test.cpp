@@ -16,8 +16,7 @@ class RealEngineTest : public EngineTest, public testing::WithParamInterface<Rea
 TEST_P(RealEngineTest, StartsThroughItsExampleFileAndAnswersReadyok) {
   if (!std::filesystem::exists(GetParam().program))
     GTEST_SKIP() << GetParam().program << " is not installed";
-  auto kolvex =
-      StartWith(std::string(KOLVEX_SOURCE_DIR) + "/examples/" + GetParam().name + ".eng");
+  auto kolvex = StartWith(std::string(KOLVEX_SOURCE_DIR) + "/examples/" + GetParam().name + ".eng");
   kolvex->Send("uci");
   EXPECT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "uciok"; }, 5000ms));
   kolvex->Send("isready");
@@ -27,14 +26,15 @@ TEST_P(RealEngineTest, StartsThroughItsExampleFileAndAnswersReadyok) {
   EXPECT_TRUE(Leftovers(2000ms).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Debian, RealEngineTest,
-    testing::Values(RealEngine{"fairymax", "/usr/games/fairymax"},
-                    RealEngine{"gnuchess", "/usr/games/gnuchess"},
-                    RealEngine{"phalanx", "/usr/games/phalanx"},
-                    RealEngine{"sjeng", "/usr/games/sjeng"},
-                    RealEngine{"hoichess", "/usr/games/hoichess"}),
-    [](const testing::TestParamInfo<RealEngine>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Debian, RealEngineTest,
+                         testing::Values(RealEngine{"fairymax", "/usr/games/fairymax"},
+                                         RealEngine{"gnuchess", "/usr/games/gnuchess"},
+                                         RealEngine{"phalanx", "/usr/games/phalanx"},
+                                         RealEngine{"sjeng", "/usr/games/sjeng"},
+                                         RealEngine{"hoichess", "/usr/games/hoichess"}),
+                         [](const testing::TestParamInfo<RealEngine>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -21,31 +21,29 @@ class EngineStartupTest : public EngineTest {
 };
 
 TEST_F(EngineStartupTest, SendsTheHandshakeAndTheSetUpCommandsInOrder) {
-  auto kolvex = Start("on protover: print feature setboard=1 usermove=1 done=1\n",
-                      {"InitTime = 0"});
+  auto kolvex =
+      Start("on protover: print feature setboard=1 usermove=1 done=1\n", {"InitTime = 0"});
   fake::Record record = StartAndQuit(*kolvex);
-  EXPECT_EQ(record.Texts(), (Strings{"xboard", "protover 2", "accepted setboard",
-                                     "accepted usermove", "accepted done", "new", "level 0 5 0",
-                                     "post", "hard", "quit"}));
+  EXPECT_EQ(record.Texts(),
+            (Strings{"xboard", "protover 2", "accepted setboard", "accepted usermove",
+                     "accepted done", "new", "level 0 5 0", "post", "hard", "quit"}));
 }
 
 TEST_F(EngineStartupTest, SendsTheInitStringHashPonderModeAndQueuedCommands) {
-  std::string definition = "[EXTRAS]\nThreads = cores %i|spin|1|1|8\n[OPTIONS]\nProgram = " +
-                           FakeEngineCommand("") +
-                           "\nInitTime = 0\nInitString = easy\\nst 10\nHashCommand = memory %i\n"
-                           "Hash = 32\nPonder = false\nThreads = 4\n";
+  std::string definition =
+      "[EXTRAS]\nThreads = cores %i|spin|1|1|8\n[OPTIONS]\nProgram = " + FakeEngineCommand("") +
+      "\nInitTime = 0\nInitString = easy\\nst 10\nHashCommand = memory %i\n"
+      "Hash = 32\nPonder = false\nThreads = 4\n";
   WriteTextFile(dir.File("queued.eng"), definition);
   auto kolvex = StartWith(dir.File("queued.eng"));
   fake::Record record = StartAndQuit(*kolvex);
-  EXPECT_EQ(record.Texts(),
-            (Strings{"xboard", "protover 2", "new", "level 0 5 0", "post", "easy", "st 10",
-                     "memory 32", "hard", "easy", "cores 4", "quit"}));
+  EXPECT_EQ(record.Texts(), (Strings{"xboard", "protover 2", "new", "level 0 5 0", "post", "easy",
+                                     "st 10", "memory 32", "hard", "easy", "cores 4", "quit"}));
 }
 
 TEST_F(EngineStartupTest, HashOnTheCommandLineGoesToTheProgram) {
-  auto kolvex = Start("",
-                      {"InitTime = 0", "HashCommand = -hash %i", "Hash = 64",
-                       "HashOnCommandline = true", "Logfile = true"});
+  auto kolvex = Start("", {"InitTime = 0", "HashCommand = -hash %i", "Hash = 64",
+                           "HashOnCommandline = true", "Logfile = true"});
   fake::Record record = StartAndQuit(*kolvex);
   // The fake engine ignores a third argument; the log shows the command line it was given.
   EXPECT_NE(LogText().find("S- Starting server: " + FakeEngine() + " " + dir.File("script.txt") +
@@ -85,7 +83,9 @@ TEST_P(HandshakeTimingTest, NewFollowsAfterTheRightWait) {
   EXPECT_EQ(record.Find("protover 2") == nullptr, protocol1);
 }
 
-void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandshakeTimingTest,
@@ -93,22 +93,37 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"NoFeaturesWaitsInitTime", "", {"InitTime = 2"}, "protover 2", 2000},
         TimingCase{"InitTimeZeroWaitsOneSecond", "", {"InitTime = 0"}, "protover 2", 1000},
         TimingCase{"NegativeInitTimeWaitsOneSecond", "", {"InitTime = -7"}, "protover 2", 1000},
-        TimingCase{"DoneOneDoesNotShortenTheWait", "on protover: print feature done=1\n",
-                   {"InitTime = 2"}, "protover 2", 2000},
+        TimingCase{"DoneOneDoesNotShortenTheWait",
+                   "on protover: print feature done=1\n",
+                   {"InitTime = 2"},
+                   "protover 2",
+                   2000},
         TimingCase{"DoneZeroWaitsForDoneOne",
                    "on protover:\n  print feature done=0\n  sleep 5000\n  print feature done=1\n",
-                   {"InitTime = 2"}, "protover 2", 6000},
+                   {"InitTime = 2"},
+                   "protover 2",
+                   6000},
         TimingCase{"LateDoneZeroIsSeenAfterInitTime",
                    "on protover:\n  sleep 1500\n  print feature done=0\n  sleep 2000\n"
                    "  print feature done=1\n",
-                   {"InitTime = 2"}, "protover 2", 4000},
+                   {"InitTime = 2"},
+                   "protover 2",
+                   4000},
         TimingCase{"DoneZeroWithInitTimeZero",
                    "on protover:\n  print feature done=0\n  sleep 2500\n  print feature done=1\n",
-                   {"InitTime = 0"}, "protover 2", 3000},
-        TimingCase{"Protocol1WaitsBeforeXboard", "at-start: print feature done=0\n",
-                   {"Protocol = 1", "InitTime = 1"}, "", 1000},
-        TimingCase{"Protocol1SendsNewRightAfterXboard", "at-start: print feature done=0\n",
-                   {"Protocol = 1", "InitTime = 1"}, "xboard", 0},
+                   {"InitTime = 0"},
+                   "protover 2",
+                   3000},
+        TimingCase{"Protocol1WaitsBeforeXboard",
+                   "at-start: print feature done=0\n",
+                   {"Protocol = 1", "InitTime = 1"},
+                   "",
+                   1000},
+        TimingCase{"Protocol1SendsNewRightAfterXboard",
+                   "at-start: print feature done=0\n",
+                   {"Protocol = 1", "InitTime = 1"},
+                   "xboard",
+                   0},
         TimingCase{"Protocol1NegativeInitTime", "", {"Protocol = 1", "InitTime = -1"}, "", 0}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
 

@@ -1,3 +1,5 @@
+#include "engine/engine_process.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 
 #include "../platform/temp_dir.h"
 #include "core/channels.h"
-#include "engine/engine_process.h"
 #include "platform/priority.h"
 #include "platform/process.h"
 
@@ -89,8 +90,8 @@ TEST_F(EngineProcessTest, LaunchesInTheProgramsDirectoryAndClosesFromTwoThreads)
   fs::copy_file(KOLVEX_FAKE_ENGINE, dir_ / "bin" / "fake_engine");
   fs::permissions(dir_ / "bin" / "fake_engine", fs::perms::owner_all, fs::perm_options::add);
   std::string script = WriteFileBytes("script.txt", "\n");
-  std::uint32_t id = engine::EngineProcess.Launch(PathOf("bin/fake_engine") + " " + script +
-                                                  " " + PathOf("record.txt"));
+  std::uint32_t id = engine::EngineProcess.Launch(PathOf("bin/fake_engine") + " " + script + " " +
+                                                  PathOf("record.txt"));
   ASSERT_NE(id, 0u);
   EXPECT_TRUE(engine::EngineProcess.IsRunning());
   EXPECT_NE(engine::EngineProcess.OutputRead(), platform::NoHandle);

@@ -10,8 +10,8 @@
 #include "core/channels.h"
 #include "engine/engine_features.h"
 #include "engine/engine_startup.h"
-#include "platform/process.h"
 #include "platform/priority.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -26,8 +26,15 @@ struct Observed {
 Observed Snapshot() {
   core::StateGuard guard(core::StateLock());
   const engine::EngineFeaturesRecord& f = engine::EngineFeatures;
-  return {f.san,  f.usermove, f.colors, f.time, f.ping, f.waitingForDone.load(), config::Settings.Edit,
-          config::Settings.Analyze, config::engineName};
+  return {f.san,
+          f.usermove,
+          f.colors,
+          f.time,
+          f.ping,
+          f.waitingForDone.load(),
+          config::Settings.Edit,
+          config::Settings.Analyze,
+          config::engineName};
 }
 
 void Restore(const Observed& o) {
@@ -52,7 +59,9 @@ struct FeatureCase {
   void (*before)(Observed&) = nullptr;
 };
 
-void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.line; }
+void PrintTo(const FeatureCase& c, std::ostream* os) {
+  *os << c.line;
+}
 
 // The replies go to a real fake engine over a real pipe; it records what it received.
 class FeatureLineTest : public test::TempDir, public testing::WithParamInterface<FeatureCase> {
@@ -143,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                       o.time = false;
                       o.analyze = false;
                     }},
-        FeatureCase{"DoneZero", "feature done=0", {"accepted done"},
+        FeatureCase{"DoneZero",
+                    "feature done=0",
+                    {"accepted done"},
                     [](Observed& o) { o.waitingForDone = true; }},
         FeatureCase{"QuotedNameOfThreeWords",
                     "feature myname=\"Alpha  Beta 1.0\" san=1",
@@ -156,9 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "feature myname=Alpha Beta san=1",
                     {"accepted myname"},
                     [](Observed& o) { o.engineName = "Alpha Beta san=1"; }},
-        FeatureCase{"UnterminatedName", "feature myname=\"Never ends", {"accepted myname"},
+        FeatureCase{"UnterminatedName",
+                    "feature myname=\"Never ends",
+                    {"accepted myname"},
                     [](Observed& o) { o.engineName = "\"Never ends"; }},
-        FeatureCase{"EmptyName", "feature myname= done=0", {"accepted myname", "accepted done"},
+        FeatureCase{"EmptyName",
+                    "feature myname= done=0",
+                    {"accepted myname", "accepted done"},
                     [](Observed& o) {
                       o.engineName = "";
                       o.waitingForDone = true;
@@ -177,8 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "feature =1 x= ==2 a=b=c SAN=1",
                     {"accepted ", "accepted x", "accepted ", "accepted a", "accepted SAN"},
                     Unchanged},
-        FeatureCase{"BinaryBytes", "feature \x01\x7f\xff=\x02 done=1 \xfe",
-                    {"accepted \x01\x7f\xff", "accepted done", "accepted done"}, Unchanged},
+        FeatureCase{"BinaryBytes",
+                    "feature \x01\x7f\xff=\x02 done=1 \xfe",
+                    {"accepted \x01\x7f\xff", "accepted done", "accepted done"},
+                    Unchanged},
         FeatureCase{"NoFeaturesAtAll", "feature", {}, Unchanged}),
     [](const testing::TestParamInfo<FeatureCase>& param) { return std::string(param.param.name); });
 

@@ -275,8 +275,10 @@ std::string Expand(const std::string& text, const std::string& received) {
       }
       if (d >= '0' && d <= '9') {
         std::size_t k = static_cast<std::size_t>(d - '0');
-        if (k == 0) out += received;
-        else if (k < words.size()) out += words[k];
+        if (k == 0)
+          out += received;
+        else if (k < words.size())
+          out += words[k];
         ++i;
         continue;
       }

@@ -22,7 +22,7 @@ struct Received {
 struct Record {
   bool started = false;
   int pid = 0;
-  int nice = 0;       // at launch
+  int nice = 0;  // at launch
   std::string cwd;
   long long startAbs = 0;
   std::vector<Received> lines;
