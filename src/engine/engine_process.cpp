@@ -1,5 +1,6 @@
 #include "engine/engine_process.h"
 
+#include <system_error>
 #include <thread>
 
 #include "config/settings.h"
@@ -92,7 +93,12 @@ void EngineProcessRecord::Close(bool hard) {
   }
   CloseOutputOnceUnread();
   // A softly closed engine ends in its own time; reap it then, so that no zombie stays.
-  if (!reaped) std::thread([id] { platform::ReapProcess(id); }).detach();
+  // Without a thread to spare the system reaps it once we are gone.
+  if (reaped) return;
+  try {
+    std::thread([id] { platform::ReapProcess(id); }).detach();
+  } catch (const std::system_error&) {
+  }
 }
 
 void EngineProcessRecord::CloseOutputOnceUnread() {
