@@ -53,6 +53,12 @@ TEST_F(EngineLaunchTest, AProgramFoundOnThePathRunsInTheAdaptersDirectory) {
   EXPECT_EQ(StartedIn("kolvex_test_engine"), dir.path());
 }
 
+TEST_F(EngineLaunchTest, AQuotedProgramStartsButInTheAdaptersDirectory) {
+  // The quote stays part of every candidate directory, so none is found.
+  std::string program = CopyFakeEngine("engines/fake/fake_engine");
+  EXPECT_EQ(StartedIn("\"" + program + "\""), dir.path());
+}
+
 struct BadProgram {
   const char* name;
   std::string program;  // DIR: the test's directory, FAKE: the fake engine; "" sets nothing
