@@ -23,7 +23,7 @@
 //
 // Rules: a trigger line ending in ":" followed by indented action lines, or a trigger with
 // one action after its ":" on the same line.
-//   at-start:              runs once at launch, before any input is read
+//   at-start:              runs once at launch, before any line's rule
 //   on WORD:               runs for every received line whose first word is WORD
 //   on WORD #N:            runs instead of "on WORD:" for the Nth such line (counting from 1)
 //   on *:                  runs for a line whose first word has no rule of its own
@@ -37,6 +37,8 @@
 //   sleep MS               waits MS milliseconds; lines received meanwhile run their rules
 //   wait-for WORD MS       like sleep, but ends early at a line whose first word is WORD;
 //                          that line is consumed (its own rule does not run)
+//   busy MS                waits MS milliseconds without reading: lines received meanwhile
+//                          run their rules afterwards, in order (an engine deep in thought)
 //   exit CODE              ends the engine with that exit code
 //   crash                  dies at once with exit code 1
 // In TEXT, "$0" is the whole received line, "$1".."$9" its words after the first, "$$" a
@@ -261,8 +263,10 @@ std::string Expand(const std::string& text, const std::string& received) {
       }
       if (d >= '0' && d <= '9') {
         std::size_t k = static_cast<std::size_t>(d - '0');
-        if (k == 0) out += received;
-        else if (k < words.size()) out += words[k];
+        if (k == 0)
+          out += received;
+        else if (k < words.size())
+          out += words[k];
         ++i;
         continue;
       }
@@ -320,6 +324,8 @@ void RunAction(const std::string& action, const std::string& received, int depth
     fake::WriteStream(2, Expand(rest, received) + "\n");
   } else if (verb == "sleep") {
     ProcessUntil(MonotonicMs() + std::atoll(rest.c_str()), "", depth);
+  } else if (verb == "busy") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoll(rest.c_str())));
   } else if (verb == "wait-for") {
     auto words = Words(rest);
     if (words.size() == 2)
@@ -361,8 +367,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (argc >= 3 && fake::OpenRecord(argv[2])) Record("start", fake::ProcessFacts());
-  RunActions(script.atStart, "", 0);
+  // Input is read and recorded from the start, also while at-start sleeps.
   std::thread(ReadInput).detach();
+  RunActions(script.atStart, "", 0);
   std::optional<std::string> line;
   for (;;) {
     queue.Pop(line, -1);
