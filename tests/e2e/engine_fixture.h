@@ -22,6 +22,10 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
+// Why a test is skipped for the Windows build under Wine.
+inline constexpr const char* NiceOnly =
+    "nice values and /proc: a Windows build under Wine has priority classes of its own";
+
 class EngineTest : public testing::Test {
  protected:
   // Orphans of kolvex become ours, so that a process it left behind can be seen.
@@ -48,14 +52,17 @@ class EngineTest : public testing::Test {
 
   // kolvex with the fake engine running script, started in the test's directory.
   std::unique_ptr<Kolvex> Start(const std::string& script, std::vector<std::string> options,
-                                const std::vector<std::string>& prefix = {}) {
+                                const std::vector<std::string>& prefix = {},
+                                const std::vector<std::string>& launcher = {}) {
     options.insert(options.begin(), "Program = " + FakeEngineCommand(script));
-    return StartWith(Definition(options), prefix);
+    return StartWith(Definition(options), prefix, launcher);
   }
 
   std::unique_ptr<Kolvex> StartWith(const std::string& definition,
-                                    const std::vector<std::string>& prefix = {}) {
-    return std::make_unique<Kolvex>(std::vector<std::string>{definition}, dir.path(), prefix);
+                                    const std::vector<std::string>& prefix = {},
+                                    const std::vector<std::string>& launcher = {}) {
+    return std::make_unique<Kolvex>(std::vector<std::string>{definition}, dir.path(), prefix,
+                                    launcher);
   }
 
   fake::Record Record() const { return fake::ReadRecord(RecordPath()); }

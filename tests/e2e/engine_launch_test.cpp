@@ -14,12 +14,13 @@ namespace fs = std::filesystem;
 
 class EngineLaunchTest : public EngineTest {
  protected:
-  // Copies the fake engine to dir/relative and makes it executable; the copy's path.
+  // Copies the fake engine to dir/relative and makes it executable; the copy's path. A Windows
+  // program file needs its ".exe", which the path returned leaves out for kolvex to add.
   std::string CopyFakeEngine(const std::string& relative) const {
     fs::path target = fs::path(dir.path()) / relative;
     fs::create_directories(target.parent_path());
-    fs::copy_file(FakeEngine(), target);
-    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
+    fs::copy_file(FakeEngine(), UnderWine() ? fs::path(target.string() + ".exe") : target);
+    if (!UnderWine()) fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
     return target.string();
   }
   std::string Arguments() const {
@@ -38,25 +39,31 @@ class EngineLaunchTest : public EngineTest {
 
 TEST_F(EngineLaunchTest, TheEngineRunsInItsProgramsDirectory) {
   std::string program = CopyFakeEngine("engines/fake/fake_engine");
-  EXPECT_EQ(StartedIn(program), dir.File("engines/fake"));
+  EXPECT_EQ(StartedIn(program), SeenByKolvex(dir.File("engines/fake")));
 }
 
 TEST_F(EngineLaunchTest, ARelativeProgramIsFoundFromTheAdaptersDirectory) {
   CopyFakeEngine("engines/fake/fake_engine");
-  EXPECT_EQ(StartedIn("engines/fake/fake_engine"), dir.File("engines/fake"));
+  EXPECT_EQ(StartedIn("engines/fake/fake_engine"), SeenByKolvex(dir.File("engines/fake")));
 }
 
 TEST_F(EngineLaunchTest, AProgramFoundOnThePathRunsInTheAdaptersDirectory) {
   std::string program = CopyFakeEngine("bin/kolvex_test_engine");
-  std::string path = dir.File("bin") + ":" + std::getenv("PATH");
-  setenv("PATH", path.c_str(), 1);  // this test runs in a process of its own
-  EXPECT_EQ(StartedIn("kolvex_test_engine"), dir.path());
+  // This test runs in a process of its own. Wine builds a Windows PATH of its own and puts
+  // WINEPATH in front of it.
+  if (UnderWine()) {
+    setenv("WINEPATH", SeenByKolvex(dir.File("bin")).c_str(), 1);
+  } else {
+    std::string path = dir.File("bin") + ":" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+  }
+  EXPECT_EQ(StartedIn("kolvex_test_engine"), SeenByKolvex(dir.path()));
 }
 
 TEST_F(EngineLaunchTest, AQuotedProgramStartsButInTheAdaptersDirectory) {
   // The quote stays part of every candidate directory, so none is found.
   std::string program = CopyFakeEngine("engines/fake/fake_engine");
-  EXPECT_EQ(StartedIn("\"" + program + "\""), dir.path());
+  EXPECT_EQ(StartedIn("\"" + program + "\""), SeenByKolvex(dir.path()));
 }
 
 struct BadProgram {
@@ -68,6 +75,9 @@ struct BadProgram {
 class BadProgramTest : public EngineLaunchTest, public testing::WithParamInterface<BadProgram> {};
 
 TEST_P(BadProgramTest, IsAnErrorForTheGuiAndLeavesNothingBehind) {
+  if (UnderWine() && std::string(GetParam().name) == "UnterminatedQuote")
+    GTEST_SKIP() << "single quotes do not quote on Windows: the command line goes to the "
+                    "system as it stands, and the program starts";
   WriteTextFile(dir.File("not-executable"), "#!/bin/sh\n");
   fs::create_directories(dir.File("adir"));
   std::string program = GetParam().program;

@@ -8,10 +8,12 @@ namespace {
 class EnginePriorityTest : public EngineTest {
  protected:
   std::unique_ptr<Kolvex> StartReady(std::vector<std::string> options,
-                                     const std::vector<std::string>& prefix = {}) {
+                                     const std::vector<std::string>& prefix = {},
+                                     const std::vector<std::string>& launcher = {},
+                                     const std::string& script = "") {
     options.push_back("InitTime = 0");
     options.push_back("Logfile = true");
-    auto kolvex = Start("", options, prefix);
+    auto kolvex = Start(script, options, prefix, launcher);
     kolvex->Send("isready");
     EXPECT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));
     return kolvex;
@@ -29,6 +31,7 @@ class EnginePriorityTest : public EngineTest {
 };
 
 TEST_F(EnginePriorityTest, RunIdlePutsTheEngineAtTheLowestPriority) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
   auto kolvex = StartReady({"RunIdle = true"});
   fake::Record record = Record();
   EXPECT_EQ(record.nice, 0);  // launched at normal, then lowered
@@ -39,6 +42,7 @@ TEST_F(EnginePriorityTest, RunIdlePutsTheEngineAtTheLowestPriority) {
 }
 
 TEST_F(EnginePriorityTest, ALoweredAdapterPassesItsClassOnAndRunsAtNormal) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
   auto kolvex = StartReady({}, {"nice", "-n", "10"});
   EXPECT_EQ(NiceOf(Record().pid), 10);
   EXPECT_TRUE(LogHas("S- Priority class set to 16384"));
@@ -50,6 +54,7 @@ TEST_F(EnginePriorityTest, ALoweredAdapterPassesItsClassOnAndRunsAtNormal) {
 }
 
 TEST_F(EnginePriorityTest, AtNormalPriorityNothingIsLogged) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
   auto kolvex = StartReady({});
   EXPECT_EQ(NiceOf(Record().pid), 0);
   kolvex->Send("quit");
@@ -58,12 +63,79 @@ TEST_F(EnginePriorityTest, AtNormalPriorityNothingIsLogged) {
 }
 
 TEST_F(EnginePriorityTest, TheWatchAppliesThePrioritySettingWithinFiveSeconds) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
   auto kolvex = StartReady({});
   kolvex->Send("setoption name Priority value Low");
   EXPECT_TRUE(LogGets("S- Thread priority set to idle", 6500ms));
   EXPECT_EQ(NiceOf(Record().pid), 19);
   kolvex->Send("setoption name Priority value Normal");
   EXPECT_TRUE(LogGets("S- Thread priority set to normal", 6500ms));
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
+}
+
+// The Windows build: classes and thread priorities are the system's own values. The engine
+// reports them on "go", so that a change made after its start can be seen.
+class EngineWindowsPriorityTest : public EnginePriorityTest {
+ protected:
+  void SetUp() override {
+    EnginePriorityTest::SetUp();
+    if (!UnderWine()) GTEST_SKIP() << "Windows priority classes: for the Windows build under Wine";
+  }
+  std::unique_ptr<Kolvex> StartReporting(std::vector<std::string> options,
+                                         const std::vector<std::string>& launcher = {}) {
+    return StartReady(std::move(options), {}, launcher, "on go:\n  facts\n  print move e2e4\n");
+  }
+  // The engine's priorities as it sees them now.
+  fake::Facts FactsNow(Kolvex& kolvex) {
+    const std::size_t before = Record().facts.size();
+    kolvex.Send("position startpos");
+    kolvex.Send("go wtime 60000 btime 60000");
+    EXPECT_TRUE(kolvex.WaitForPrefix("bestmove", 5000ms));
+    fake::Record record = fake::WaitForRecord(
+        RecordPath(), [&](const fake::Record& r) { return r.facts.size() > before; }, 2000ms);
+    return record.facts.size() > before ? record.facts.back() : fake::Facts{};
+  }
+};
+
+TEST_F(EngineWindowsPriorityTest, RunIdlePutsTheEngineAtIdleClass) {
+  auto kolvex = StartReporting({"RunIdle = true"});
+  EXPECT_EQ(Record().priorityClass, 32);  // launched at normal, then lowered
+  EXPECT_EQ(FactsNow(*kolvex).priorityClass, 64);
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
+  EXPECT_FALSE(LogHas("priority set to"));
+}
+
+TEST_F(EngineWindowsPriorityTest, ABelowNormalAdapterHandsItsClassOn) {
+  if (StartAtClass().empty()) GTEST_SKIP() << "KOLVEX_E2E_START_AT_CLASS names no launcher";
+  auto kolvex = StartReporting({}, {SeenByKolvex(StartAtClass()), "16384"});
+  fake::Facts facts = FactsNow(*kolvex);
+  EXPECT_EQ(facts.priorityClass, 16384);
+  EXPECT_EQ(facts.threadPriority, 0);
+  EXPECT_TRUE(LogHas("S- Priority class set to 16384"));
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
+}
+
+TEST_F(EngineWindowsPriorityTest, AtNormalPriorityNothingIsLogged) {
+  auto kolvex = StartReporting({});
+  fake::Facts facts = FactsNow(*kolvex);
+  EXPECT_EQ(facts.priorityClass, 32);
+  EXPECT_EQ(facts.threadPriority, 0);
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
+  EXPECT_FALSE(LogHas("priority set to"));
+}
+
+TEST_F(EngineWindowsPriorityTest, TheWatchAppliesThePrioritySettingWithinFiveSeconds) {
+  auto kolvex = StartReporting({});
+  kolvex->Send("setoption name Priority value Low");
+  EXPECT_TRUE(LogGets("S- Thread priority set to idle", 6500ms));
+  EXPECT_EQ(FactsNow(*kolvex).threadPriority, -15);
+  kolvex->Send("setoption name Priority value Normal");
+  EXPECT_TRUE(LogGets("S- Thread priority set to normal", 6500ms));
+  EXPECT_EQ(FactsNow(*kolvex).threadPriority, 0);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
 }

@@ -14,6 +14,8 @@ struct RealEngine {
 class RealEngineTest : public EngineTest, public testing::WithParamInterface<RealEngine> {};
 
 TEST_P(RealEngineTest, StartsThroughItsExampleFileAndAnswersReadyok) {
+  if (UnderWine())
+    GTEST_SKIP() << "Debian's engines are Linux programs; the Windows build runs Windows engines";
   if (!std::filesystem::exists(GetParam().program))
     GTEST_SKIP() << GetParam().program << " is not installed";
   auto kolvex = StartWith(std::string(KOLVEX_SOURCE_DIR) + "/examples/" + GetParam().name + ".eng");

@@ -41,6 +41,22 @@ std::vector<std::string> BinaryPrefix() {
   return words;
 }
 
+bool UnderWine() {
+  for (const std::string& word : BinaryPrefix())
+    if (std::filesystem::path(word).filename().string().rfind("wine", 0) == 0) return true;
+  return false;
+}
+
+std::string SeenByKolvex(const std::string& path) {
+  if (!UnderWine() || path.empty() || path[0] != '/') return path;
+  std::string windows = "Z:" + path;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return windows;
+}
+
+std::string StartAtClass() { return FromEnvironment("KOLVEX_E2E_START_AT_CLASS", ""); }
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "kolvex-e2e-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());
@@ -82,12 +98,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
-               const std::vector<std::string>& prefix) {
+               const std::vector<std::string>& prefix, const std::vector<std::string>& launcher) {
+  // A kolvex that has exited must fail our writes, not kill the test with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
   std::vector<std::string> argv = prefix;
   for (const auto& word : BinaryPrefix()) argv.push_back(word);
+  argv.insert(argv.end(), launcher.begin(), launcher.end());
   argv.push_back(KolvexBinary());
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;

@@ -16,6 +16,16 @@ std::string KolvexBinary();
 std::string FakeEngine();
 std::vector<std::string> BinaryPrefix();
 
+// Whether kolvex is a Windows build run under Wine (KOLVEX_E2E_PREFIX names wine): expectations
+// that only a POSIX build can meet (nice values, /proc) are skipped then.
+bool UnderWine();
+// A path of ours as the Windows build sees it under Wine ("/tmp/x" is "Z:\tmp\x"); unchanged
+// otherwise.
+std::string SeenByKolvex(const std::string& path);
+// A Windows program of the cross build that starts another at a priority class
+// (KOLVEX_E2E_START_AT_CLASS); empty when none is given.
+std::string StartAtClass();
+
 // A fresh directory under the system's temporary directory, removed when the object dies.
 class TempDir {
  public:
@@ -39,9 +49,11 @@ std::vector<std::string> SplitLines(const std::string& text);  // "\n" ends a li
 class Kolvex {
  public:
   // args after the program name; workDir becomes the child's current directory;
-  // prefix runs the binary through another program (e.g. {"nice", "-n", "10"}).
+  // prefix runs the binary through another program (e.g. {"nice", "-n", "10"}); launcher goes
+  // between BinaryPrefix() and the binary (a Windows program run by Wine that starts kolvex).
   explicit Kolvex(const std::vector<std::string>& args, const std::string& workDir,
-                  const std::vector<std::string>& prefix = {});
+                  const std::vector<std::string>& prefix = {},
+                  const std::vector<std::string>& launcher = {});
   ~Kolvex();
   Kolvex(const Kolvex&) = delete;
   Kolvex& operator=(const Kolvex&) = delete;

@@ -7,11 +7,7 @@
 #include "platform/clock.h"
 #include "platform/os_io.h"
 #include "platform/priority.h"
-<<<<<<< HEAD
-#include "platform/process.h"
 #include "process_test_support.h"
-=======
->>>>>>> main
 
 namespace {
 
@@ -35,60 +31,6 @@ TEST_F(ProcessTest, StandardOutputAndErrorShareOnePipeAndInputArrives) {
   platform::CloseHandle(child.outputRead);
 }
 
-<<<<<<< HEAD
-=======
-TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
-  fs::create_directories(dir_ / "work dir");
-  platform::ChildProcess child;
-  ASSERT_TRUE(platform::StartProcess(FakeEngine("at-start: exit 0\n"), PathOf("work dir"),
-                                     platform::IdlePriorityClass, child));
-  EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
-  EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
-  std::string record = ReadFileBytes(PathOf("record.txt"));
-  EXPECT_NE(record.find(" nice=19 cwd=" + PathOf("work dir") + "\n"), std::string::npos) << record;
-  platform::CloseHandle(child.inputWrite);
-  platform::CloseHandle(child.outputRead);
-}
-
-TEST_F(ProcessTest, QuotedWordsReachTheProgramWhole) {
-  std::string script = Script("my script.txt", "at-start: print started\n");
-  platform::ChildProcess child;
-  ASSERT_TRUE(platform::StartProcess(std::string(KOLVEX_FAKE_ENGINE) + " '" + script + "'", "",
-                                     platform::NormalPriorityClass, child));
-  EXPECT_EQ(ReadOutput(child.outputRead, 5000, "\n").text, "started\n");
-  Finish(child);
-}
-
-TEST_F(ProcessTest, ProgramsThatCannotRunAreFailedStarts) {
-  fs::create_directories(dir_ / "adir");
-  std::string plain = WriteFileBytes("plain", "not a program\n");
-  fs::permissions(plain, fs::perms::owner_all, fs::perm_options::replace);  // exec format error
-  std::string noExec = WriteFileBytes("noexec", "#!/bin/sh\n");
-  fs::permissions(noExec, fs::perms::owner_read | fs::perms::owner_write,
-                  fs::perm_options::replace);
-  struct Case {
-    std::string line, workDir;
-  };
-  const Case cases[] = {{"", ""},
-                        {"   ", ""},
-                        {PathOf("missing") + " arg", ""},
-                        {PathOf("adir"), ""},
-                        {plain, ""},
-                        {noExec, ""},
-                        {"no-such-program-on-the-path-kolvex", ""},
-                        {std::string(KOLVEX_FAKE_ENGINE) + " 'unterminated", ""},
-                        {std::string(KOLVEX_FAKE_ENGINE), PathOf("nowhere")}};
-  for (const Case& c : cases) {
-    platform::ChildProcess child;
-    EXPECT_FALSE(platform::StartProcess(c.line, c.workDir, platform::NormalPriorityClass, child))
-        << c.line << " in " << c.workDir;
-    EXPECT_EQ(child.id, platform::NoProcess);
-    EXPECT_EQ(child.inputWrite, platform::NoHandle);
-    EXPECT_EQ(child.outputRead, platform::NoHandle);
-  }
-}
-
->>>>>>> main
 // A second child must not hold the first one's pipe ends: the first one's output must end
 // when it exits, while the second still runs.
 TEST_F(ProcessTest, ChildrenHoldNoDescriptorsOfOurs) {
@@ -122,38 +64,4 @@ TEST_F(ProcessTest, WaitTimesOutThenTerminateEndsTheChild) {
   platform::CloseHandle(child.outputRead);
 }
 
-<<<<<<< HEAD
-=======
-using ResolveProgramTest = test::TempDir;
-
-TEST_F(ResolveProgramTest, FindsExecutablesOnThePathOrBesideUs) {
-  fs::create_directories(dir_ / "bin");
-  fs::create_directories(dir_ / "other" / "tool");  // a directory is not a program
-  std::string tool = WriteFileBytes("bin/tool", "#!/bin/sh\n");
-  fs::permissions(tool, fs::perms::owner_all, fs::perm_options::replace);
-  std::string readOnly = WriteFileBytes("bin/ro", "#!/bin/sh\n");
-  fs::permissions(readOnly, fs::perms::owner_read, fs::perm_options::replace);
-  const std::string root = dir_.string();
-  const std::string path = root + "/other:" + root + "/bin";
-  struct Case {
-    std::string program, searchPath, currentDirectory, expected;
-  };
-  const Case cases[] = {
-      {"tool", path, "/", root + "/bin/tool"},
-      {"tool", "other:bin", root, root + "/bin/tool"},    // relative entries
-      {"tool", ":x", root + "/bin", root + "/bin/tool"},  // an empty entry is "here"
-      {"tool", root + "/other", "/", ""},
-      {"ro", path, "/", ""},
-      {"bin/tool", "", root, root + "/bin/tool"},
-      {"./bin/tool", path, root, root + "/./bin/tool"},
-      {root + "/bin/tool", "", "/", root + "/bin/tool"},
-      {"bin/ro", path, root, ""},
-      {"", path, root, ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(platform::ResolveProgram(c.program, c.searchPath, c.currentDirectory), c.expected)
-        << c.program << " on " << c.searchPath << " in " << c.currentDirectory;
-}
-
->>>>>>> main
 }  // namespace

@@ -8,8 +8,10 @@
 // correlate it with their own clock:
 //
 //   start REL ABS pid=PID nice=N cwd=DIR   written once at launch (on Windows
-//                                      "pid=PID class=C thread=T cwd=DIR": the priority class
-//                                      and main-thread priority)
+//                                      "pid=PID [hostpid=P] class=C thread=T cwd=DIR": the
+//                                      priority class and main-thread priority, and under Wine
+//                                      the host's pid)
+//   facts REL ABS pid=PID nice=N cwd=DIR   the same facts again, written by the action "facts"
 //   recv REL ABS TEXT                  one per line received (line feed removed)
 //   eof REL ABS                        standard input closed
 //
@@ -39,6 +41,8 @@
 //                          that line is consumed (its own rule does not run)
 //   busy MS                waits MS milliseconds without reading: lines received meanwhile
 //                          run their rules afterwards, in order (an engine deep in thought)
+//   facts                  records the process facts of the start line again (priorities
+//                          as they are now)
 //   exit CODE              ends the engine with that exit code
 //   crash                  dies at once with exit code 1
 // In TEXT, "$0" is the whole received line, "$1".."$9" its words after the first, "$$" a
@@ -330,6 +334,8 @@ void RunAction(const std::string& action, const std::string& received, int depth
     auto words = Words(rest);
     if (words.size() == 2)
       ProcessUntil(MonotonicMs() + std::atoll(words[1].c_str()), words[0], depth);
+  } else if (verb == "facts") {
+    Record("facts", fake::ProcessFacts());
   } else if (verb == "exit") {
     ExitNow(std::atoi(rest.c_str()));
   } else if (verb == "crash") {

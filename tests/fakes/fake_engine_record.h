@@ -19,11 +19,44 @@ struct Received {
   std::string text;
 };
 
+// The process facts of a "start" or "facts" line.
+struct Facts {
+  int pid = 0;  // the host's pid where the engine reports one (Windows under Wine)
+  int nice = 0;
+  long long priorityClass = 0;  // Windows only
+  int threadPriority = 0;       // Windows only
+  std::string cwd;
+};
+
+inline Facts ReadFacts(const std::string& line, std::istringstream& words) {
+  Facts facts;
+  std::string field;
+  bool hostPid = false;
+  while (words >> field) {
+    if (field.rfind("pid=", 0) == 0 && !hostPid) facts.pid = std::atoi(field.c_str() + 4);
+    if (field.rfind("hostpid=", 0) == 0) {
+      facts.pid = std::atoi(field.c_str() + 8);
+      hostPid = true;
+    }
+    if (field.rfind("nice=", 0) == 0) facts.nice = std::atoi(field.c_str() + 5);
+    if (field.rfind("class=", 0) == 0) facts.priorityClass = std::atoll(field.c_str() + 6);
+    if (field.rfind("thread=", 0) == 0) facts.threadPriority = std::atoi(field.c_str() + 7);
+    if (field.rfind("cwd=", 0) == 0) {
+      facts.cwd = line.substr(line.find(" cwd=") + 5);
+      break;
+    }
+  }
+  return facts;
+}
+
 struct Record {
   bool started = false;
   int pid = 0;
   int nice = 0;  // at launch
+  long long priorityClass = 0;  // at launch, Windows only
+  int threadPriority = 0;       // at launch, Windows only
   std::string cwd;
+  std::vector<Facts> facts;  // from the action "facts", in order
   long long startAbs = 0;
   std::vector<Received> lines;
   bool eof = false;
@@ -62,15 +95,14 @@ inline Record ReadRecord(const std::string& path) {
     } else if (kind == "start") {
       record.started = true;
       record.startAbs = abs;
-      std::string field;
-      while (words >> field) {
-        if (field.rfind("pid=", 0) == 0) record.pid = std::atoi(field.c_str() + 4);
-        if (field.rfind("nice=", 0) == 0) record.nice = std::atoi(field.c_str() + 5);
-        if (field.rfind("cwd=", 0) == 0) {
-          record.cwd = line.substr(line.find(" cwd=") + 5);
-          break;
-        }
-      }
+      Facts facts = ReadFacts(line, words);
+      record.pid = facts.pid;
+      record.nice = facts.nice;
+      record.priorityClass = facts.priorityClass;
+      record.threadPriority = facts.threadPriority;
+      record.cwd = facts.cwd;
+    } else if (kind == "facts") {
+      record.facts.push_back(ReadFacts(line, words));
     } else if (kind == "eof") {
       record.eof = true;
     }
