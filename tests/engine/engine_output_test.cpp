@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -33,28 +35,26 @@ class Channel {
             ("kolvex_engine_output_" + kind + "_" + std::to_string(random())))
                .string();
     writeHandle = platform::OpenFile(name, true, true);
-    readHandle = platform::OpenFile(name, false, false);
   }
   ~Channel() {
-    platform::CloseHandle(readHandle);
     platform::CloseHandle(writeHandle);
     std::remove(name.c_str());
   }
   platform::Handle Handle() const { return writeHandle; }
-  // Everything written since the last call.
+  // Everything written since the last call. Read by a stream of its own each time: the writer
+  // lets others only read (a second OpenFile would also ask to write).
   std::string Take() {
-    std::string text;
-    char buffer[4096];
-    long long n;
-    while ((n = platform::ReadFile(readHandle, buffer, sizeof buffer)) > 0)
-      text.append(buffer, static_cast<std::size_t>(n));
+    std::ifstream reader(name, std::ios::binary);
+    reader.seekg(static_cast<std::streamoff>(taken));
+    std::string text(std::istreambuf_iterator<char>(reader), {});
+    taken += text.size();
     return text;
   }
 
  private:
   std::string name;
   platform::Handle writeHandle = platform::NoHandle;
-  platform::Handle readHandle = platform::NoHandle;
+  std::size_t taken = 0;
 };
 
 class EngineOutput : public testing::Test {
