@@ -75,8 +75,13 @@ class EngineTest : public testing::Test {
 
   std::string LogText() const { return ReadTextFile(dir.File("Kolvex.log")); }
 
-  // The engine process is gone (neither running nor a zombie).
-  static bool EngineGone(int pid) { return pid > 0 && !ProcessAlive(pid); }
+  // The engine process is gone (neither running nor a zombie). The pid a Windows engine reports
+  // under Wine is not the host's: then no process of kolvex's may be left, which the engine
+  // would be (Wine starts it detached, so it is handed to us at once).
+  static bool EngineGone(int pid) {
+    if (UnderWine()) return pid > 0 && Leftovers().empty();
+    return pid > 0 && !ProcessAlive(pid);
+  }
 
   // Live processes that kolvex left behind (they were handed to us), after up to timeout.
   static std::vector<int> Leftovers(std::chrono::milliseconds timeout = 1000ms) {

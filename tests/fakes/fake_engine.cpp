@@ -8,9 +8,8 @@
 // correlate it with their own clock:
 //
 //   start REL ABS pid=PID nice=N cwd=DIR   written once at launch (on Windows
-//                                      "pid=PID [hostpid=P] class=C thread=T cwd=DIR": the
-//                                      priority class and main-thread priority, and under Wine
-//                                      the host's pid)
+//                                      "pid=PID class=C thread=T cwd=DIR": the priority class
+//                                      and main-thread priority)
 //   facts REL ABS pid=PID nice=N cwd=DIR   the same facts again, written by the action "facts"
 //   recv REL ABS TEXT                  one per line received (line feed removed)
 //   eof REL ABS                        standard input closed

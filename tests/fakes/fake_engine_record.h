@@ -21,7 +21,7 @@ struct Received {
 
 // The process facts of a "start" or "facts" line.
 struct Facts {
-  int pid = 0;  // the host's pid where the engine reports one (Windows under Wine)
+  int pid = 0;
   int nice = 0;
   long long priorityClass = 0;  // Windows only
   int threadPriority = 0;       // Windows only
@@ -31,13 +31,8 @@ struct Facts {
 inline Facts ReadFacts(const std::string& line, std::istringstream& words) {
   Facts facts;
   std::string field;
-  bool hostPid = false;
   while (words >> field) {
-    if (field.rfind("pid=", 0) == 0 && !hostPid) facts.pid = std::atoi(field.c_str() + 4);
-    if (field.rfind("hostpid=", 0) == 0) {
-      facts.pid = std::atoi(field.c_str() + 8);
-      hostPid = true;
-    }
+    if (field.rfind("pid=", 0) == 0) facts.pid = std::atoi(field.c_str() + 4);
     if (field.rfind("nice=", 0) == 0) facts.nice = std::atoi(field.c_str() + 5);
     if (field.rfind("class=", 0) == 0) facts.priorityClass = std::atoll(field.c_str() + 6);
     if (field.rfind("thread=", 0) == 0) facts.threadPriority = std::atoi(field.c_str() + 7);

@@ -22,8 +22,7 @@ bool OpenRecord(const std::string& path);
 void AppendRecord(const std::string& text);
 
 // What the start line tells about the process: "pid=PID nice=N cwd=DIR" on Linux,
-// "pid=PID [hostpid=P] class=C thread=T cwd=DIR" on Windows (its priority class and main-thread
-// priority; hostpid is the pid of the host's process under Wine).
+// "pid=PID class=C thread=T cwd=DIR" on Windows (its priority class and main-thread priority).
 std::string ProcessFacts();
 
 // Ends the process at once: the reader thread may be blocked in a read.

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "fake_os.h"
 
@@ -54,20 +53,13 @@ void AppendRecord(const std::string& text) {
   if (record != INVALID_HANDLE_VALUE) WriteHandle(record, text);
 }
 
-// Under Wine the host's /proc is visible; its pid lets the tests see whether the process is gone.
-std::string HostPid() {
-  std::ifstream stat("/proc/self/stat");
-  long long pid = 0;
-  return stat >> pid && pid > 0 ? " hostpid=" + std::to_string(pid) : std::string();
-}
-
 std::string ProcessFacts() {
   char cwd[MAX_PATH + 1];
   DWORD length = GetCurrentDirectoryA(sizeof cwd, cwd);
   std::string dir = length > 0 && length < sizeof cwd ? std::string(cwd, length) : "?";
   // A directory other than a drive's root is reported without its trailing separator.
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-  return "pid=" + std::to_string(GetCurrentProcessId()) + HostPid() +
+  return "pid=" + std::to_string(GetCurrentProcessId()) +
          " class=" + std::to_string(GetPriorityClass(GetCurrentProcess())) +
          " thread=" + std::to_string(GetThreadPriority(GetCurrentThread())) + " cwd=" + dir;
 }
