@@ -6,9 +6,9 @@
 // milliseconds since the engine started and the absolute CLOCK_MONOTONIC milliseconds, so that
 // tests can measure the adapter's timing and correlate it with their own clock:
 //
-//   start REL ABS pid=PID nice=N cwd=DIR   written once at launch
-//   recv REL ABS TEXT                  one per line received (line feed removed)
-//   eof REL ABS                        standard input closed
+//   start REL ABS pid=PID nice=N cwd=DIR    written once at launch
+//   recv REL ABS TEXT                       one per line received (line feed removed)
+//   eof REL ABS                             standard input closed
 //
 // The script is a text file of lines; "#" starts a comment line, blank lines are ignored.
 //
