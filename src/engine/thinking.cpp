@@ -1,0 +1,267 @@
+#include "engine/thinking.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "config/settings.h"
+#include "core/channels.h"
+#include "engine/engine_position.h"
+#include "platform/text.h"
+#include "search/search_state.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
+
+bool IsWhiteSpace(char c) { return c != '\0' && std::strchr(platform::WhiteSpace, c) != nullptr; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Walks the words of a line in order without copying them (thinking lines come by thousands).
+class WordCursor {
+ public:
+  explicit WordCursor(std::string_view text) : rest(text) {}
+  // The next word, or empty at the end.
+  std::string_view Next() {
+    std::size_t begin = 0;
+    while (begin < rest.size() && IsWhiteSpace(rest[begin])) ++begin;
+    std::size_t end = begin;
+    while (end < rest.size() && !IsWhiteSpace(rest[end])) ++end;
+    std::string_view word = rest.substr(begin, end - begin);
+    rest.remove_prefix(end);
+    return word;
+  }
+
+ private:
+  std::string_view rest;
+};
+
+// ReadMove wants a terminated text and looks at no more than its first 19 bytes (a longer text
+// is cut to 18), so a copy of up to 20 bytes reads the same as the whole word.
+chess::Move ReadWord(const chess::Board& board, std::string_view word) {
+  char text[21];
+  std::size_t length = word.size() < 20 ? word.size() : 20;
+  std::memcpy(text, word.data(), length);
+  text[length] = '\0';
+  return board.ReadMove(text);
+}
+
+void AppendNumber(std::string& out, std::int64_t value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void AppendMove(std::string& out, const chess::Move& move) {
+  char buffer[chess::CoordinateBufferSize];
+  out.append(chess::MoveToCoordinates(move, buffer));
+}
+
+std::int64_t Times10(std::int64_t value) {
+  if (value > Max64 / 10) return Max64;
+  if (value < Min64 / 10) return Min64;
+  return value * 10;
+}
+
+std::int64_t Negate(std::int64_t value) { return value == Min64 ? Max64 : -value; }
+
+std::int64_t Difference(std::int64_t a, std::int64_t b) {
+  if (b < 0 && a > Max64 + b) return Max64;
+  if (b > 0 && a < Min64 + b) return Min64;
+  return a - b;
+}
+
+std::int64_t Depth(std::string_view word) {
+  std::int64_t depth = platform::ReadInt64(word);
+  return depth > 999 ? depth / 1000 : depth;
+}
+
+bool DepthLimitPassed(const ThinkingContext& context, std::int64_t depth) {
+  return context.depthLimit > 0 && context.searchState == search::Thinking &&
+         depth > context.depthLimit;
+}
+
+bool BlackToMove(const chess::Board& board) { return board.sideToMove == chess::Black; }
+
+}  // namespace
+
+std::int64_t NodesPerSecond(std::int64_t nodes, std::int64_t ms) {
+  // The same double arithmetic as always, so ordinary values give the familiar results.
+  double perMs = 1000.0 / static_cast<double>(ms > 0 ? ms : 1);
+  double nps = static_cast<double>(nodes) * perMs;
+  if (!(nps > 0.0)) return 0;
+  if (nps >= 9223372036854775807.0) return Max64;
+  return static_cast<std::int64_t>(nps);
+}
+
+ThinkingResult TranslateThinking(std::string_view line, const chess::Board& position,
+                                 const ThinkingContext& context) {
+  ThinkingResult result;
+  WordCursor words(line);
+  std::string_view ply = words.Next(), score = words.Next(), time = words.Next(),
+                   nodes = words.Next();
+  if (nodes.empty() || !IsDigit(ply[0]) ||
+      !(IsDigit(score[0]) || score[0] == '-' || score[0] == '+') || !IsDigit(time[0]) ||
+      !IsDigit(nodes[0]))
+    return result;
+  result.recognised = true;
+
+  // Thinking nobody asked for: the engine ponders on its own.
+  std::int32_t state = context.searchState == search::Idle ? search::Pondering : context.searchState;
+  result.searchState = state;
+  ThinkingContext effective = context;
+  effective.searchState = state;
+
+  std::string& out = result.info;
+  out.reserve(64 + line.size());
+  std::int64_t depth = Depth(ply);
+  out.append("info depth ");
+  AppendNumber(out, depth);
+  result.moveNow = DepthLimitPassed(effective, depth);
+
+  std::int64_t cp = platform::ReadInt64(score);
+  if (context.whiteScore) {
+    bool negate = state == search::Pondering && !context.hintMove.IsEmpty()
+                      ? !BlackToMove(position)
+                      : BlackToMove(position);
+    if (negate) cp = Negate(cp);
+  }
+  out.append(" score cp ");
+  AppendNumber(out, cp);
+  std::int64_t ms = Times10(platform::ReadInt64(time));
+  out.append(" time ");
+  AppendNumber(out, ms);
+  std::int64_t count = platform::ReadInt64(nodes);
+  out.append(" nodes ");
+  AppendNumber(out, count);
+  out.append(" nps ");
+  AppendNumber(out, NodesPerSecond(count, ms));
+
+  // Pondering on another move than the GUI's: a variation from there would mislead the GUI.
+  if (state == search::Pondering && !context.ponderMoveConfirmed) return result;
+
+  chess::Board board = position;
+  int c = 0;
+  bool started = false;
+  if (state == search::Pondering && !context.hintMove.IsEmpty()) {
+    chess::Move hint = context.hintMove;
+    board.PlayMove(hint);
+    c = 1;
+    if (context.addHintMove) {
+      out.append(" pv ");
+      AppendMove(out, context.hintMove);
+      started = true;
+    }
+  }
+  // Move numbers, marks and words from elsewhere are skipped; the variation goes on after them.
+  for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
+    chess::Move move = ReadWord(board, word);
+    if (move.IsEmpty()) continue;
+    ++c;
+    if (state != search::Pondering) {
+      if (c == 1) result.pvFirst = move;
+      if (c == 2) result.pvSecond = move;
+      if (c <= 2) result.pvMoves = c;
+    }
+    board.PlayMove(move);
+    // While pondering without a hint the first move is the one the GUI already played.
+    if (state == search::Pondering && !context.addHintMove && c == 1) continue;
+    out.append(started ? " " : " pv ");
+    AppendMove(out, move);
+    started = true;
+  }
+  return result;
+}
+
+StatusResult TranslateStatus(std::string_view line, const chess::Board& position,
+                             const ThinkingContext& context) {
+  StatusResult result;
+  WordCursor words(line);
+  words.Next();  // "stat01:"
+  std::string_view time = words.Next();
+  if (time.empty()) return result;
+  result.send = true;
+  std::string& out = result.info;
+  out.reserve(96);
+  std::int64_t ms = Times10(platform::ReadInt64(time));
+  out.append("info time ");
+  AppendNumber(out, ms);
+
+  std::string_view nodes = words.Next();
+  if (nodes.empty()) return result;
+  std::int64_t count = platform::ReadInt64(nodes);
+  out.append(" nodes ");
+  AppendNumber(out, count);
+  out.append(" nps ");
+  AppendNumber(out, NodesPerSecond(count, ms));
+
+  std::string_view ply = words.Next();
+  if (ply.empty()) return result;
+  std::int64_t depth = Depth(ply);
+  out.append(" depth ");
+  AppendNumber(out, depth);
+  result.moveNow = DepthLimitPassed(context, depth);
+
+  std::string_view left = words.Next(), total = words.Next();
+  if (left.empty() || total.empty()) return result;
+  out.append(" currmovenumber ");
+  AppendNumber(out, Difference(platform::ReadInt64(total), platform::ReadInt64(left)));
+
+  std::string_view current = words.Next();
+  if (current.empty()) return result;
+  chess::Move move;
+  if (context.searchState == search::Thinking || context.searchState == search::Analysing) {
+    move = ReadWord(position, current);
+  } else {
+    // Pondering: the engine searches the position after the move the GUI was told.
+    if (context.ponderMove.IsEmpty()) return result;
+    chess::Board board = position;
+    chess::Move ponder = context.ponderMove;
+    board.PlayMove(ponder);
+    move = ReadWord(board, current);
+  }
+  if (move.IsEmpty()) return result;
+  out.append(" currmove ");
+  AppendMove(out, move);
+  return result;
+}
+
+namespace {
+
+ThinkingContext ContextFromState() {
+  const search::SearchStateRecord& s = search::State;
+  ThinkingContext context;
+  context.searchState = s.searchState;
+  context.hintMove = s.hintMove;
+  context.ponderMove = s.ponderMove;
+  context.ponderMoveConfirmed = s.ponderMoveConfirmed;
+  context.depthLimit = s.depthLimit;
+  context.whiteScore = config::Settings.WhiteScore;
+  context.addHintMove = config::Settings.AddHintMove;
+  return context;
+}
+
+}  // namespace
+
+void HandleThinkingLine(const std::string& line) {
+  ThinkingResult result = TranslateThinking(line, EnginePosition(), ContextFromState());
+  if (!result.recognised) return;
+  search::SearchStateRecord& s = search::State;
+  s.searchState = result.searchState;
+  if (result.pvMoves >= 1) s.pvFirst = result.pvFirst;
+  if (result.pvMoves >= 2) s.pvSecond = result.pvSecond;
+  if (result.moveNow) core::SendToEngine("?");
+  core::SendToGui(result.info);
+  if (s.statusPoll == 1) s.statusPoll = 2;
+}
+
+void HandleStatusLine(const std::string& line) {
+  StatusResult result = TranslateStatus(line, EnginePosition(), ContextFromState());
+  if (result.moveNow) core::SendToEngine("?");
+  if (result.send) core::SendToGui(result.info);
+}
+
+}  // namespace engine
