@@ -1,0 +1,91 @@
+// Pseudo-legal and legal move generation, attack tests, making and taking back moves.
+#pragma once
+
+#include <cstdint>
+
+#include "chess/board.h"
+#include "chess/move.h"
+
+namespace chess {
+
+// Offset tables; their order fixes the order of the generated moves.
+inline constexpr int KnightOffsets[8] = {14, 31, 33, 18, -14, -31, -33, -18};
+inline constexpr int KingOffsets[8] = {-1, 15, 16, 17, 1, -15, -16, -17};
+inline constexpr int BishopOffsets[4] = {15, 17, -15, -17};
+inline constexpr int RookOffsets[4] = {-1, 16, 1, -16};
+
+// Knight destinations per square in KnightOffsets order, then NoSquare. Shared by every
+// thread; filled once by the first MoveGenerator constructed and only read after that.
+extern std::int32_t knightTargets[128][8];
+
+// Piece type (1 pawn .. 6 king) of a code of either colour.
+inline constexpr std::int32_t TypeOf(std::int32_t code) { return code > 6 ? code - 6 : code; }
+// The code of a piece type for a colour (0 White, 1 Black).
+inline constexpr std::int32_t PieceOf(std::int32_t type, int colour) {
+  return type + 6 * colour;
+}
+
+class MoveGenerator {
+ public:
+  // Makes sure knightTargets is built; later threads wait until it is.
+  MoveGenerator();
+  MoveGenerator(const MoveGenerator&) = delete;
+  MoveGenerator& operator=(const MoveGenerator&) = delete;
+
+  // Pawn steps, promotions, captures, en passant and double steps from square.
+  virtual void PawnMoves(const BoardBase& board, MoveList& list, int square);
+  // Adds move four times, promoting to the mover's queen, rook, bishop and knight.
+  virtual void AddPromotions(const BoardBase& board, MoveList& list, const Move& move);
+  // One step per offset: quiet moves and captures.
+  virtual void StepMoves(const BoardBase& board, MoveList& list, int square,
+                         const int (&offsets)[8]);
+  // Slides along each direction until the edge, a capture or an own piece.
+  virtual void SlideMoves(const BoardBase& board, MoveList& list, int square,
+                          const int (&offsets)[4]);
+  // King steps, then castling (only with king and rook on their home squares).
+  virtual void KingMoves(const BoardBase& board, MoveList& list, int square);
+  // Knight moves over the square's knightTargets row.
+  virtual void KnightMoves(const BoardBase& board, MoveList& list, int square);
+  // Pawn captures, en passant and promotions by a step; no ordinary steps.
+  virtual void PawnCaptures(const BoardBase& board, MoveList& list, int square);
+  virtual void StepCaptures(const BoardBase& board, MoveList& list, int square,
+                            const int (&offsets)[8]);
+  virtual void SlideCaptures(const BoardBase& board, MoveList& list, int square,
+                             const int (&offsets)[4]);
+  virtual void KnightCaptures(const BoardBase& board, MoveList& list, int square);
+  // Whether a piece of colour byColour attacks square.
+  virtual bool IsAttacked(const BoardBase& board, int square, int byColour);
+  // Fills knightTargets; the constructor calls it once per process.
+  virtual void BuildKnightTable();
+  virtual ~MoveGenerator();
+  // Whether colour's king (the first in square order) is attacked; false without a king.
+  virtual bool InCheck(const BoardBase& board, int colour);
+  // Empties list and fills it with the pseudo-legal moves of the side to move.
+  virtual void GeneratePseudoLegal(const BoardBase& board, MoveList& list);
+  // Empties list and fills it with the legal moves; without a king the pseudo-legal ones.
+  virtual void GenerateLegal(BoardBase& board, MoveList& list);
+  // Empties list and fills it with captures and promotions; never castling.
+  virtual void GenerateCaptures(const BoardBase& board, MoveList& list);
+  // The legal subset of GenerateCaptures; returns the count.
+  virtual int GenerateLegalCaptures(BoardBase& board, MoveList& list);
+  // Plays a generated move and writes the saved fields into it.
+  virtual void MakeMove(BoardBase& board, Move& move);
+  // Takes back a move made by MakeMove, restoring all five fields.
+  virtual void UnmakeMove(BoardBase& board, const Move& move);
+  // For a pseudo-legal move: castling rules and own-king safety.
+  virtual bool IsLegal(BoardBase& board, Move& move);
+  // IsLegal, leaving a legal move made.
+  virtual bool MakeIfLegal(BoardBase& board, Move& move);
+
+  // The first king of colour in square order, or NoSquare.
+  static int FindKing(const BoardBase& board, int colour);
+  // The test GenerateLegal applies to each pseudo-legal move, given the mover's king square
+  // (NoSquare keeps every move). Makes and takes back move, so its saved fields are written.
+  bool PassesLegalFilter(BoardBase& board, Move& move, int kingSquare);
+
+ private:
+  bool CastlePassesAttack(const BoardBase& board, const Move& move);
+  static void Compact(MoveList& list);
+};
+
+}  // namespace chess

@@ -1,0 +1,38 @@
+// Move text: cleaning, and the description of a move that a text gives.
+#pragma once
+
+#include <cstdint>
+
+#include "chess/board.h"
+#include "chess/move.h"
+
+namespace chess {
+
+// Longest part of a move text that is read.
+inline constexpr int MaxMoveTextLength = 18;
+
+// In place: drops everything before the first file letter, upper-case piece letter or 'O',
+// then keeps only file letters, rank digits 1-8, 'O' and piece letters of either case.
+void CleanMoveText(char* text);
+
+// In place: turns '0' and 'o' into 'O' inside a castling spelling (0-0, o-o-o, ...: a word of
+// two or three such letters joined by optional '-', followed by marks but no letter or digit),
+// and nowhere else, so "0000" and move numbers such as "100." keep their zeros.
+void SpellCastling(char* text);
+
+// What a text says about a move on a given board; -1 is unknown.
+struct MoveDescription {
+  std::int32_t status = Found;  // TooShort when the text has fewer than two useful characters
+  std::int32_t piece = 0;       // wanted type of the moving piece
+  std::int32_t promotion = 0;   // wanted promotion type, 0 none
+  int fromFile = -1, fromRank = -1, toFile = -1, toRank = -1;
+};
+
+// Reads at most MaxMoveTextLength bytes of text; the board decides the piece of a move
+// given by both origin coordinates.
+MoveDescription DescribeMoveText(const BoardBase& board, const char* text);
+
+// Whether a generated move of the side to move fits the description.
+bool FitsDescription(const BoardBase& board, const Move& move, const MoveDescription& wanted);
+
+}  // namespace chess
