@@ -34,10 +34,14 @@ class ReadCancel {
 };
 
 // Reads up to n bytes; blocks until at least one byte, the end, an error or a cancel.
+// NoHandle or n == 0 is a ReadError.
 long long ReadBytes(Handle h, char* buffer, std::size_t n, const ReadCancel* cancel = nullptr);
 
 // Writes all n bytes in one call (retrying partial writes); false on failure.
 bool WriteAll(Handle h, const char* data, std::size_t n);
+
+// Makes an anonymous pipe, both ends close-on-exec; false (both NoHandle) on failure.
+bool MakePipe(Handle& readEnd, Handle& writeEnd);
 
 void CloseHandle(Handle h);
 

@@ -11,7 +11,8 @@ namespace platform {
 
 class TextFile {
  public:
-  enum Access { Read, Write };   // Write is widened to read and write
+  // Writing always comes with reading (named ReadWrite so as not to clash with Write()).
+  enum Access { Read, ReadWrite };
   enum Creation { OpenExisting, OpenAlways };
 
   TextFile() = default;

@@ -24,7 +24,8 @@ class AutoResetEvent : public Waitable {
   bool signalled_ = false;
 };
 
-// Waits until slot 0 or slot 1 is signalled, at most timeoutMs.
+// Waits until slot 0 or slot 1 is signalled, at most timeoutMs (a negative time-out is 0).
+// Slot 0 is asked first, so it wins when both are signalled.
 // Returns 0 or 1 for the slot, WaitTimeout, or WaitFailed when a slot is null.
 inline constexpr int WaitTimeout = -1;
 inline constexpr int WaitFailed = -2;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,6 +38,7 @@ class WorkerThread : public Waitable {
 
  private:
   void Run();
+  mutable std::mutex lock_;  // guards thread_ (Start, Stop and HasThread come from any thread)
   std::thread thread_;
   ReadCancel cancel_;
   std::atomic<bool> ended_{false};
@@ -59,7 +61,8 @@ class TimerThread {
   bool IsRunning() const;
 
  private:
-  void Run();
+  void Run(int periodMs);
+  mutable std::mutex lock_;  // guards thread_
   std::thread thread_;
   std::atomic<int> period_{1000};
   std::atomic<bool> running_{false};

@@ -1,0 +1,203 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/clock.h"
+#include "platform/priority.h"
+#include "platform/process.h"
+
+namespace platform {
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// Moves a descriptor to 3 or above, so that the child's dup2 onto 0, 1 and 2 can never
+// overwrite one it still has to copy (a pipe can get 0..2 when our standard handles are closed).
+int LiftAboveStandard(int fd) {
+  if (fd >= 3) return fd;
+  int lifted = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return lifted;
+}
+
+// Both ends close-on-exec and above the standard descriptors.
+bool MakePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  fds[0] = LiftAboveStandard(fds[0]);
+  fds[1] = LiftAboveStandard(fds[1]);
+  if (fds[0] >= 0 && fds[1] >= 0) return true;
+  CloseFd(fds[0]);
+  CloseFd(fds[1]);
+  return false;
+}
+
+// Between fork and exec only async-signal-safe calls: the adapter has other threads.
+[[noreturn]] void ExecChild(const char* path, char* const* argv, const char* workingDirectory,
+                            int nice, int inputRead, int outputWrite, int errorWrite) {
+  setpgid(0, 0);
+  if (dup2(inputRead, 0) < 0 || dup2(outputWrite, 1) < 0 || dup2(outputWrite, 2) < 0) {
+    int error = errno;
+    (void)!write(errorWrite, &error, sizeof error);
+    _exit(127);
+  }
+  // Every other descriptor goes at exec; the error pipe stays open until then.
+  if (close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+    rlimit limit{};
+    rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    if (last > (1u << 20)) last = 1u << 20;
+    for (rlim_t fd = 3; fd < last; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
+  // We ignore SIGPIPE; the engine must not inherit that, nor our threads' signal mask.
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  setpriority(PRIO_PROCESS, 0, nice);  // a refused raise is ignored
+  if (workingDirectory[0] != '\0' && chdir(workingDirectory) != 0) {
+    int error = errno;
+    (void)!write(errorWrite, &error, sizeof error);
+    _exit(127);
+  }
+  execv(path, argv);
+  int error = errno;
+  (void)!write(errorWrite, &error, sizeof error);
+  _exit(127);
+}
+
+}  // namespace
+
+std::string ResolveProgram(const std::string& program, const std::string& searchPath,
+                           const std::string& currentDirectory) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) {
+    std::string path = program[0] == '/' ? program : JoinPath(currentDirectory, program);
+    return IsExecutableFile(path) ? path : std::string();
+  }
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = searchPath.find(':', start);
+    std::string directory = searchPath.substr(start, end == std::string::npos ? end : end - start);
+    if (directory.empty()) directory = currentDirectory;
+    else if (directory[0] != '/') directory = JoinPath(currentDirectory, directory);
+    std::string path = JoinPath(directory, program);
+    if (IsExecutableFile(path)) return path;
+    if (end == std::string::npos) return {};
+    start = end + 1;
+  }
+}
+
+bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
+                  std::uint32_t priorityClass, ChildProcess& child) {
+  child = ChildProcess{};
+  std::vector<std::string> words;
+  if (!SplitCommandLine(commandLine, words) || words.empty()) return false;
+  const char* pathVariable = getenv("PATH");
+  std::string path = ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "",
+                                    CurrentDirectory());
+  if (path.empty()) return false;
+
+  // Everything the child needs is built before the fork.
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int nice = NiceOfClass(priorityClass);
+
+  int input[2] = {-1, -1};
+  int output[2] = {-1, -1};
+  int error[2] = {-1, -1};
+  if (!MakePipe(input) || !MakePipe(output) || !MakePipe(error)) {
+    for (int* fds : {input, output, error}) {
+      CloseFd(fds[0]);
+      CloseFd(fds[1]);
+    }
+    return false;
+  }
+
+  pid_t pid = fork();
+  if (pid == 0)
+    ExecChild(path.c_str(), argv.data(), workingDirectory.c_str(), nice, input[0], output[1],
+              error[1]);
+
+  CloseFd(input[0]);
+  CloseFd(output[1]);
+  CloseFd(error[1]);
+  bool started = pid > 0;
+  if (started) {
+    setpgid(pid, pid);  // also here, so that the group exists before we might signal it
+    int childError = 0;
+    ssize_t n;
+    do n = read(error[0], &childError, sizeof childError);
+    while (n < 0 && errno == EINTR);
+    if (n > 0) {  // the exec failed; the end of the pipe without data means it succeeded
+      ReapProcess(static_cast<ProcessId>(pid));
+      started = false;
+    }
+  }
+  CloseFd(error[0]);
+  if (!started) {
+    CloseFd(input[1]);
+    CloseFd(output[0]);
+    return false;
+  }
+  child.id = static_cast<ProcessId>(pid);
+  child.inputWrite = input[1];
+  child.outputRead = output[0];
+  return true;
+}
+
+bool TryReapProcess(ProcessId id) {
+  if (id == NoProcess) return true;
+  for (;;) {
+    pid_t result = waitpid(static_cast<pid_t>(id), nullptr, WNOHANG);
+    if (result > 0) return true;
+    if (result == 0) return false;
+    if (errno != EINTR) return true;  // not our child (any more)
+  }
+}
+
+bool WaitForProcessExit(ProcessId id, int timeoutMs) {
+  const std::uint32_t start = TickCount();
+  for (;;) {
+    if (TryReapProcess(id)) return true;
+    if (static_cast<std::int64_t>(TickCount() - start) >= timeoutMs) return false;
+    SleepMs(5);
+  }
+}
+
+void TerminateProcess(ProcessId id) {
+  if (id == NoProcess) return;
+  kill(-static_cast<pid_t>(id), SIGKILL);
+  kill(static_cast<pid_t>(id), SIGKILL);
+}
+
+void ReapProcess(ProcessId id) {
+  if (id == NoProcess) return;
+  while (waitpid(static_cast<pid_t>(id), nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace platform
