@@ -1,10 +1,10 @@
-#include "platform/file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/file.h"
 
 namespace platform {
 
@@ -31,8 +31,12 @@ std::int64_t SeekFile(Handle h, std::int64_t offset, bool toEnd) {
   return at < 0 ? -1 : static_cast<std::int64_t>(at);
 }
 
-long long ReadFile(Handle h, char* buffer, std::size_t n) { return ReadBytes(h, buffer, n); }
+long long ReadFile(Handle h, char* buffer, std::size_t n) {
+  return ReadBytes(h, buffer, n);
+}
 
-bool WriteFile(Handle h, const char* data, std::size_t n) { return WriteAll(h, data, n); }
+bool WriteFile(Handle h, const char* data, std::size_t n) {
+  return WriteAll(h, data, n);
+}
 
 }  // namespace platform

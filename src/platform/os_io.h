@@ -23,10 +23,10 @@ class ReadCancel {
   ~ReadCancel();
   ReadCancel(const ReadCancel&) = delete;
   ReadCancel& operator=(const ReadCancel&) = delete;
-  void Signal();                // makes the current and every later read return ReadCancelled
-  void Clear();                 // re-arms for a new reader thread
+  void Signal();  // makes the current and every later read return ReadCancelled
+  void Clear();   // re-arms for a new reader thread
   bool IsSignalled() const;
-  Handle WaitHandle() const;    // implementation detail for ReadBytes
+  Handle WaitHandle() const;  // implementation detail for ReadBytes
 
  private:
   Handle readEnd_ = NoHandle;

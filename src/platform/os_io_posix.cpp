@@ -1,5 +1,3 @@
-#include "platform/os_io.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,11 +5,15 @@
 
 #include <cerrno>
 
+#include "platform/os_io.h"
+
 namespace platform {
 
 namespace {
 
-int Fd(Handle h) { return static_cast<int>(h); }
+int Fd(Handle h) {
+  return static_cast<int>(h);
+}
 
 // A read that blocks only in poll, so that the cancel pipe can wake it.
 long long ReadCancellable(int fd, char* buffer, std::size_t n, int cancelFd) {
@@ -77,7 +79,9 @@ bool ReadCancel::IsSignalled() const {
   return ready > 0 && (fd.revents & POLLIN) != 0;
 }
 
-Handle ReadCancel::WaitHandle() const { return readEnd_; }
+Handle ReadCancel::WaitHandle() const {
+  return readEnd_;
+}
 
 long long ReadBytes(Handle h, char* buffer, std::size_t n, const ReadCancel* cancel) {
   // poll ignores negative descriptors, which would leave the read blocked for good.
@@ -134,8 +138,12 @@ void CloseHandle(Handle h) {
   if (h >= 0) close(Fd(h));
 }
 
-Handle StdInput() { return STDIN_FILENO; }
-Handle StdOutput() { return STDOUT_FILENO; }
+Handle StdInput() {
+  return STDIN_FILENO;
+}
+Handle StdOutput() {
+  return STDOUT_FILENO;
+}
 
 void IgnoreBrokenPipes() {
   struct sigaction ignore {};

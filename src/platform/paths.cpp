@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 // Windows drops trailing dots and blanks from a name, so "...", ".. " and ". ." climb too.
 bool ClimbsUp(std::string_view component) {

@@ -1,10 +1,10 @@
-#include "platform/shell.h"
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/shell.h"
 
 namespace platform {
 

@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-bool IsDelimiter(char c, const char* set) { return CharInSet(c, set); }
+bool IsDelimiter(char c, const char* set) {
+  return CharInSet(c, set);
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -16,27 +18,21 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+bool IsOctal(char c) {
+  return c >= '0' && c <= '7';
+}
 
 // The byte a two-byte escape stands for, or -1 when the second byte makes no such escape.
 int SimpleEscape(char c) {
-  switch (c) {
-    case '"': return '"';
-    case '\'': return '\'';
-    case '?': return '?';
-    case '\\': return '\\';
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: return -1;
-  }
+  static constexpr char kNames[] = "\"'?\\abfnrtv";
+  static constexpr char kBytes[] = "\"'?\\\a\b\f\n\r\t\v";
+  const char* at = c == '\0' ? nullptr : std::strchr(kNames, c);
+  return at == nullptr ? -1 : kBytes[at - kNames];
 }
 
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ToLowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -135,8 +131,10 @@ std::int64_t ReadInt64(std::string_view text) {
 
 std::int32_t ReadInt32(std::string_view text) {
   std::int64_t value = ReadInt64(text);
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (value > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
 }
 

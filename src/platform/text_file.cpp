@@ -26,10 +26,12 @@ std::string WithLineEnds(const std::string& text) {
 
 }  // namespace
 
-TextFile::~TextFile() { Close(); }
+TextFile::~TextFile() {
+  Close();
+}
 
-bool TextFile::Open(const std::string& name, Access accessWanted, bool append,
-                    Creation creation, bool randomAccess) {
+bool TextFile::Open(const std::string& name, Access accessWanted, bool append, Creation creation,
+                    bool randomAccess) {
   Close();
   fileName = name;
   if (name.empty()) return false;

@@ -51,8 +51,8 @@ bool AutoResetEvent::ConsumeSignal() {
 
 int WaitForAny(Waitable* slot0, Waitable* slot1, int timeoutMs) {
   if (slot0 == nullptr || slot1 == nullptr) return WaitFailed;
-  auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     // The generation is taken before the slots are asked, so a signal that comes between the
     // question and the sleep is not missed.

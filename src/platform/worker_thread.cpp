@@ -22,14 +22,17 @@ std::thread TakeThread(std::mutex& lock, std::thread& thread) {
 
 }  // namespace
 
-WorkerThread::~WorkerThread() { Stop(); }
+WorkerThread::~WorkerThread() {
+  Stop();
+}
 
 bool WorkerThread::Start(int priority) {
   std::lock_guard<std::mutex> guard(lock_);
   if (thread_.joinable()) return true;
   cancel_.Clear();
   ended_ = false;
-  // Readers run at normal priority; thread priorities belong to the priority service.
+  // A new thread inherits its creator's nice value, which is what priority 0 (normal) means
+  // here; the adapter starts its threads with nothing else.
   (void)priority;
   try {
     thread_ = std::thread(&WorkerThread::Run, this);
@@ -60,9 +63,13 @@ bool WorkerThread::HasThread() const {
   return thread_.joinable();
 }
 
-bool WorkerThread::HasEnded() const { return ended_; }
+bool WorkerThread::HasEnded() const {
+  return ended_;
+}
 
-bool WorkerThread::ConsumeSignal() { return ended_; }
+bool WorkerThread::ConsumeSignal() {
+  return ended_;
+}
 
 void WorkerThread::Run() {
   std::string line;
@@ -89,14 +96,16 @@ void WorkerThread::Run() {
   NotifyWaiters();
 }
 
-TimerThread::~TimerThread() { Stop(); }
+TimerThread::~TimerThread() {
+  Stop();
+}
 
 bool TimerThread::Start(int periodMs, int priority) {
   period_ = periodMs;
   std::lock_guard<std::mutex> guard(lock_);
   if (thread_.joinable()) return true;
   running_ = true;
-  (void)priority;
+  (void)priority;  // as for the readers
   try {
     thread_ = std::thread(&TimerThread::Run, this, period_.load());
   } catch (const std::system_error&) {

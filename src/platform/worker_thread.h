@@ -17,7 +17,8 @@ using LineHandler = bool (*)(const std::string& line, std::uint32_t context);
 
 // Reads a handle in blocks and hands each complete line to its handler. A last line without a
 // line feed is never delivered; no line is delivered after the handler returned false.
-// The waitable is signalled once the reading loop has ended.
+// A read error ends the loop like the end of input (retrying it would only spin). The waitable
+// is signalled once the reading loop has ended.
 class WorkerThread : public Waitable {
  public:
   WorkerThread() = default;
@@ -32,8 +33,8 @@ class WorkerThread : public Waitable {
   bool Start(int priority);  // true when a thread runs (also when one already did)
   // Waits up to 1000 ms for the loop to end, cancelling a blocked read; the thread is gone after.
   void Stop();
-  bool HasThread() const;    // a thread was started and not yet stopped
-  bool HasEnded() const;     // the reading loop has ended
+  bool HasThread() const;         // a thread was started and not yet stopped
+  bool HasEnded() const;          // the reading loop has ended
   bool ConsumeSignal() override;  // true once the loop has ended (stays true)
 
  private:

@@ -1,8 +1,5 @@
-#include "platform/shell.h"
-
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/shell.h"
 #include "temp_dir.h"
 
 namespace {
@@ -21,14 +19,22 @@ class ShellTest : public test::TempDir {};
 TEST_F(ShellTest, OpenDocumentRunsTheOpenerDetached) {
   std::string go = PathOf("go");
   std::string result = PathOf("result");
-  std::string script = WriteFileBytes("xdg-open",
+  std::string script = WriteFileBytes(
+      "xdg-open",
       "#!/bin/sh\n"
       "i=0\n"
-      "while [ ! -e '" + go + "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
-      "[ -e '" + go + "' ] && state=released || state=waited\n"
-      "fds=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
-      "printf '%s\\n' \"$state\" \"$#\" \"$1\" \"$fds\" > '" + result + ".tmp'\n"
-      "mv '" + result + ".tmp' '" + result + "'\n");
+      "while [ ! -e '" +
+          go +
+          "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+          "[ -e '" +
+          go +
+          "' ] && state=released || state=waited\n"
+          "fds=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+          "printf '%s\\n' \"$state\" \"$#\" \"$1\" \"$fds\" > '" +
+          result +
+          ".tmp'\n"
+          "mv '" +
+          result + ".tmp' '" + result + "'\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
 
   const char* oldPath = std::getenv("PATH");
@@ -41,8 +47,7 @@ TEST_F(ShellTest, OpenDocumentRunsTheOpenerDetached) {
   std::uint32_t start = platform::TickCount();
   while (!std::filesystem::exists(result) && platform::TickCount() - start < 20000)
     platform::SleepMs(20);
-  EXPECT_EQ(ReadFileBytes(result),
-            "released\n1\nmy help.html\n/dev/null /dev/null /dev/null\n");
+  EXPECT_EQ(ReadFileBytes(result), "released\n1\nmy help.html\n/dev/null /dev/null /dev/null\n");
   // The intermediate child was reaped and the opener is not ours: no child is left to wait for.
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);

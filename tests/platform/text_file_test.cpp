@@ -144,8 +144,8 @@ TEST_F(TextFileTest, WriteWithoutAppendOverwritesFromStart) {
 TEST_F(TextFileTest, FailuresLeaveItClosed) {
   TextFile file;
   std::string line = "stale";
-  EXPECT_FALSE(file.Open(PathOf("missing.txt"), TextFile::Read, false, TextFile::OpenExisting,
-                         false));
+  EXPECT_FALSE(
+      file.Open(PathOf("missing.txt"), TextFile::Read, false, TextFile::OpenExisting, false));
   EXPECT_FALSE(file.IsOpen());
   EXPECT_FALSE(file.ReadLine(line));
   EXPECT_TRUE(line.empty());

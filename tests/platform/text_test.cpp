@@ -53,12 +53,9 @@ TEST(Text, Token) {
 
 TEST(Text, Trim) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {" \t \t", ""},
-      {"a b", "a b"},
-      {"\r\n uci \r\n", "uci"},
-      {"\v\fx\v\f", "x"},
-      {"  inner  spaces  ", "inner  spaces"},
+      {"", ""},           {" \t \t", ""},
+      {"a b", "a b"},     {"\r\n uci \r\n", "uci"},
+      {"\v\fx\v\f", "x"}, {"  inner  spaces  ", "inner  spaces"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Trim(text), expected) << text;
 }

@@ -85,8 +85,8 @@ TEST_F(WorkerThreadTest, DeliversCompleteLinesOnly) {
   EXPECT_TRUE(reader.HasEnded());
   EXPECT_TRUE(reader.ConsumeSignal());
   EXPECT_TRUE(reader.ConsumeSignal());  // stays signalled
-  EXPECT_EQ(recorders[1].Lines(),
-            (std::vector<std::string>{"uci", "ab", "", "split", "long " + std::string(10000, 'z')}));
+  EXPECT_EQ(recorders[1].Lines(), (std::vector<std::string>{"uci", "ab", "", "split",
+                                                            "long " + std::string(10000, 'z')}));
   reader.Stop();
   EXPECT_FALSE(reader.HasThread());
 }
@@ -152,7 +152,9 @@ TEST_F(WorkerThreadTest, StopWithoutThreadDoesNothing) {
 }
 
 std::atomic<int> ticks{0};
-void CountTick() { ++ticks; }
+void CountTick() {
+  ++ticks;
+}
 
 bool TicksReach(int count, int timeoutMs) {
   std::uint32_t start = platform::TickCount();
