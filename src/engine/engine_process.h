@@ -1,10 +1,13 @@
 // The engine child process: launch with two pipes, priorities, and ending it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/os_io.h"
+#include "platform/process.h"
 
 namespace engine {
 
@@ -12,6 +15,8 @@ class EngineProcessRecord {
  public:
   EngineProcessRecord();
   ~EngineProcessRecord();
+  EngineProcessRecord(const EngineProcessRecord&) = delete;
+  EngineProcessRecord& operator=(const EngineProcessRecord&) = delete;
 
   // Starts the command line with its pipes in the program's directory; the process id, or 0.
   std::uint32_t Launch(const std::string& commandLine);
@@ -19,12 +24,26 @@ class EngineProcessRecord {
   // Safe to call twice and from two threads.
   void Close(bool hard);
   bool IsRunning() const;
+  // Record the value and apply it to a running engine at once (a refusal is ignored).
   void SetEnginePriorityClass(std::uint32_t priorityClass);
   void SetEngineThreadPriority(std::int32_t priority);
   std::uint32_t PriorityClass() const;
   std::int32_t ThreadPriority() const;
   // The engine's output pipe, for the engine reader.
   platform::Handle OutputRead() const;
+
+ private:
+  void CloseOutputOnceUnread();
+
+  // Held by Launch, Close and while a priority is applied: a child that Close has reaped can
+  // never be signalled or reprioritised (its id may belong to another process by then).
+  mutable std::mutex mutex_;
+  std::atomic<platform::ProcessId> processId_{platform::NoProcess};
+  std::atomic<platform::Handle> outputRead_{platform::NoHandle};
+  // An output pipe given up while the engine reader may still read it; closed once it ended.
+  platform::Handle unreadOutput_ = platform::NoHandle;
+  std::atomic<std::uint32_t> priorityClass_;
+  std::atomic<std::int32_t> threadPriority_;
 };
 
 extern EngineProcessRecord EngineProcess;

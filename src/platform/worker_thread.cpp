@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kReadBlock = 4096;
-constexpr std::uint32_t kStopWaitMs = 1000;
 constexpr int kTimerSliceMs = 50;
 
 // Takes the thread out of its owner under the lock, so that joining happens without it and a
@@ -42,7 +41,7 @@ bool WorkerThread::Start(int priority) {
   return true;
 }
 
-void WorkerThread::Stop() {
+void WorkerThread::Stop(std::uint32_t waitMs) {
   std::thread thread = TakeThread(lock_, thread_);
   if (!thread.joinable()) return;
   if (thread.get_id() == std::this_thread::get_id()) {
@@ -52,7 +51,7 @@ void WorkerThread::Stop() {
     return;
   }
   std::uint32_t start = TickCount();
-  while (!ended_ && TickCount() - start < kStopWaitMs) SleepMs(5);
+  while (!ended_ && TickCount() - start < waitMs) SleepMs(5);
   // A reader still blocked in a read is woken; the handler is our own code and returns.
   cancel_.Signal();
   thread.join();

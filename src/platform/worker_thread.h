@@ -32,7 +32,9 @@ class WorkerThread : public Waitable {
 
   bool Start(int priority);  // true when a thread runs (also when one already did)
   // Waits up to 1000 ms for the loop to end, cancelling a blocked read; the thread is gone after.
-  void Stop();
+  void Stop() { Stop(1000); }
+  // The same with another wait; 0 cancels a blocked read at once (shutdown, reading the GUI).
+  void Stop(std::uint32_t waitMs);
   bool HasThread() const;         // a thread was started and not yet stopped
   bool HasEnded() const;          // the reading loop has ended
   bool ConsumeSignal() override;  // true once the loop has ended (stays true)

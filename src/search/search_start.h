@@ -1,7 +1,11 @@
 // The GUI's "go" and "ponderhit": bringing the engine to the GUI's game and starting it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "search/search_output.h"
+#include "search/search_state.h"
 
 namespace search {
 
@@ -10,5 +14,29 @@ void PonderHit();
 // Forget what the engine was told, so the next search starts a new game (an engine command
 // may have reset its game).
 void ForgetEngineGame();
+// Points config::engineHooks.engineGameReset at ForgetEngineGame. Also done during static
+// initialisation; calling it again is harmless.
+void InstallSearchHooks();
+
+// The settings and engine features a search start reads.
+struct SearchSettings {
+  bool showThinkingMove = false;
+  bool useUndo = true;
+  bool analyze = true;
+  bool computer = false;
+  std::int32_t edit = 0;         // config::EditMode
+  std::int32_t levelExtend = 0;  // config::LevelExtendMode
+  bool engineRuns = false;
+  bool san = false, usermove = false, colors = true, time = true;
+};
+// Reads them from config::Settings, engine::EngineFeatures and config::EngineRuns().
+SearchSettings CurrentSearchSettings();
+
+// The whole search start for a "go" line on a state record: updates the record and lists what
+// to send, in order (a Failsafe restart included).
+void PlanStartSearch(const std::string& line, const SearchSettings& settings,
+                     SearchStateRecord& state, Outputs& out);
+// The go line a "ponderhit" runs; takes the saved movestogo and the ponder clock's time.
+std::string TakePonderHitLine(SearchStateRecord& state);
 
 }  // namespace search

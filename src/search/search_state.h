@@ -23,6 +23,8 @@ struct SearchStateRecord {
   std::int32_t statusPoll = 0;        // 0 off, 1 armed, 2 the timer sends "."
   std::int32_t moveNowCountdown = 0;  // ticks left until the timer answers itself; 0 off
   std::int64_t depthLimit = -1;
+  // The engine holds an "sd" limit that the next search without a depth lifts with "sd 99".
+  bool depthLiftPending = false;
   chess::Move pvFirst, pvSecond, hintMove, ponderMove;
   bool ponderMoveConfirmed = false;
   bool gameEndedByEngine = false;

@@ -6,7 +6,7 @@
 // milliseconds since the engine started and the absolute CLOCK_MONOTONIC milliseconds, so that
 // tests can measure the adapter's timing and correlate it with their own clock:
 //
-//   start REL ABS pid=PID cwd=DIR      written once at launch
+//   start REL ABS pid=PID nice=N cwd=DIR   written once at launch
 //   recv REL ABS TEXT                  one per line received (line feed removed)
 //   eof REL ABS                        standard input closed
 //
@@ -56,6 +56,7 @@
 // To extend it: add a verb to RunAction, or a setting to ParseSetting.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -381,7 +382,8 @@ int main(int argc, char** argv) {
     recordFd = open(argv[2], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     char cwd[4096];
     std::string dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?";
-    Record("start", "pid=" + std::to_string(getpid()) + " cwd=" + dir);
+    Record("start", "pid=" + std::to_string(getpid()) +
+                        " nice=" + std::to_string(getpriority(PRIO_PROCESS, 0)) + " cwd=" + dir);
   }
   RunActions(script.atStart, "", 0);
   std::thread(ReadInput).detach();

@@ -1,0 +1,7 @@
+#include "engine/engine_features.h"
+
+namespace engine {
+
+EngineFeaturesRecord EngineFeatures;
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/engine_process.h"
+
+#include <thread>
+
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "core/channels.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/priority.h"
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+constexpr int CloseWaitMs = 5000;
+// After a hard close the engine is gone, so its output ends at once; this only bounds a
+// grandchild that kept the pipe open.
+constexpr int ReaderEndWaitMs = 1000;
+constexpr std::size_t MaxPathLength = 259;
+
+bool EngineRuns() { return EngineProcess.IsRunning(); }
+
+}  // namespace
+
+EngineProcessRecord EngineProcess;
+
+// Settings ask whether an engine runs (to send or to queue commands).
+static const bool engineHooksInstalled = [] {
+  config::engineHooks.isRunning = EngineRuns;
+  return true;
+}();
+
+EngineProcessRecord::EngineProcessRecord()
+    : priorityClass_(platform::AdapterPriorityClass()),
+      threadPriority_(platform::MainThreadPriority()) {}
+
+// At process end nothing is waited for: the system closes our pipe ends (the other objects
+// that Close uses may be gone by now) and reaps the engine once we are gone.
+EngineProcessRecord::~EngineProcessRecord() = default;
+
+std::uint32_t EngineProcessRecord::Launch(const std::string& commandLine) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (processId_ != platform::NoProcess) return 0;
+  CloseOutputOnceUnread();
+  std::string directory;
+  if (!FindProgramDirectory(commandLine, directory)) directory.clear();
+  platform::ChildProcess child;
+  if (!platform::StartProcess(commandLine, directory, priorityClass_, child)) return 0;
+  processId_ = child.id;
+  outputRead_ = child.outputRead;
+  core::SetEngineInput(child.inputWrite);
+  platform::SetProcessPriority(child.id, priorityClass_, threadPriority_);
+  return child.id;
+}
+
+void EngineProcessRecord::Close(bool hard) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const platform::ProcessId id = processId_;
+  bool reaped = id == platform::NoProcess;
+  if (!reaped && hard) {
+    // The engine was told "quit" just before; it gets the whole wait to end by itself.
+    if (!platform::WaitForProcessExit(id, CloseWaitMs)) {
+      platform::TerminateProcess(id);
+      platform::ReapProcess(id);
+    }
+    reaped = true;
+  }
+  // Under the engine channel's lock: no writer can use the descriptor once we close it.
+  platform::Handle input = core::TakeEngineInput();
+  if (input != platform::NoHandle) platform::CloseHandle(input);
+
+  platform::Handle output = outputRead_.exchange(platform::NoHandle);
+  if (output != platform::NoHandle) {
+    // Closing under a reader still blocked on it could hand its number to another file.
+    if (unreadOutput_ != platform::NoHandle) platform::CloseHandle(unreadOutput_);
+    unreadOutput_ = output;
+  }
+  processId_ = platform::NoProcess;
+  if (hard) {
+    const std::uint32_t start = platform::TickCount();
+    while (unreadOutput_ != platform::NoHandle && !core::Adapter().engineReader.HasEnded() &&
+           platform::TickCount() - start < static_cast<std::uint32_t>(ReaderEndWaitMs))
+      platform::SleepMs(5);
+  }
+  CloseOutputOnceUnread();
+  // A softly closed engine ends in its own time; reap it then, so that no zombie stays.
+  if (!reaped) std::thread([id] { platform::ReapProcess(id); }).detach();
+}
+
+void EngineProcessRecord::CloseOutputOnceUnread() {
+  if (unreadOutput_ == platform::NoHandle || !core::Adapter().engineReader.HasEnded()) return;
+  platform::CloseHandle(unreadOutput_);
+  unreadOutput_ = platform::NoHandle;
+}
+
+bool EngineProcessRecord::IsRunning() const { return processId_ != platform::NoProcess; }
+
+void EngineProcessRecord::SetEnginePriorityClass(std::uint32_t priorityClass) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  priorityClass_ = priorityClass;
+  platform::SetProcessPriority(processId_, priorityClass, threadPriority_);
+}
+
+void EngineProcessRecord::SetEngineThreadPriority(std::int32_t priority) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  threadPriority_ = priority;
+  platform::SetProcessPriority(processId_, priorityClass_, priority);
+}
+
+std::uint32_t EngineProcessRecord::PriorityClass() const { return priorityClass_; }
+
+std::int32_t EngineProcessRecord::ThreadPriority() const { return threadPriority_; }
+
+platform::Handle EngineProcessRecord::OutputRead() const { return outputRead_; }
+
+bool FindProgramDirectory(const std::string& commandLine, std::string& out) {
+  out.clear();
+  std::string work;
+  if (!platform::FullPath(commandLine, work) || work.size() > MaxPathLength) return false;
+  for (;;) {
+    // Each candidate as it is, then with ".exe", so files written for either system work.
+    bool hasExe =
+        work.size() >= 4 && platform::EqualsIgnoreCase(work.substr(work.size() - 4), ".exe");
+    const std::string candidates[2] = {work, hasExe ? std::string() : work + ".exe"};
+    for (const std::string& candidate : candidates) {
+      if (candidate.empty()) continue;
+      if (candidate.size() > MaxPathLength) return false;
+      if (!platform::PathExists(candidate)) continue;
+      std::string full;
+      if (!platform::FullPath(candidate, full)) return false;
+      std::size_t separator = full.rfind(platform::PathSeparator());
+      if (separator == std::string::npos) return false;
+      out = full.substr(0, separator + 1);
+      return true;
+    }
+    // Drop the last word, and the blank or control character before it.
+    std::size_t end = work.size();
+    while (end > 0 && static_cast<unsigned char>(work[end - 1]) > 32) --end;
+    if (end == 0) return false;
+    work.resize(end - 1);
+  }
+}
+
+}  // namespace engine

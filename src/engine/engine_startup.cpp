@@ -1,0 +1,239 @@
+#include "engine/engine_startup.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "config/engine_definition.h"
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "core/channels.h"
+#include "core/priority_control.h"
+#include "core/traffic_log.h"
+#include "engine/engine_features.h"
+#include "engine/engine_output.h"
+#include "engine/engine_process.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "search/search_state.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t MaxCommandLine = 259;
+constexpr std::size_t MaxHashText = 255;
+constexpr int DoneWaitSeconds = 59;
+constexpr long long QuitMoveWaitMs = 3000;
+constexpr long long SleepSliceMs = 50;
+
+bool IsSet(const std::string& text) { return !text.empty() && text != config::EmptyText; }
+
+long long SecondsToMs(std::int64_t seconds) {
+  if (seconds <= 0) return 0;
+  return seconds > std::numeric_limits<long long>::max() / 1000 ? std::numeric_limits<long long>::max()
+                                                                 : seconds * 1000;
+}
+
+// Sleeps ms, but stops early once the engine's output has ended: a dead engine will neither
+// send features nor move, and the main loop is about to end the adapter.
+void SleepWhileEngineLives(long long ms) {
+  const std::uint32_t start = platform::TickCount();
+  for (;;) {
+    long long slept = static_cast<std::uint32_t>(platform::TickCount() - start);
+    if (slept >= ms || core::Adapter().engineReader.HasEnded()) return;
+    platform::SleepMs(std::min(ms - slept, SleepSliceMs));
+  }
+}
+
+bool WaitingForDone() { return EngineFeatures.waitingForDone.load(); }
+
+// The wait for the engine's features after "protover 2".
+void AwaitFeatures(std::int64_t initTime) {
+  SleepWhileEngineLives(1000);
+  if (!WaitingForDone()) {
+    if (initTime <= 0) return;
+    SleepWhileEngineLives(SecondsToMs(initTime) - 1000);
+    if (!WaitingForDone()) return;
+  }
+  for (int second = 0; second < DoneWaitSeconds && WaitingForDone(); ++second)
+    SleepWhileEngineLives(1000);
+}
+
+void SetLevelInForce() {
+  core::StateGuard guard(core::StateLock());
+  search::State.levelInForce = search::Level{0, 5, 0};
+}
+
+// The words of a line, as platform::Token finds them one by one.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (true) {
+    i = line.find_first_not_of(platform::WhiteSpace, i);
+    if (i == std::string_view::npos) return words;
+    std::size_t end = line.find_first_of(platform::WhiteSpace, i);
+    if (end == std::string_view::npos) end = line.size();
+    words.push_back(line.substr(i, end - i));
+    i = end;
+  }
+}
+
+// "1" and "0" set a flag; any other value leaves it.
+void ReadFlag(const std::string& value, bool& flag) {
+  if (value == "1") flag = true;
+  else if (value == "0") flag = false;
+}
+
+// A quoted value that may span words: gathers words after index i until one ends with a
+// double quote or the line ends; i is left on the last word taken.
+std::string GatherQuoted(const std::string& value, const std::vector<std::string_view>& words,
+                         std::size_t& i) {
+  std::string text = value;
+  while (text.back() != '"' && i + 1 < words.size()) {
+    text += ' ';
+    text += words[++i];
+  }
+  return text;
+}
+
+// Applies one feature to the shared state; i may advance over the words of a quoted value.
+void ApplyFeature(const std::string& name, const std::string& value,
+                  const std::vector<std::string_view>& words, std::size_t& i) {
+  if (name == "done") {
+    if (value == "0") EngineFeatures.waitingForDone = true;
+    else if (value == "1") EngineFeatures.waitingForDone = false;
+    return;
+  }
+  core::StateGuard guard(core::StateLock());
+  if (name == "setboard") {
+    if (value == "1") config::Settings.Edit = config::EditSetboard;
+    else if (value == "0") config::Settings.Edit = config::EditEdit;
+  } else if (name == "san") {
+    ReadFlag(value, EngineFeatures.san);
+  } else if (name == "colors") {
+    ReadFlag(value, EngineFeatures.colors);
+  } else if (name == "time") {
+    ReadFlag(value, EngineFeatures.time);
+  } else if (name == "usermove") {
+    ReadFlag(value, EngineFeatures.usermove);
+  } else if (name == "analyze") {
+    ReadFlag(value, config::Settings.Analyze);
+  } else if (name == "ping") {
+    ReadFlag(value, EngineFeatures.ping);
+  } else if (name == "myname") {
+    config::engineName = value.empty() ? std::string() : GatherQuoted(value, words, i);
+  } else if (name == "variants") {
+    if (!value.empty()) GatherQuoted(value, words, i);
+  }
+}
+
+}  // namespace
+
+bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
+                            const std::string& hashCommand, std::int64_t hash, std::string& out) {
+  out = platform::Trim(program);
+  if (hashOnCommandline && IsSet(hashCommand))
+    out += " " + platform::FillTemplate(hashCommand, true, hash, "", MaxHashText);
+  return out.size() <= MaxCommandLine;
+}
+
+bool StartEngine() {
+  if (EngineProcess.IsRunning()) return true;
+  config::SettingsRecord settings;
+  {
+    core::StateGuard guard(core::StateLock());
+    settings = config::Settings;
+  }
+  if (!IsSet(settings.Program)) return false;
+  std::string commandLine;
+  bool fits = BuildEngineCommandLine(settings.Program, settings.HashOnCommandline,
+                                     settings.HashCommand, settings.Hash, commandLine);
+  core::LogLine("Starting server: " + commandLine, core::TagEngineNote);
+
+  core::DisarmForEngineChange();
+  if (!fits || EngineProcess.Launch(commandLine) == 0) {
+    EngineProcess.Close(settings.TerminateHard);
+    core::LogLine("Error starting server program.", core::TagEngineNote);
+    core::RearmWatch();
+    return false;
+  }
+
+  platform::WorkerThread& reader = core::Adapter().engineReader;
+  reader.source = EngineProcess.OutputRead();
+  reader.context = 0;
+  reader.lineHandler = HandleEngineLine;
+  reader.Start(0);
+
+  if (settings.Protocol == 1) {
+    SleepWhileEngineLives(SecondsToMs(settings.InitTime));
+    core::SendToEngine("xboard");
+    SetLevelInForce();
+  } else {
+    core::SendToEngine("xboard\nprotover 2");
+    AwaitFeatures(settings.InitTime);
+  }
+
+  core::SendToEngine("new\nlevel 0 5 0\npost");
+  SetLevelInForce();
+  if (IsSet(settings.InitString)) core::SendToEngine(settings.InitString);
+  config::SendHashCommand();
+  config::SendPonderMode();
+  std::vector<std::string> pending;
+  {
+    core::StateGuard guard(core::StateLock());
+    pending = std::exchange(config::pendingEngineCommands, {});
+  }
+  for (const std::string& command : pending) core::SendToEngine(command);
+
+  core::ApplyEnginePriorities();
+  core::SignalEngineStarted();
+  return true;
+}
+
+void HandleFeatureLine(const std::string& line) {
+  const std::vector<std::string_view> words = Words(line);
+  std::string name;  // a word without "=" is answered with the name before it
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::string_view word = words[i];
+    std::size_t equals = word.find('=');
+    if (equals != std::string_view::npos) {
+      name = platform::Trim(word.substr(0, equals));
+      ApplyFeature(name, platform::Trim(word.substr(equals + 1)), words, i);
+    }
+    core::SendToEngine("accepted " + name);
+  }
+}
+
+void QuitEngine() {
+  {
+    core::StateGuard guard(core::StateLock());
+    search::State.statusPoll = 0;
+  }
+  core::DisarmForEngineChange();
+  std::int32_t searchState;
+  bool terminateHard;
+  {
+    core::StateGuard guard(core::StateLock());
+    searchState = search::State.searchState;
+    terminateHard = config::Settings.TerminateHard;
+    // Armed before "?" goes out, so that an answer that comes at once finds it set.
+    if (searchState == search::Thinking) search::State.moveNowCountdown = 2;
+  }
+  if (searchState == search::Thinking) {
+    core::SendToEngine("?");
+    SleepWhileEngineLives(QuitMoveWaitMs);  // its move is still reported meanwhile
+  } else if (searchState == search::Analysing) {
+    core::SendToEngine("exit");
+  }
+  if (EngineProcess.IsRunning()) {
+    core::SendToEngine("quit");
+    EngineProcess.Close(terminateHard);
+  } else {
+    core::WakeMainLoop();
+  }
+  core::RearmWatch();
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+// Small text rules of the GUI side.
+#pragma once
+
+#include <string>
+
+namespace gui {
+
+// "id" and option lines keep the 255-character limit of their buffers: longer ones are cut.
+inline constexpr std::size_t LineLimit = 255;
+std::string CutToLineLimit(std::string line);
+
+// The command as it may be logged: a "register" line's words after "code" become "***", so
+// the log never holds a registration code in the clear.
+std::string RedactForLog(const std::string& command);
+
+}  // namespace gui

@@ -1,0 +1,86 @@
+#include "search/best_move.h"
+
+#include "chess/board.h"
+#include "chess/move_generator.h"
+#include "core/adapter_state.h"
+#include "engine/engine_features.h"
+
+namespace search {
+
+std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
+                           const chess::Move& pvSecond) {
+  chess::Board board = CurrentPosition(gui);
+  chess::MoveList legal;
+  chess::MoveGenerator generator;
+  generator.GenerateLegal(board, legal);
+  // The UCI null move: a strict client would forfeit on an illegal move here.
+  if (legal.count == 0) return "0000";
+  int index = 0;
+  if (!pvFirst.IsEmpty() && legal.Find(pvFirst) < legal.count)
+    index = legal.Find(pvFirst);
+  else if (!pvSecond.IsEmpty() && legal.Find(pvSecond) < legal.count)
+    index = legal.Find(pvSecond);
+  char buffer[chess::CoordinateBufferSize];
+  return chess::MoveToCoordinates(legal.moves[index], buffer);
+}
+
+void BestMoveReport(SearchStateRecord& state, Outputs& out) {
+  state.searchClock.Stop();
+  ToGui(out, "bestmove " + ChooseBestMove(state.guiGame, state.pvFirst, state.pvSecond));
+  state.searchFinished = true;
+  state.searchState = Idle;
+}
+
+void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
+  if (state.statusPoll == 2) ToEngine(out, ".");
+  if (state.moveNowCountdown == 0) return;
+  if (state.moveNowCountdown == 1) {
+    BestMoveReport(state, out);
+    ToEngine(out, "new");
+    state.engineInForce = false;
+    // The engine has left the game; the next search must start a new one.
+    ClearGame(state.engineGame);
+    if (ping) {
+      // Whatever the engine still says about the old search comes before this pong.
+      state.awaitedPong = ++state.lastPing;
+      ToEngine(out, "ping " + std::to_string(state.lastPing));
+    }
+  }
+  --state.moveNowCountdown;
+}
+
+void StopStep(SearchStateRecord& state, Outputs& out) {
+  state.statusPoll = 0;
+  if (state.searchState == Thinking) {
+    ToEngine(out, "?");
+    state.moveNowCountdown = 4;
+  } else if (state.searchState == Analysing) {
+    ToEngine(out, "exit");
+    BestMoveReport(state, out);
+  } else {
+    BestMoveReport(state, out);
+  }
+}
+
+void ReportBestMove() {
+  core::StateGuard guard(core::StateLock());
+  Outputs out;
+  BestMoveReport(State, out);
+  SendOutputs(out);
+}
+
+void MoveTimerTick() {
+  core::StateGuard guard(core::StateLock());
+  Outputs out;
+  MoveTimerStep(State, engine::EngineFeatures.ping, out);
+  SendOutputs(out);
+}
+
+void StopSearch() {
+  core::StateGuard guard(core::StateLock());
+  Outputs out;
+  StopStep(State, out);
+  SendOutputs(out);
+}
+
+}  // namespace search

@@ -1,0 +1,300 @@
+#include "search/search_start.h"
+
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "chess/board.h"
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "engine/engine_features.h"
+#include "search/best_move.h"
+#include "search/position_command.h"
+#include "search/position_setup.h"
+#include "search/search_params.h"
+#include "search/time_control.h"
+
+namespace search {
+
+namespace {
+
+constexpr std::int64_t InfiniteTime = 8640000;  // 2.4 hours
+
+// One pass of the search start; false when a Failsafe level change asks for a second pass.
+class SearchStart {
+ public:
+  SearchStart(const std::string& line, const SearchSettings& settings, SearchStateRecord& state,
+              Outputs& out)
+      : p_(ReadSearchParams(line)), cfg_(settings), s_(state), out_(out) {}
+
+  bool Run();
+
+ private:
+  void Send(std::string text) {
+    // Force mode: entered by "force", left by "new" and "go"; "analyze" and "exit" keep it.
+    if (text == "force") s_.engineInForce = true;
+    if (text == "new" || text == "go") s_.engineInForce = false;
+    ToEngine(out_, std::move(text));
+  }
+  void SendForce() {
+    Send("force");
+    inForce_ = true;
+  }
+  void NewGameSequence();
+  void SendLimits();
+  void SendMoves();
+  void SendStart();
+
+  SearchParams p_;
+  const SearchSettings& cfg_;
+  SearchStateRecord& s_;
+  Outputs& out_;
+  int guiMoves_ = 0;
+  bool whiteToMove_ = true;
+  bool inForce_ = false;
+  bool newGame_ = false;
+  std::int64_t sdDepth_ = -1;
+};
+
+bool SearchStart::Run() {
+  GameRecord& gui = s_.guiGame;
+  GameRecord& engine = s_.engineGame;
+  guiMoves_ = MoveCount(gui);
+  whiteToMove_ = WhiteToMove(gui);
+  s_.moverTime = whiteToMove_ ? p_.wtime : p_.btime;
+  s_.otherTime = whiteToMove_ ? p_.btime : p_.wtime;
+
+  ToGui(out_, "info depth 1 score cp 1");
+  s_.searchFinished = false;
+  if (cfg_.showThinkingMove) s_.statusPoll = 1;
+
+  // A limit the engine holds is lifted by the first "sd" this search sends, not before.
+  s_.depthLimit = p_.depth;
+  sdDepth_ = p_.depth > 0 ? p_.depth : (s_.depthLiftPending ? 99 : -1);
+
+  if (p_.ponder) {
+    if (s_.otherTime > 0) {
+      s_.ponderClock.StartCountdown(s_.otherTime);
+    } else {
+      s_.ponderClock.Reset();
+    }
+    s_.savedMovesToGo = p_.movestogo;
+    return true;
+  }
+  if (p_.infinite) s_.moverTime = s_.otherTime = InfiniteTime;
+
+  const MatchResult match = MatchGames(gui, engine, p_.infinite && cfg_.useUndo);
+  if (match.kind == MatchResult::TakeBack && match.takeBack > 0) {
+    SendForce();
+    for (int i = 0; i < match.takeBack; ++i) {
+      Send("undo");
+      const int last = MoveCount(engine) - 1;
+      if (last >= 0) engine.moves[last].Clear();
+    }
+  } else if (match.kind == MatchResult::NewGame) {
+    ClearGame(engine);
+    NewGameSequence();
+  }
+
+  if (!p_.infinite) {
+    LevelInputs in;
+    in.moverTime = s_.moverTime;
+    in.winc = p_.winc;
+    in.binc = p_.binc;
+    in.movestogo = p_.movestogo;
+    in.guiMoves = guiMoves_;
+    in.engineMoves = MoveCount(engine);
+    in.whiteToMove = whiteToMove_;
+    in.newGame = newGame_;
+    in.levelExtend = cfg_.levelExtend;
+    in.levelInForce = s_.levelInForce;
+    in.searchClockLeft = s_.searchClock.Elapsed();
+    const LevelDecision level = ChooseLevel(in);
+    if (level.restart) {
+      ClearGame(engine);
+      return false;
+    }
+    if (!level.command.empty()) Send(level.command);
+    if (level.record) s_.levelInForce = level.recorded;
+  }
+
+  if (s_.gameEndedByEngine) {
+    BestMoveReport(s_, out_);
+    return true;
+  }
+
+  SendMoves();
+  s_.searchState = p_.infinite && cfg_.analyze ? Analysing : Thinking;
+  if (inForce_) SendStart();
+  s_.enginePlaysBlack = !whiteToMove_;
+  if (p_.infinite) {
+    // Left running, its 2.4 hours would pass the next timed search's drift test.
+    s_.searchClock.Reset();
+  } else {
+    s_.searchClock.StartCountdown(s_.moverTime);
+  }
+  return true;
+}
+
+void SearchStart::NewGameSequence() {
+  GameRecord& engine = s_.engineGame;
+  s_.hintMove.Clear();
+  s_.pvFirst.Clear();
+  s_.pvSecond.Clear();
+  s_.ponderMove.Clear();
+  s_.gameEndedByEngine = false;
+
+  Send("new");
+  Send("post");
+  out_.push_back({Output::PonderMode, {}});
+  if (cfg_.engineRuns && cfg_.computer) Send("computer");
+
+  engine.start.CopyFrom(s_.guiGame.start);
+  chess::Board standard;
+  standard.ReadFen(chess::StartFen);
+  if (engine.start.Compare(standard) != 0) {
+    SendForce();
+    char fen[chess::FenBufferSize];
+    engine.start.WriteFen(fen);
+    ToEngine(out_, BuildPositionSetup(cfg_.edit, fen, cfg_.san, cfg_.usermove));
+    const bool editMode = cfg_.edit == config::EditEdit || cfg_.edit == config::EditCbEdit;
+    // The edit set-up for White to move begins with "new", which left force mode.
+    if (editMode && engine.start.sideToMove == chess::White) Send("force");
+  }
+  if (p_.infinite && !cfg_.analyze) {
+    Send("level 1 1440 0");
+    s_.levelInForce = Level{1, 1440, 0};
+  }
+  s_.enginePlaysBlack = engine.start.sideToMove == chess::White;
+  newGame_ = true;
+  s_.searchClock.Reset();
+  s_.ponderClock.Reset();
+}
+
+void SearchStart::SendLimits() {
+  if (cfg_.time) {
+    if (s_.moverTime >= 0) Send("time " + std::to_string(s_.moverTime / 10));
+    if (s_.otherTime >= 0) Send("otim " + std::to_string(s_.otherTime / 10));
+  }
+  if (sdDepth_ > 0) {
+    Send("sd " + std::to_string(sdDepth_));
+    s_.depthLiftPending = p_.depth > 0;
+  }
+  if (p_.movetime > 0) {
+    const std::int64_t seconds = p_.movetime > std::numeric_limits<std::int64_t>::max() - 500
+                                     ? p_.movetime / 1000
+                                     : (p_.movetime + 500) / 1000;
+    Send("st " + std::to_string(seconds));
+  }
+}
+
+void SearchStart::SendMoves() {
+  GameRecord& gui = s_.guiGame;
+  GameRecord& engine = s_.engineGame;
+  int common = 0;
+  while (common < guiMoves_ && chess::SameMove(gui.moves[common], engine.moves[common])) ++common;
+  const int engineMoves = MoveCount(engine);
+  const int fresh = guiMoves_ - engineMoves;
+  if (fresh > 1) {
+    SendForce();
+  } else if (fresh == 0 || guiMoves_ == 0) {
+    inForce_ = true;
+  }
+  // An engine in force mode (after an analysis, say) would not answer a single move.
+  if (s_.engineInForce) inForce_ = true;
+  if (p_.infinite && cfg_.analyze && !inForce_) SendForce();
+
+  chess::Board board(engine.start);
+  for (int i = 0; i < engineMoves; ++i) {
+    chess::Move move = engine.moves[i];
+    board.PlayMove(move);
+  }
+  for (int i = common; i < guiMoves_; ++i) {
+    if (!inForce_ && i == guiMoves_ - 1) SendLimits();
+    chess::Move& move = engine.moves[i];
+    move = gui.moves[i];
+    char buffer[chess::MoveTextBufferSize];
+    const std::string_view text =
+        cfg_.san ? board.WriteMove(move, buffer, 1) : chess::MoveToCoordinates(move, buffer);
+    Send((cfg_.usermove ? "usermove " : "") + std::string(text));
+    board.PlayMove(move);
+  }
+}
+
+void SearchStart::SendStart() {
+  if (s_.searchState == Analysing) {
+    Send("analyze");
+    return;
+  }
+  if (cfg_.colors) {
+    if (whiteToMove_ && s_.enginePlaysBlack) Send("black");
+    if (!whiteToMove_ && !s_.enginePlaysBlack) Send("white");
+  }
+  SendLimits();
+  if (cfg_.colors) Send(whiteToMove_ ? "white" : "black");
+  Send("go");
+}
+
+}  // namespace
+
+SearchSettings CurrentSearchSettings() {
+  const config::SettingsRecord& set = config::Settings;
+  SearchSettings s;
+  s.showThinkingMove = set.ShowThinkingMove;
+  s.useUndo = set.UseUndo;
+  s.analyze = set.Analyze;
+  s.computer = set.Computer;
+  s.edit = set.Edit;
+  s.levelExtend = set.LevelExtend;
+  s.engineRuns = config::EngineRuns();
+  s.san = engine::EngineFeatures.san;
+  s.usermove = engine::EngineFeatures.usermove;
+  s.colors = engine::EngineFeatures.colors;
+  s.time = engine::EngineFeatures.time;
+  return s;
+}
+
+void PlanStartSearch(const std::string& line, const SearchSettings& settings,
+                     SearchStateRecord& state, Outputs& out) {
+  // A restart forgets the engine's game, so the second pass takes the new-game path and
+  // cannot ask for a third.
+  for (int pass = 0; pass < 2; ++pass)
+    if (SearchStart(line, settings, state, out).Run()) return;
+}
+
+std::string TakePonderHitLine(SearchStateRecord& state) {
+  std::int64_t rest = 0;
+  if (state.moverTime >= 0) {
+    rest = state.ponderClock.Elapsed();
+    if (rest > 0) state.ponderClock.Reset();
+  }
+  const std::string line = BuildPonderHitLine(state.savedMovesToGo, state.depthLimit,
+                                              state.moverTime, rest, WhiteToMove(state.guiGame));
+  state.savedMovesToGo = -1;
+  return line;
+}
+
+void StartSearch(const std::string& line) {
+  core::StateGuard guard(core::StateLock());
+  Outputs out;
+  PlanStartSearch(line, CurrentSearchSettings(), State, out);
+  SendOutputs(out);
+}
+
+void PonderHit() {
+  core::StateGuard guard(core::StateLock());
+  StartSearch(TakePonderHitLine(State));
+}
+
+void ForgetEngineGame() {
+  core::StateGuard guard(core::StateLock());
+  ClearGame(State.engineGame);
+}
+
+void InstallSearchHooks() { config::engineHooks.engineGameReset = &ForgetEngineGame; }
+
+namespace {
+[[maybe_unused]] const bool hooksInstalled = (InstallSearchHooks(), true);
+}  // namespace
+
+}  // namespace search

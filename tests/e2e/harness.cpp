@@ -1,0 +1,239 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+std::string FromEnvironment(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+}  // namespace
+
+std::string KolvexBinary() { return FromEnvironment("KOLVEX_E2E_BINARY", KOLVEX_BINARY); }
+std::string FakeEngine() { return FromEnvironment("KOLVEX_E2E_FAKE_ENGINE", KOLVEX_FAKE_ENGINE); }
+
+std::vector<std::string> BinaryPrefix() {
+  std::vector<std::string> words;
+  std::istringstream in(FromEnvironment("KOLVEX_E2E_PREFIX", ""));
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "kolvex-e2e-XXXXXX").string();
+  std::vector<char> buffer(templ.begin(), templ.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = buffer.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteTextFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) lines.push_back(current);
+  return lines;
+}
+
+Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
+               const std::vector<std::string>& prefix) {
+  int toChild[2], fromChild[2];
+  if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+  std::vector<std::string> argv = prefix;
+  for (const auto& word : BinaryPrefix()) argv.push_back(word);
+  argv.push_back(KolvexBinary());
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toChild[0]);
+  close(fromChild[1]);
+  if (rc != 0) throw std::runtime_error("spawn failed");
+  pid_ = pid;
+  in_ = toChild[1];
+  out_ = fromChild[0];
+}
+
+Kolvex::~Kolvex() {
+  if (in_ >= 0) close(in_);
+  if (!exitCode_ && pid_ > 0) {
+    if (!WaitExit(std::chrono::milliseconds(200))) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  if (out_ >= 0) close(out_);
+}
+
+void Kolvex::Send(const std::string& line) { SendRaw(line + "\n"); }
+
+void Kolvex::SendRaw(const std::string& bytes) {
+  if (in_ < 0) return;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(in_, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void Kolvex::CloseInput() {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+}
+
+bool Kolvex::Fill(std::chrono::milliseconds timeout) {
+  if (eof_) return false;
+  pollfd p{out_, POLLIN, 0};
+  int ready = poll(&p, 1, static_cast<int>(timeout.count()));
+  if (ready <= 0) return false;
+  char buffer[4096];
+  ssize_t n = read(out_, buffer, sizeof buffer);
+  if (n <= 0) {
+    eof_ = true;
+    return false;
+  }
+  pending_.append(buffer, static_cast<std::size_t>(n));
+  std::size_t pos;
+  while ((pos = pending_.find('\n')) != std::string::npos) {
+    lines_.push_back(pending_.substr(0, pos));
+    pending_.erase(0, pos + 1);
+  }
+  return true;
+}
+
+std::optional<std::string> Kolvex::ReadLine(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (nextLine_ >= lines_.size()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || eof_) return std::nullopt;
+    Fill(left);
+  }
+  return lines_[nextLine_++];
+}
+
+std::optional<std::string> Kolvex::WaitFor(const std::function<bool(const std::string&)>& pred,
+                                           std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    auto line = ReadLine(left.count() > 0 ? left : std::chrono::milliseconds(0));
+    if (!line) return std::nullopt;
+    if (pred(*line)) return line;
+  }
+}
+
+std::optional<std::string> Kolvex::WaitForPrefix(const std::string& prefix,
+                                                 std::chrono::milliseconds timeout) {
+  return WaitFor([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeout);
+}
+
+std::optional<int> Kolvex::WaitExit(std::chrono::milliseconds timeout) {
+  if (exitCode_) return exitCode_;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exitCode_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    // Keep draining output so a chatty child never blocks on a full pipe.
+    Fill(std::chrono::milliseconds(10));
+  }
+}
+
+bool ProcessAlive(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t close = content.rfind(')');
+  return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
+}
+
+std::vector<int> ChildrenOf(int pid) {
+  std::vector<int> children;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return children;
+  while (dirent* entry = readdir(proc)) {
+    int candidate = std::atoi(entry->d_name);
+    if (candidate <= 0) continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = content.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(content.substr(close + 2));
+    char state;
+    int parent;
+    rest >> state >> parent;
+    if (parent == pid) children.push_back(candidate);
+  }
+  closedir(proc);
+  return children;
+}
+
+}  // namespace e2e

@@ -1,0 +1,85 @@
+// Whole-process test harness: runs the real kolvex binary over real pipes.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The binaries under test: the built kolvex and fake engine, unless the environment names others
+// (KOLVEX_E2E_BINARY, KOLVEX_E2E_FAKE_ENGINE), for example a Windows build; KOLVEX_E2E_PREFIX
+// (words separated by blanks) runs kolvex through another program, such as wine.
+std::string KolvexBinary();
+std::string FakeEngine();
+std::vector<std::string> BinaryPrefix();
+
+// A fresh directory under the system's temporary directory, removed when the object dies.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteTextFile(const std::string& path, const std::string& content);
+std::string ReadTextFile(const std::string& path);
+std::vector<std::string> SplitLines(const std::string& text);  // "\n" ends a line, "\r" kept
+
+// The kolvex binary, started with its standard input and output on pipes; standard error is
+// discarded. The child is killed and reaped when the object dies.
+class Kolvex {
+ public:
+  // args after the program name; workDir becomes the child's current directory;
+  // prefix runs the binary through another program (e.g. {"nice", "-n", "10"}).
+  explicit Kolvex(const std::vector<std::string>& args, const std::string& workDir,
+                  const std::vector<std::string>& prefix = {});
+  ~Kolvex();
+  Kolvex(const Kolvex&) = delete;
+  Kolvex& operator=(const Kolvex&) = delete;
+
+  void Send(const std::string& line);  // a line feed is appended
+  void SendRaw(const std::string& bytes);
+  void CloseInput();
+
+  // The next line of standard output, or nothing after timeout / end of output.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
+  // Reads lines until one satisfies pred (that line is returned; all lines read so far are kept
+  // in Lines()), or nothing after timeout.
+  std::optional<std::string> WaitFor(const std::function<bool(const std::string&)>& pred,
+                                     std::chrono::milliseconds timeout);
+  std::optional<std::string> WaitForPrefix(const std::string& prefix,
+                                           std::chrono::milliseconds timeout);
+  // Every line of output so far, in order.
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+  // Waits for the process to exit; its exit code, or nothing after timeout.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout);
+  int Pid() const { return pid_; }
+
+ private:
+  bool Fill(std::chrono::milliseconds timeout);
+  int pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string pending_;
+  std::size_t nextLine_ = 0;
+  std::vector<std::string> lines_;
+  bool eof_ = false;
+  std::optional<int> exitCode_;
+};
+
+// Whether a process with this id exists (and is not a zombie).
+bool ProcessAlive(int pid);
+// Ids of the processes whose parent is pid.
+std::vector<int> ChildrenOf(int pid);
+
+}  // namespace e2e
