@@ -25,7 +25,7 @@ class FakeEngineSession {
     WriteTextFile(dir.File("engine.script"),
                   "on protover: print feature " + features + "\n" + script + "\n");
     WriteTextFile(dir.File("fake.eng"),
-                  "[OPTIONS]\nProgram = " + std::string(KOLVEX_FAKE_ENGINE) + " " +
+                  "[OPTIONS]\nProgram = " + FakeEngine() + " " +
                       dir.File("engine.script") + " " + dir.File("engine.record") +
                       "\nInitTime = 0\nLogfile = true\n" + options);
     kolvex = std::make_unique<Kolvex>(std::vector<std::string>{"fake.eng"}, dir.path());
