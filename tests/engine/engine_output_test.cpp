@@ -81,8 +81,8 @@ class EngineOutput : public testing::Test {
     State.searchState = search::Thinking;
   }
   static void Fill(search::GameRecord& game, const char* fen, const std::string& moves) {
-    game.start.ReadFen(fen);
     search::ClearGame(game);
+    game.start.ReadFen(fen);
     chess::Board board = game.start;
     std::istringstream words(moves);
     std::string word;

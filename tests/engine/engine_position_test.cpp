@@ -20,8 +20,12 @@ chess::Board Rebuilt(const search::GameRecord& game) {
   return board;
 }
 
+void ClearMoves(search::GameRecord& game) {
+  for (chess::Move& move : game.moves) move.Clear();
+}
+
 void SetMoves(search::GameRecord& game, const std::vector<std::string>& moves) {
-  search::ClearGame(game);
+  ClearMoves(game);
   chess::Board board = game.start;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     chess::Move move = board.ReadMove(moves[i].c_str());
@@ -43,8 +47,9 @@ void ExpectCurrent() {
 TEST(EnginePosition, FollowsEveryChangeOfTheEngineGame) {
   core::StateGuard guard(core::StateLock());
   search::GameRecord& game = search::State.engineGame;
-  game.start.ReadFen(chess::StartFen);
   search::ClearGame(game);
+  ExpectCurrent();
+  game.start.ReadFen(chess::StartFen);
   ExpectCurrent();
 
   SetMoves(game, {"e4", "e5", "Nf3"});
@@ -58,19 +63,18 @@ TEST(EnginePosition, FollowsEveryChangeOfTheEngineGame) {
   ExpectCurrent();
   SetMoves(game, {"d4"});
   ExpectCurrent();
-  search::ClearGame(game);
+  ClearMoves(game);
   ExpectCurrent();
 
   game.start.ReadFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
   ExpectCurrent();
   SetMoves(game, {"Ra8"});
   ExpectCurrent();
+  ClearMoves(game);
   game.start.ReadFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 b - - 0 1");  // same squares, other side
-  search::ClearGame(game);
   ExpectCurrent();
   EXPECT_EQ(engine::EnginePosition().sideToMove, chess::Black);
 
-  game.start.ReadFen(chess::StartFen);
   search::ClearGame(game);
 }
 
