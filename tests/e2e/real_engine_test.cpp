@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -165,6 +166,8 @@ class RealEngine : public testing::TestWithParam<EngineCase> {
       clock[side] += IncrementMs;
       moves.push_back(move);
     }
+    std::printf("%s as %s: %s\n", GetParam().name, engineWhite ? "White" : "Black",
+                e2e::PositionCommand(moves).c_str());
     // No stray "bestmove" after the game.
     std::vector<std::string> rest = adapter.LinesWithin(500);
     EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
@@ -235,6 +238,7 @@ TEST_P(RealEngine, PonderCycle) {
   std::string ponder = words.size() >= 4 && words[2] == "ponder" ? words[3]
                                                                   : referee.Reply(moves, 30);
   ASSERT_TRUE(IsIn(referee.LegalMoves(moves), ponder)) << ponder;
+  std::printf("%s: %s\n", GetParam().name, lines.back().c_str());
   moves.push_back(ponder);
 
   adapter.Send(e2e::PositionCommand(moves));
