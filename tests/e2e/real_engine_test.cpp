@@ -33,7 +33,7 @@ const EngineCase engines[] = {
     {"hoichess", "/usr/games/hoichess", "hoichess.eng"},
 };
 
-constexpr int PlyCap = 24;
+constexpr int PlyCap = 30;
 constexpr long long BaseMs = 20000;
 constexpr long long IncrementMs = 200;
 
