@@ -7,7 +7,9 @@ namespace chess {
 namespace {
 
 // Blank, control characters and every byte of 128 and above.
-inline bool IsSeparator(char c) { return static_cast<signed char>(c) <= 32; }
+inline bool IsSeparator(char c) {
+  return static_cast<signed char>(c) <= 32;
+}
 
 // Reads a text of known length; positions at or past the length read as the end.
 class FenReader {
@@ -29,19 +31,32 @@ class FenReader {
 
 std::int32_t FenPiece(char c) {
   switch (c) {
-    case 'P': return WhitePawn;
-    case 'N': return WhiteKnight;
-    case 'B': return WhiteBishop;
-    case 'R': return WhiteRook;
-    case 'Q': return WhiteQueen;
-    case 'K': return WhiteKing;
-    case 'p': return BlackPawn;
-    case 'n': return BlackKnight;
-    case 'b': return BlackBishop;
-    case 'r': return BlackRook;
-    case 'q': return BlackQueen;
-    case 'k': return BlackKing;
-    default: return Empty;
+    case 'P':
+      return WhitePawn;
+    case 'N':
+      return WhiteKnight;
+    case 'B':
+      return WhiteBishop;
+    case 'R':
+      return WhiteRook;
+    case 'Q':
+      return WhiteQueen;
+    case 'K':
+      return WhiteKing;
+    case 'p':
+      return BlackPawn;
+    case 'n':
+      return BlackKnight;
+    case 'b':
+      return BlackBishop;
+    case 'r':
+      return BlackRook;
+    case 'q':
+      return BlackQueen;
+    case 'k':
+      return BlackKing;
+    default:
+      return Empty;
   }
 }
 
@@ -80,11 +95,20 @@ void Board::ReadFen(const char* text) {
   in.SkipSeparators();
   while (in.AtWord()) {
     switch (in.Next()) {
-      case 'K': castling |= CastleWK; break;
-      case 'Q': castling |= CastleWQ; break;
-      case 'k': castling |= CastleBK; break;
-      case 'q': castling |= CastleBQ; break;
-      default: break;
+      case 'K':
+        castling |= CastleWK;
+        break;
+      case 'Q':
+        castling |= CastleWQ;
+        break;
+      case 'k':
+        castling |= CastleBK;
+        break;
+      case 'q':
+        castling |= CastleBQ;
+        break;
+      default:
+        break;
     }
   }
 

@@ -9,7 +9,9 @@ bool SameMove(const Move& a, const Move& b) {
 char* MoveToCoordinates(const Move& move, char* buffer) {
   // Indices outside the board still give two bytes each; no input writes past 6 bytes.
   auto fileLetter = [](std::int32_t square) { return static_cast<char>('a' + (square & 15)); };
-  auto rankDigit = [](std::int32_t square) { return static_cast<char>('1' + ((square >> 4) & 15)); };
+  auto rankDigit = [](std::int32_t square) {
+    return static_cast<char>('1' + ((square >> 4) & 15));
+  };
   int n = 0;
   buffer[n++] = fileLetter(move.from);
   buffer[n++] = rankDigit(move.from);

@@ -10,12 +10,16 @@ namespace {
 
 std::once_flag knightTableOnce;
 
-inline bool IsOwn(std::int32_t code, int side) { return code != 0 && (code > 6) == (side == 1); }
+inline bool IsOwn(std::int32_t code, int side) {
+  return code != 0 && (code > 6) == (side == 1);
+}
 inline bool IsOpponent(std::int32_t code, int side) {
   return code != 0 && (code > 6) != (side == 1);
 }
 // First or eighth rank.
-inline bool OnLastRank(int square) { return square < 16 || square > 103; }
+inline bool OnLastRank(int square) {
+  return square < 16 || square > 103;
+}
 
 inline Move MakeEntry(int from, int to, std::int32_t flags, std::int32_t captured) {
   Move move;
@@ -90,7 +94,8 @@ void MoveGenerator::PawnMoves(const BoardBase& board, MoveList& list, int square
       list.Add(MakeEntry(square, t, EnPassant | Capture | PawnMove, PieceOf(Pawn, 1 - side)));
     }
   }
-  const bool onStartRank = side == 0 ? (square >= 16 && square <= 23) : (square >= 96 && square <= 103);
+  const bool onStartRank =
+      side == 0 ? (square >= 16 && square <= 23) : (square >= 96 && square <= 103);
   if (onStartRank && aheadEmpty && board.squares[ahead + dir] == Empty) {
     list.Add(MakeEntry(square, ahead + dir, DoublePush | PawnMove, 0));
   }
@@ -192,7 +197,8 @@ void MoveGenerator::KnightCaptures(const BoardBase& board, MoveList& list, int s
   const int side = board.sideToMove == Black ? 1 : 0;
   for (int t : knightTargets[square]) {
     if (t == NoSquare) break;
-    if (IsOpponent(board.squares[t], side)) list.Add(MakeEntry(square, t, Capture, board.squares[t]));
+    if (IsOpponent(board.squares[t], side))
+      list.Add(MakeEntry(square, t, Capture, board.squares[t]));
   }
 }
 
@@ -259,25 +265,38 @@ bool MoveGenerator::InCheck(const BoardBase& board, int colour) {
   return IsAttacked(board, king, colour == Black ? White : Black);
 }
 
+void MoveGenerator::PieceMoves(const BoardBase& board, MoveList& list, int square) {
+  const std::int32_t code = board.squares[square];
+  if (!IsOwn(code, board.sideToMove == Black ? 1 : 0)) return;
+  switch (TypeOf(code)) {
+    case Pawn:
+      PawnMoves(board, list, square);
+      break;
+    case Knight:
+      KnightMoves(board, list, square);
+      break;
+    case Bishop:
+      SlideMoves(board, list, square, BishopOffsets);
+      break;
+    case Rook:
+      SlideMoves(board, list, square, RookOffsets);
+      break;
+    case Queen:
+      SlideMoves(board, list, square, BishopOffsets);
+      SlideMoves(board, list, square, RookOffsets);
+      break;
+    case King:
+      KingMoves(board, list, square);
+      break;
+    default:
+      break;
+  }
+}
+
 void MoveGenerator::GeneratePseudoLegal(const BoardBase& board, MoveList& list) {
   list.count = 0;
-  const int side = board.sideToMove == Black ? 1 : 0;
   for (int square = 0; square < 120; ++square) {
-    if (!OnBoard(square)) continue;
-    const std::int32_t code = board.squares[square];
-    if (!IsOwn(code, side)) continue;
-    switch (TypeOf(code)) {
-      case Pawn: PawnMoves(board, list, square); break;
-      case Knight: KnightMoves(board, list, square); break;
-      case Bishop: SlideMoves(board, list, square, BishopOffsets); break;
-      case Rook: SlideMoves(board, list, square, RookOffsets); break;
-      case Queen:
-        SlideMoves(board, list, square, BishopOffsets);
-        SlideMoves(board, list, square, RookOffsets);
-        break;
-      case King: KingMoves(board, list, square); break;
-      default: break;
-    }
+    if (OnBoard(square)) PieceMoves(board, list, square);
   }
 }
 
@@ -289,16 +308,27 @@ void MoveGenerator::GenerateCaptures(const BoardBase& board, MoveList& list) {
     const std::int32_t code = board.squares[square];
     if (!IsOwn(code, side)) continue;
     switch (TypeOf(code)) {
-      case Pawn: PawnCaptures(board, list, square); break;
-      case Knight: KnightCaptures(board, list, square); break;
-      case Bishop: SlideCaptures(board, list, square, BishopOffsets); break;
-      case Rook: SlideCaptures(board, list, square, RookOffsets); break;
+      case Pawn:
+        PawnCaptures(board, list, square);
+        break;
+      case Knight:
+        KnightCaptures(board, list, square);
+        break;
+      case Bishop:
+        SlideCaptures(board, list, square, BishopOffsets);
+        break;
+      case Rook:
+        SlideCaptures(board, list, square, RookOffsets);
+        break;
       case Queen:
         SlideCaptures(board, list, square, BishopOffsets);
         SlideCaptures(board, list, square, RookOffsets);
         break;
-      case King: StepCaptures(board, list, square, KingOffsets); break;
-      default: break;
+      case King:
+        StepCaptures(board, list, square, KingOffsets);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -379,11 +409,24 @@ void MoveGenerator::MakeMove(BoardBase& board, Move& move) {
 
   if (move.flags & Castle) {
     switch (to) {
-      case 2: sq[3] = sq[0]; sq[0] = Empty; break;
-      case 6: sq[5] = sq[7]; sq[7] = Empty; break;
-      case 114: sq[115] = sq[112]; sq[112] = Empty; break;
-      case 118: sq[117] = sq[119]; sq[119] = Empty; break;
-      default: break;
+      case 2:
+        sq[3] = sq[0];
+        sq[0] = Empty;
+        break;
+      case 6:
+        sq[5] = sq[7];
+        sq[7] = Empty;
+        break;
+      case 114:
+        sq[115] = sq[112];
+        sq[112] = Empty;
+        break;
+      case 118:
+        sq[117] = sq[119];
+        sq[119] = Empty;
+        break;
+      default:
+        break;
     }
   }
 
@@ -421,11 +464,24 @@ void MoveGenerator::UnmakeMove(BoardBase& board, const Move& move) {
   if (move.flags & Promotion) sq[from] = blackToMove ? WhitePawn : BlackPawn;
   if (move.flags & Castle) {
     switch (to) {
-      case 2: sq[0] = sq[3]; sq[3] = Empty; break;
-      case 6: sq[7] = sq[5]; sq[5] = Empty; break;
-      case 114: sq[112] = sq[115]; sq[115] = Empty; break;
-      case 118: sq[119] = sq[117]; sq[117] = Empty; break;
-      default: break;
+      case 2:
+        sq[0] = sq[3];
+        sq[3] = Empty;
+        break;
+      case 6:
+        sq[7] = sq[5];
+        sq[5] = Empty;
+        break;
+      case 114:
+        sq[112] = sq[115];
+        sq[115] = Empty;
+        break;
+      case 118:
+        sq[119] = sq[117];
+        sq[117] = Empty;
+        break;
+      default:
+        break;
     }
   }
   board.epSquare = move.savedEpSquare;

@@ -19,7 +19,9 @@ inline constexpr int RookOffsets[4] = {-1, 16, 1, -16};
 extern std::int32_t knightTargets[128][8];
 
 // Piece type (1 pawn .. 6 king) of a code of either colour.
-inline constexpr std::int32_t TypeOf(std::int32_t code) { return code > 6 ? code - 6 : code; }
+inline constexpr std::int32_t TypeOf(std::int32_t code) {
+  return code > 6 ? code - 6 : code;
+}
 // The code of a piece type for a colour (0 White, 1 Black).
 inline constexpr std::int32_t PieceOf(std::int32_t type, int colour) {
   return type + 6 * colour;
@@ -77,6 +79,9 @@ class MoveGenerator {
   // IsLegal, leaving a legal move made.
   virtual bool MakeIfLegal(BoardBase& board, Move& move);
 
+  // Adds the pseudo-legal moves of the side to move's piece on square (GeneratePseudoLegal's
+  // step for one square).
+  void PieceMoves(const BoardBase& board, MoveList& list, int square);
   // The first king of colour in square order, or NoSquare.
   static int FindKing(const BoardBase& board, int colour);
   // The test GenerateLegal applies to each pseudo-legal move, given the mover's king square

@@ -8,23 +8,37 @@ namespace chess {
 
 namespace {
 
-inline bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
-inline bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-inline char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline bool IsFileLetter(char c) {
+  return c >= 'a' && c <= 'h';
+}
+inline bool IsRankDigit(char c) {
+  return c >= '1' && c <= '8';
+}
+inline char UpperCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 inline bool IsAlphanumeric(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
-inline bool IsCastleLetter(char c) { return c == '0' || c == 'o' || c == 'O'; }
+inline bool IsCastleLetter(char c) {
+  return c == '0' || c == 'o' || c == 'O';
+}
 
 // Type of an upper-case piece letter, 0 for anything else.
 std::int32_t PieceLetterType(char c) {
   switch (c) {
-    case 'B': return Bishop;
-    case 'K': return King;
-    case 'N': return Knight;
-    case 'Q': return Queen;
-    case 'R': return Rook;
-    default: return 0;
+    case 'B':
+      return Bishop;
+    case 'K':
+      return King;
+    case 'N':
+      return Knight;
+    case 'Q':
+      return Queen;
+    case 'R':
+      return Rook;
+    default:
+      return 0;
   }
 }
 
@@ -135,17 +149,52 @@ bool FitsDescription(const BoardBase& board, const Move& move, const MoveDescrip
   return promotionType == wanted.promotion;
 }
 
+namespace {
+
+// Most pseudo-legal moves a piece of this type can have (promotions count four times).
+int MoveBound(std::int32_t type) {
+  static constexpr int bounds[7] = {0, 12, 8, 13, 14, 27, 10};
+  return type >= Pawn && type <= King ? bounds[type] : 0;
+}
+
+// Whether the side to move can never have more pseudo-legal moves than a list holds, so
+// generating from some squares only yields exactly the moves the whole list would hold.
+bool ListCannotOverflow(const BoardBase& board) {
+  const int side = board.sideToMove == Black ? 1 : 0;
+  int bound = 0;
+  for (int square = 0; square < 120; ++square) {
+    const std::int32_t code = board.squares[square];
+    if (OnBoard(square) && code != Empty && (code > 6) == (side == 1))
+      bound += MoveBound(TypeOf(code));
+  }
+  return bound <= MoveList::Capacity;
+}
+
+}  // namespace
+
 Move Board::ReadMove(const char* text) const {
   const MoveDescription wanted = DescribeMoveText(*this, text);
   if (wanted.status != Found) return EmptyMove(wanted.status);
 
-  // Only the moves that fit the text are tested for legality; the set found is the same as
-  // filtering the whole legal list.
+  // Only moves that fit the text are tested for legality, and where the list cannot overflow
+  // only the pieces the text can mean are generated; the moves found are those of filtering
+  // the whole legal list. The list is reused: building one costs more than the search.
   BoardBase work;
   work.CopyFrom(*this);
   MoveGenerator generator;
-  MoveList list;
-  generator.GeneratePseudoLegal(work, list);
+  thread_local MoveList list;
+  if (ListCannotOverflow(work)) {
+    list.count = 0;
+    const std::int32_t piece = PieceOf(wanted.piece, work.sideToMove == Black ? 1 : 0);
+    for (int square = 0; square < 120; ++square) {
+      if (!OnBoard(square) || work.squares[square] != piece) continue;
+      if (wanted.fromFile >= 0 && (square & 15) != wanted.fromFile) continue;
+      if (wanted.fromRank >= 0 && (square >> 4) != wanted.fromRank) continue;
+      generator.PieceMoves(work, list, square);
+    }
+  } else {
+    generator.GeneratePseudoLegal(work, list);
+  }
   const int king = MoveGenerator::FindKing(work, work.sideToMove);
   int found = 0;
   Move result;
@@ -216,8 +265,8 @@ char* Board::WriteMove(Move& move, char* buffer, int style) const {
         if ((other.from & 15) == fromFile) ++sameFile;
       }
       if (rivals >= 2) {
-        buffer[n++] = sameFile == 1 ? static_cast<char>('a' + fromFile)
-                                    : static_cast<char>('1' + fromRank);
+        buffer[n++] =
+            sameFile == 1 ? static_cast<char>('a' + fromFile) : static_cast<char>('1' + fromRank);
       }
     }
   }

@@ -1,7 +1,100 @@
+#include <string>
+
+#include "config/engine_definition.h"
 #include "core/adapter_state.h"
+#include "core/priority_control.h"
+#include "core/traffic_log.h"
+#include "engine/engine_process.h"
+#include "engine/engine_startup.h"
+#include "gui/gui_commands.h"
+#include "platform/os_io.h"
+#include "platform/text.h"
+#include "search/best_move.h"
 
 namespace core {
+namespace {
 
-int RunAdapter(int, char**) { return 0; }
+// Slot 0 of the main wait reads whatever waitSlot0 holds at each check, so that emptying the
+// slot from another thread ends a wait that is already under way.
+class Slot0 : public platform::Waitable {
+ public:
+  bool ConsumeSignal() override {
+    platform::Waitable* target = Adapter().waitSlot0.load();
+    fired = target;
+    return target == nullptr || target->ConsumeSignal();
+  }
+  platform::Waitable* fired = nullptr;
+};
+
+std::string DefinitionFileName(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  return platform::Trim(joined);
+}
+
+void ReadDefinition(const std::string& name) {
+  if (name.empty() || !config::ReadEngineDefinition(name)) config::ReadEngineDefinition("Kolvex.eng");
+}
+
+void MainLoop() {
+  AdapterState& adapter = Adapter();
+  Slot0 slot0;
+  while (true) {
+    int woken = platform::WaitForAny(&slot0, &adapter.guiReader, 5000);
+    if (woken == platform::WaitTimeout) {
+      WatchPriorities();
+      continue;
+    }
+    if (woken != 0 || slot0.fired == nullptr) return;
+    if (slot0.fired != &adapter.engineStartedEvent) return;  // the engine reader ended
+    // The engine-started event: watch the engine reader if the engine runs, else end.
+    bool goOn = adapter.engineReader.HasThread() && !adapter.engineReader.HasEnded();
+    adapter.engineStartedEventOpen.store(false);
+    adapter.waitSlot0.store(goOn ? static_cast<platform::Waitable*>(&adapter.engineReader)
+                                 : nullptr);
+    adapter.moveTimer.Start(1000, 0);
+    if (!goOn) return;
+  }
+}
+
+void Shutdown() {
+  AdapterState& adapter = Adapter();
+  // The GUI reader is normally blocked reading standard input: wake it at once rather than
+  // making every exit wait a second for a line that will not come.
+  adapter.guiReader.Stop(0);
+  if (adapter.engineStartedEventOpen.exchange(false)) {
+    // The loop ended while still waiting for the engine: nothing else to close.
+  } else if (engine::EngineProcess.IsRunning()) {
+    engine::QuitEngine();
+  }
+  adapter.engineReader.Stop();
+  adapter.moveTimer.Stop();
+  CloseLogFile();
+}
+
+}  // namespace
+
+int RunAdapter(int argc, char** argv) {
+  platform::IgnoreBrokenPipes();
+  StartTrafficLog();
+  LogLine("Kolvex 1.2", TagAdapter);
+  NormaliseAdapterPriority();
+  ReadDefinition(DefinitionFileName(argc, argv));
+
+  AdapterState& adapter = Adapter();
+  adapter.engineStartedEventOpen.store(true);
+  adapter.waitSlot0.store(&adapter.engineStartedEvent);
+  engine::EngineProcess.SetEngineThreadPriority(0);
+  adapter.moveTimer.tick = search::MoveTimerTick;
+  adapter.guiReader.source = platform::StdInput();
+  adapter.guiReader.context = 0;
+  adapter.guiReader.lineHandler = gui::HandleGuiLine;
+  if (adapter.guiReader.Start(0)) MainLoop();
+  Shutdown();
+  return 0;
+}
 
 }  // namespace core

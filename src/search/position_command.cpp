@@ -13,13 +13,14 @@ namespace search {
 
 namespace {
 
-bool IsSideWord(std::string_view w) { return w == "b" || w == "w"; }
+bool IsSideWord(std::string_view w) {
+  return w == "b" || w == "w";
+}
 bool IsCastlingWord(std::string_view w) {
   return !w.empty() && platform::CharInSet(w[0], "KQkq-");
 }
 bool IsEpWord(std::string_view w) {
-  return w.size() >= 2 && platform::CharInSet(w[0], "abcdefgh") &&
-         platform::CharInSet(w[1], "36");
+  return w.size() >= 2 && platform::CharInSet(w[0], "abcdefgh") && platform::CharInSet(w[1], "36");
 }
 
 }  // namespace

@@ -8,9 +8,15 @@ namespace search {
 void SendOutputs(const Outputs& outputs) {
   for (const Output& o : outputs) {
     switch (o.target) {
-      case Output::ToEngine: core::SendToEngine(o.text); break;
-      case Output::ToGui: core::SendToGui(o.text); break;
-      case Output::PonderMode: config::SendPonderMode(); break;
+      case Output::ToEngine:
+        core::SendToEngine(o.text);
+        break;
+      case Output::ToGui:
+        core::SendToGui(o.text);
+        break;
+      case Output::PonderMode:
+        config::SendPonderMode();
+        break;
     }
   }
 }

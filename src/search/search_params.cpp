@@ -43,8 +43,7 @@ SearchParams ReadSearchParams(const std::string& line) {
 }
 
 std::string BuildPonderHitLine(std::int64_t savedMovesToGo, std::int64_t depthLimit,
-                               std::int64_t moverTime, std::int64_t ponderLeft,
-                               bool whiteToMove) {
+                               std::int64_t moverTime, std::int64_t ponderLeft, bool whiteToMove) {
   std::string text = "go";
   if (savedMovesToGo >= 0) text += " movestogo " + std::to_string(savedMovesToGo);
   if (depthLimit > 0) text += " depth " + std::to_string(depthLimit);

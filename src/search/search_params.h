@@ -23,7 +23,6 @@ SearchParams ReadSearchParams(const std::string& line);
 // The go line that a "ponderhit" runs: the ponder command's movestogo and depth, the mover's
 // time, and the opponent's time less what the ponder clock has used (ponderLeft, when above 0).
 std::string BuildPonderHitLine(std::int64_t savedMovesToGo, std::int64_t depthLimit,
-                               std::int64_t moverTime, std::int64_t ponderLeft,
-                               bool whiteToMove);
+                               std::int64_t moverTime, std::int64_t ponderLeft, bool whiteToMove);
 
 }  // namespace search

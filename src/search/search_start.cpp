@@ -291,7 +291,9 @@ void ForgetEngineGame() {
   ClearGame(State.engineGame);
 }
 
-void InstallSearchHooks() { config::engineHooks.engineGameReset = &ForgetEngineGame; }
+void InstallSearchHooks() {
+  config::engineHooks.engineGameReset = &ForgetEngineGame;
+}
 
 namespace {
 [[maybe_unused]] const bool hooksInstalled = (InstallSearchHooks(), true);

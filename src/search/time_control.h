@@ -21,10 +21,10 @@ struct LevelInputs {
 };
 
 struct LevelDecision {
-  std::string command;    // the "level" line to send, empty for none
-  bool record = false;    // levelInForce becomes recorded
+  std::string command;  // the "level" line to send, empty for none
+  bool record = false;  // levelInForce becomes recorded
   Level recorded;
-  bool restart = false;   // Failsafe: forget the engine's game and start the search again
+  bool restart = false;  // Failsafe: forget the engine's game and start the search again
 };
 
 // The decision alone: the drift test, base, increment, moves per period and the variants.

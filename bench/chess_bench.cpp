@@ -1,0 +1,86 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chess/board.h"
+#include "chess/move_generator.h"
+
+namespace {
+
+// A middle game with both castlings, pins and captures for either side.
+constexpr const char* midGame =
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
+
+std::uint64_t Perft(chess::MoveGenerator& generator, chess::BoardBase& board, int depth) {
+  chess::MoveList list;
+  generator.GenerateLegal(board, list);
+  if (depth == 1) return static_cast<std::uint64_t>(list.count);
+  std::uint64_t nodes = 0;
+  for (int i = 0; i < list.count; ++i) {
+    generator.MakeMove(board, list.moves[i]);
+    nodes += Perft(generator, board, depth - 1);
+    generator.UnmakeMove(board, list.moves[i]);
+  }
+  return nodes;
+}
+
+void BM_Perft(benchmark::State& state) {
+  chess::Board board;
+  board.ReadFen(midGame);
+  chess::MoveGenerator generator;
+  std::uint64_t nodes = 0;
+  for (auto _ : state) nodes += Perft(generator, board, static_cast<int>(state.range(0)));
+  state.counters["nodes/s"] =
+      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Perft)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The words of a principal variation as an engine prints them, SAN and coordinates mixed;
+// each is read on the position it belongs to, as the thinking translation does.
+void BM_ReadMove(benchmark::State& state) {
+  chess::Board start;
+  start.ReadFen(midGame);
+  const std::vector<std::string> words = {"Bd3", "dxc4", "Bxc4", "a6",  "O-O", "b5",
+                                          "Bd3", "Bb7",  "a1c1", "Rc8", "Qe2", "Nb4"};
+  std::vector<chess::Board> positions;
+  chess::Board board = start;
+  for (const std::string& word : words) {
+    positions.push_back(board);
+    chess::Move move = board.ReadMove(word.c_str());
+    if (move.IsEmpty() || !board.PlayMove(move)) {
+      state.SkipWithError(("variation does not read: " + word).c_str());
+      return;
+    }
+  }
+  std::int64_t reads = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      benchmark::DoNotOptimize(positions[i].ReadMove(words[i].c_str()));
+    }
+    reads += static_cast<std::int64_t>(words.size());
+  }
+  state.counters["ReadMove/s"] =
+      benchmark::Counter(static_cast<double>(reads), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadMove);
+
+// Writing the same variation in SAN, as sent to engines that asked for it.
+void BM_WriteMove(benchmark::State& state) {
+  chess::Board board;
+  board.ReadFen(midGame);
+  chess::Move move = board.ReadMove("Bd3");
+  char text[chess::MoveTextBufferSize];
+  std::int64_t writes = 0;
+  for (auto _ : state) {
+    chess::Move copy = move;
+    benchmark::DoNotOptimize(board.WriteMove(copy, text, 1));
+    ++writes;
+  }
+  state.counters["WriteMove/s"] =
+      benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteMove);
+
+}  // namespace

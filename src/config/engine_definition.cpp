@@ -1,0 +1,195 @@
+#include "config/engine_definition.h"
+
+#include <string_view>
+
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+
+namespace config {
+
+std::vector<EngineOption> engineOptions;
+std::string engineName = EmptyText;
+std::string engineAuthor = EmptyText;
+
+namespace {
+
+constexpr std::size_t CommandTemplateLimit = 255;
+
+bool visibleListGiven = false;
+std::vector<std::string> visibleOptions;
+
+enum class Section { None, Engine, Options, Extras };
+
+// The non-empty runs of bytes other than the delimiter, in one pass.
+std::vector<std::string> SplitFields(std::string_view text, char delimiter) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find(delimiter, i);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > i) fields.emplace_back(text.substr(i, end - i));
+    i = end + 1;
+  }
+  return fields;
+}
+
+bool ReadSectionHeader(const std::string& line, Section& section) {
+  if (platform::EqualsIgnoreCase(line, "[ENGINE]")) {
+    section = Section::Engine;
+  } else if (platform::EqualsIgnoreCase(line, "[OPTIONS]")) {
+    section = Section::Options;
+  } else if (platform::EqualsIgnoreCase(line, "[EXTRAS]")) {
+    section = Section::Extras;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HandleEngineKey(const std::string& key, const std::string& value) {
+  core::StateGuard guard(core::StateLock());
+  if (platform::EqualsIgnoreCase(key, "Name")) {
+    engineName = value;
+  } else if (platform::EqualsIgnoreCase(key, "Author")) {
+    engineAuthor = value;
+  } else if (platform::EqualsIgnoreCase(key, "Visible")) {
+    AddVisibleOptions(value);
+  }
+}
+
+void HandleKeyLine(Section section, const std::string& line) {
+  std::size_t equals = line.find('=');
+  if (equals == std::string::npos) return;
+  std::string key = platform::Trim(std::string_view(line).substr(0, equals));
+  std::string value = platform::Trim(std::string_view(line).substr(equals + 1));
+  switch (section) {
+    case Section::Engine:
+      HandleEngineKey(key, value);
+      break;
+    case Section::Options:
+      if (key == "Visible") {
+        AddVisibleOptions(value);
+      } else {
+        HandleSetOption("setoption name " + key + " value " + value);
+      }
+      break;
+    case Section::Extras:
+      DeclareEngineOption(key, value);
+      break;
+    case Section::None:
+      break;
+  }
+}
+
+bool ParseOptionType(const std::string& text, OptionType& type) {
+  static const struct {
+    const char* word;
+    OptionType type;
+  } types[] = {{"spin", OptionType::Spin},
+               {"check", OptionType::Check},
+               {"button", OptionType::Button},
+               {"combo", OptionType::Combo},
+               {"string", OptionType::String}};
+  for (const auto& entry : types) {
+    if (text == entry.word) {
+      type = entry.type;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ComboChoices(const std::string& minText) {
+  return SplitFields(minText, '|');
+}
+
+bool ReadEngineDefinition(const std::string& fileName) {
+  platform::TextFile file;
+  if (!file.Open(fileName, platform::TextFile::Read, false, platform::TextFile::OpenExisting,
+                 false))
+    return false;
+  Section section = Section::None;
+  std::string line;
+  while (file.ReadLine(line)) {
+    line = platform::Trim(line);
+    if (line.empty() || line[0] == ';') continue;
+    if (ReadSectionHeader(line, section)) continue;
+    if (section != Section::None) HandleKeyLine(section, line);
+  }
+  file.Close();
+  return true;
+}
+
+bool DeclareEngineOption(const std::string& key, const std::string& value) {
+  std::vector<std::string> fields = SplitFields(value, '|');
+  EngineOption option;
+  if (key.empty() || fields.size() < 2 || !ParseOptionType(fields[1], option.type)) return false;
+  // A cut template could lose its placeholder or send half a command: refuse it instead.
+  if (fields[0].size() > CommandTemplateLimit) return false;
+
+  switch (option.type) {
+    case OptionType::Button:
+      break;
+    case OptionType::Combo:
+      if (fields.size() > 2) option.defaultText = fields[2];
+      for (std::size_t i = 3; i < fields.size(); ++i) {
+        if (i > 3) option.minText.push_back('|');
+        option.minText += fields[i];
+      }
+      break;
+    case OptionType::String:
+      option.defaultText = fields.size() > 2 ? fields[2] : std::string(EmptyText);
+      break;
+    case OptionType::Spin:
+    case OptionType::Check:
+      if (fields.size() < 5) return false;
+      option.defaultText = fields[2];
+      option.minText = fields[3];
+      option.maxText = fields[4];
+      break;
+  }
+
+  option.name = key;
+  option.command = platform::Unescape(fields[0]);
+  if (option.type == OptionType::Spin) {
+    if (option.command.find("%i") == std::string::npos) option.command += " %i";
+  } else if (option.type != OptionType::Button) {
+    if (option.command.find("%s") == std::string::npos) option.command += " %s";
+  }
+  core::StateGuard guard(core::StateLock());
+  engineOptions.push_back(std::move(option));
+  return true;
+}
+
+void AddVisibleOptions(const std::string& value) {
+  core::StateGuard guard(core::StateLock());
+  visibleListGiven = true;
+  for (const std::string& item : SplitFields(value, ',')) {
+    std::string name = platform::Trim(item);
+    if (!name.empty()) visibleOptions.push_back(std::move(name));
+  }
+}
+
+bool IsOptionVisible(const std::string& name) {
+  core::StateGuard guard(core::StateLock());
+  if (!visibleListGiven) return true;
+  for (const std::string& visible : visibleOptions) {
+    if (visible == name) return true;
+  }
+  return false;
+}
+
+void ResetEngineDefinition() {
+  core::StateGuard guard(core::StateLock());
+  engineOptions.clear();
+  engineName = EmptyText;
+  engineAuthor = EmptyText;
+  visibleListGiven = false;
+  visibleOptions.clear();
+}
+
+}  // namespace config

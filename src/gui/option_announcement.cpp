@@ -1,0 +1,138 @@
+#include "gui/option_announcement.h"
+
+#include <cstdint>
+#include <string>
+
+#include "config/engine_definition.h"
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "core/channels.h"
+#include "core/traffic_log.h"
+
+namespace gui {
+
+namespace {
+
+using config::Settings;
+
+// An option line is a 256-byte buffer with its terminator.
+constexpr std::size_t OptionLineLimit = 255;
+
+void SendOptionLine(std::string line) {
+  if (line.size() > OptionLineLimit) line.resize(OptionLineLimit);
+  core::SendToGui(line);
+}
+
+const char* Flag(bool value) {
+  return value ? "true" : "false";
+}
+
+// Decoded texts may hold line breaks, which would split the option line; they are shown as
+// the escapes that set them.
+std::string OnOneLine(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+const char* Choice(std::int32_t value, const char* first, const char* second, const char* third) {
+  if (value == 1) return second;
+  if (value == 2) return third;
+  return first;
+}
+
+const char* PriorityChoice(std::int32_t priority) {
+  if (priority == -15) return "Low";
+  if (priority == -1) return "BelowNormal";
+  return "Normal";
+}
+
+struct AdapterOptionLine {
+  const char* name;
+  const char* type;
+  std::string (*defaultText)();
+  const char* tail;  // range or choices after the default
+};
+
+// The adapter's own options, in the order they are announced.
+const AdapterOptionLine adapterOptionLines[] = {
+    {"Program", "string", [] { return Settings.Program; }, ""},
+    {"InitString", "string", [] { return OnOneLine(Settings.InitString); }, ""},
+    {"Hash", "spin", [] { return std::to_string(Settings.Hash); }, " min 0 max 256"},
+    {"HashCommand", "string", [] { return OnOneLine(Settings.HashCommand); }, ""},
+    {"HashOnCommandline", "check", [] { return std::string(Flag(Settings.HashOnCommandline)); },
+     ""},
+    {"InitTime", "spin", [] { return std::to_string(Settings.InitTime); }, " min 0 max 30"},
+    {"Delay", "spin", [] { return std::to_string(Settings.Delay); }, " min 0 max 1000"},
+    {"Edit", "combo",
+     [] { return std::string(Choice(Settings.Edit, "setboard", "edit", "cb-edit")); },
+     " var setboard var edit var cb-edit"},
+    {"Ponder", "check", [] { return std::string(Flag(Settings.Ponder)); }, ""},
+    {"OwnBook", "check", [] { return std::string(Flag(Settings.OwnBook)); }, ""},
+    {"ShowThinkingMove", "check", [] { return std::string(Flag(Settings.ShowThinkingMove)); }, ""},
+    {"Analyze", "check", [] { return std::string(Flag(Settings.Analyze)); }, ""},
+    {"UseUndo", "check", [] { return std::string(Flag(Settings.UseUndo)); }, ""},
+    {"WhiteScore", "check", [] { return std::string(Flag(Settings.WhiteScore)); }, ""},
+    {"AddHintMove", "check", [] { return std::string(Flag(Settings.AddHintMove)); }, ""},
+    {"Logfile", "check", [] { return std::string(Flag(core::LogFileIsOpen())); }, ""},
+    {"Priority", "combo",
+     [] { return std::string(PriorityChoice(core::Adapter().savedThreadPriority.load())); },
+     " var Normal var BelowNormal var Low"},
+    {"RunIdle", "check", [] { return std::string(Flag(Settings.RunIdle)); }, ""},
+    {"Computer", "check", [] { return std::string(Flag(Settings.Computer)); }, ""},
+    {"LevelExtend", "combo",
+     [] { return std::string(Choice(Settings.LevelExtend, "Progressive", "Strict", "Failsafe")); },
+     " var Progressive var Strict var Failsafe"},
+    {"Protocol", "spin", [] { return std::to_string(Settings.Protocol); }, " min 1 max 2"},
+};
+
+std::string EngineOptionLine(const config::EngineOption& option) {
+  std::string line = "option name " + option.name + " type ";
+  switch (option.type) {
+    case config::OptionType::Spin:
+      return line + "spin default " + option.defaultText + " min " + option.minText + " max " +
+             option.maxText;
+    case config::OptionType::Button:
+      return line + "button";
+    case config::OptionType::Check:
+      return line + "check default " + option.defaultText;
+    case config::OptionType::String:
+      return line + "string default " + option.defaultText;
+    case config::OptionType::Combo:
+      line += "combo default " + option.defaultText;
+      if (line.size() > OptionLineLimit) line.resize(OptionLineLimit);
+      // Only whole choices: a cut one would be a choice the engine does not have.
+      for (const std::string& choice : config::ComboChoices(option.minText)) {
+        if (line.size() + 5 + choice.size() > OptionLineLimit) break;
+        line += " var " + choice;
+      }
+      return line;
+  }
+  return line;
+}
+
+}  // namespace
+
+void AnnounceOptions() {
+  core::StateGuard guard(core::StateLock());
+  if (config::IsOptionVisible("Extras")) {
+    for (const config::EngineOption& option : config::engineOptions)
+      SendOptionLine(EngineOptionLine(option));
+  }
+  for (const AdapterOptionLine& option : adapterOptionLines) {
+    if (!config::IsOptionVisible(option.name)) continue;
+    SendOptionLine(std::string("option name ") + option.name + " type " + option.type +
+                   " default " + option.defaultText() + option.tail);
+  }
+  if (config::IsOptionVisible("Help")) SendOptionLine("option name Help type button");
+}
+
+}  // namespace gui

@@ -1,0 +1,454 @@
+#include "chess/move_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chess/board.h"
+#include "chess/move_generator.h"
+
+namespace chess {
+namespace {
+
+Board FromFen(const char* fen) {
+  Board board;
+  board.ReadFen(fen);
+  return board;
+}
+
+std::string Cleaned(std::string text, void (*clean)(char*)) {
+  text.push_back('\0');
+  clean(text.data());
+  return text.c_str();
+}
+
+struct TextCase {
+  const char* text;
+  const char* result;
+};
+
+class CleanMoveTextTable : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(CleanMoveTextTable, KeepsTheUsefulCharacters) {
+  EXPECT_EQ(Cleaned(GetParam().text, CleanMoveText), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chess, CleanMoveTextTable,
+                         ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "f3"},
+                                           TextCase{"exd5", "ed5"}, TextCase{"e8=Q+", "e8Q"},
+                                           TextCase{"1. e4", "e4"}, TextCase{"Qxf7#", "Qf7"},
+                                           TextCase{"O-O-O", "OOO"}, TextCase{"x+", ""},
+                                           TextCase{"", ""}, TextCase{"  Ng1-f3!?", "Ng1f3"},
+                                           TextCase{"e7e8q", "e7e8q"}, TextCase{"Pe4", "e4"},
+                                           TextCase{"a9b0", "ab"},
+                                           TextCase{"Kxe2 {comment}", "Ke2cen"},
+                                           TextCase{"\x80\xff"
+                                                    "e4",
+                                                    "e4"}));
+
+class SpellCastlingTable : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(SpellCastlingTable, TurnsZerosIntoLettersOnlyInCastling) {
+  EXPECT_EQ(Cleaned(GetParam().text, SpellCastling), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chess, SpellCastlingTable,
+    ::testing::Values(TextCase{"0-0", "O-O"}, TextCase{"o-o-o", "O-O-O"}, TextCase{"0-0+", "O-O+"},
+                      TextCase{"0-0-0#", "O-O-O#"}, TextCase{"00", "OO"}, TextCase{"O-0", "O-O"},
+                      TextCase{"1. 0-0", "1. O-O"}, TextCase{"12.0-0!", "12.O-O!"},
+                      TextCase{"0000", "0000"}, TextCase{"100.", "100."},
+                      TextCase{"10. e4", "10. e4"}, TextCase{"0-0-0-0", "0-0-0-0"},
+                      TextCase{"0-0e4", "0-0e4"}, TextCase{"book", "book"}, TextCase{"0", "0"}));
+
+struct ReadCase {
+  const char* fen;
+  const char* text;
+  const char* move;  // coordinates, or empty when no move is read
+  std::int32_t status;
+};
+
+constexpr const char* twoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
+constexpr const char* twoRooks = "4k3/8/8/R7/8/8/8/R3K3 w - - 0 1";
+constexpr const char* promotion = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* promotionCapture = "3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1";
+constexpr const char* castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+constexpr const char* blackCastles = "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1";
+constexpr const char* castleThroughCheck = "4k3/8/8/8/2b5/8/8/R3K2R w KQ - 0 1";
+constexpr const char* scholar =
+    "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+constexpr const char* enPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+
+const ReadCase readCases[] = {
+    {StartFen, "e4", "e2e4", Found},
+    {StartFen, "e2e4", "e2e4", Found},
+    {StartFen, "e2-e4", "e2e4", Found},
+    {StartFen, "Nf3", "g1f3", Found},
+    {StartFen, "g1f3", "g1f3", Found},
+    {StartFen, "Ng1f3", "g1f3", Found},
+    {StartFen, "Ng1-f3", "g1f3", Found},
+    {StartFen, "e5", "", NotFound},
+    {StartFen, "e2e5", "", NotFound},
+    {StartFen, "1. e4", "e2e4", Found},
+    {StartFen, "Nf3!?", "g1f3", Found},
+    {StartFen, "nf3", "f2f3", Found},    // a lower-case n is no piece letter
+    {StartFen, "Ne2e4", "e2e4", Found},  // the origin square decides the piece
+    {StartFen, "", "", TooShort},
+    {StartFen, "N", "", TooShort},
+    {StartFen, "x+", "", TooShort},
+    {StartFen, "0000", "", TooShort},  // the null move is no castling
+    {StartFen, "100.", "", TooShort},
+    {StartFen, "O-O", "", NotFound},
+    {StartFen,
+     "Nf3"
+     "               "
+     "e5",
+     "g1f3", Found},  // only 18 characters read
+    {StartFen,
+     "Nf3"
+     "               "
+     "e",
+     "g1f3", Found},
+    {StartFen, "              Ng1f3      ", "", NotFound},  // cut to "Ng1f"
+    {scholar, "Qxf7#", "h5f7", Found},
+    {scholar, "Qxf7", "h5f7", Found},
+    {scholar, "Qf7", "h5f7", Found},
+    {scholar, "Bxf7+", "c4f7", Found},
+    {twoKnights, "Nd2", "", NotFound},
+    {twoKnights, "Nbd2", "b1d2", Found},
+    {twoKnights, "Nfd2", "f3d2", Found},
+    {twoKnights, "N3d2", "f3d2", Found},
+    {twoKnights, "b1d2", "b1d2", Found},
+    {twoRooks, "Ra3", "", NotFound},
+    {twoRooks, "R1a3", "a1a3", Found},
+    {twoRooks, "R5a3", "a5a3", Found},
+    {twoRooks, "Rb5", "a5b5", Found},
+    {promotion, "e8", "e7e8q", Found},
+    {promotion, "e7e8", "e7e8q", Found},
+    {promotion, "e8=Q", "e7e8q", Found},
+    {promotion, "e8Q+", "e7e8q", Found},
+    {promotion, "e8N", "e7e8n", Found},
+    {promotion, "e7e8n", "e7e8n", Found},
+    {promotion, "e8=R", "e7e8r", Found},
+    {promotion, "e8=B", "e7e8b", Found},
+    {promotion, "e7e8k", "", NotFound},
+    {promotionCapture, "exd8=Q", "e7d8q", Found},
+    {promotionCapture, "ed8", "e7d8q", Found},
+    {promotionCapture, "e7d8", "e7d8q", Found},
+    {promotionCapture, "exd8N", "e7d8n", Found},
+    {promotionCapture, "e8", "e7e8q", Found},
+    {castles, "O-O", "e1g1", Found},
+    {castles, "0-0", "e1g1", Found},
+    {castles, "o-o", "e1g1", Found},
+    {castles, "0-0+", "e1g1", Found},
+    {castles, "O-O-O", "e1c1", Found},
+    {castles, "0-0-0", "e1c1", Found},
+    {castles, "e1g1", "e1g1", Found},
+    {castles, "Ke1c1", "e1c1", Found},
+    {castles, "10. 0-0", "e1g1", Found},
+    {castles, "0000", "", TooShort},
+    {castles, "e1h1", "", NotFound},
+    {blackCastles, "O-O", "e8g8", Found},
+    {blackCastles, "O-O-O", "e8c8", Found},
+    {castleThroughCheck, "O-O", "", NotFound},
+    {castleThroughCheck, "O-O-O", "e1c1", Found},
+    {enPassant, "exd6", "e5d6", Found},
+    {enPassant, "ed", "e5d6", Found},
+    {enPassant, "e5d6", "e5d6", Found},
+};
+
+class ReadMoveTable : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadMoveTable, ReadsTheOneFittingMove) {
+  const ReadCase& c = GetParam();
+  const Board board = FromFen(c.fen);
+  const Move move = board.ReadMove(c.text);
+  EXPECT_EQ(move.status, c.status);
+  char text[CoordinateBufferSize];
+  if (*c.move == '\0') {
+    EXPECT_TRUE(move.IsEmpty());
+    EXPECT_EQ(move.from, 0);
+    EXPECT_EQ(move.savedEpSquare, NoSquare);
+  } else {
+    EXPECT_STREQ(MoveToCoordinates(move, text), c.move);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chess, ReadMoveTable, ::testing::ValuesIn(readCases));
+
+TEST(ReadMove, FillsTheWholeMove) {
+  const Board board = FromFen(enPassant);
+  const Move move = board.ReadMove("exd6");
+  EXPECT_EQ(move.flags, EnPassant | Capture | PawnMove);
+  EXPECT_EQ(move.captured, BlackPawn);
+  EXPECT_EQ(move.status, Found);
+  const Move castle = FromFen(castles).ReadMove("O-O");
+  EXPECT_EQ(castle.flags, Castle);
+  Board after = FromFen(castles);
+  Move played = castle;
+  EXPECT_TRUE(after.PlayMove(played));
+  EXPECT_EQ(after.squares[5], WhiteRook);
+}
+
+TEST(ReadMove, NeverReadsPast18Characters) {
+  // 18 bytes without a terminator: a nineteenth read would be out of bounds.
+  std::vector<char> text(18, ' ');
+  std::memcpy(text.data() + 14, "e2e4", 4);
+  char coordinates[CoordinateBufferSize];
+  EXPECT_STREQ(MoveToCoordinates(FromFen(StartFen).ReadMove(text.data()), coordinates), "e2e4");
+  EXPECT_EQ(FromFen(StartFen).ReadMove(nullptr).status, TooShort);
+}
+
+// The plain algorithm: filter the whole legal list by what the text describes.
+Move PlainReadMove(const Board& board, const char* text) {
+  const MoveDescription wanted = DescribeMoveText(board, text);
+  Move result;
+  if (wanted.status != Found) {
+    result.status = wanted.status;
+    return result;
+  }
+  Board work = board;
+  MoveGenerator generator;
+  MoveList list;
+  generator.GenerateLegal(work, list);
+  int found = 0;
+  for (int i = 0; i < list.count; ++i) {
+    if (FitsDescription(work, list.moves[i], wanted)) {
+      result = list.moves[i];
+      ++found;
+    }
+  }
+  if (found == 1) return result;
+  Move none;
+  none.status = NotFound;
+  return none;
+}
+
+std::vector<std::string> TestPositions() {
+  std::vector<std::string> fens = {StartFen, twoKnights, twoRooks, promotion, promotionCapture,
+                                   castles, blackCastles, scholar, enPassant,
+                                   "4k3/8/8/8/8/8/8/R3r3 w - - 0 1",  // no white king
+                                   "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1",
+                                   // 259 pseudo-legal moves, more than a list holds
+                                   "nQQQk1r1/1Q2QPQP/Q6Q/Q4Q1Q/Q6Q/Q3Q2r/Q6Q/BQQQKQQQ w - - 0 1"};
+  std::ifstream file(KOLVEX_TEST_DATA_DIR "/chess_perft_positions.txt");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line[0] != '#') fens.push_back(line);
+  }
+  // And positions reached by seeded random games.
+  MoveGenerator generator;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    Board board = FromFen(seed % 2 ? StartFen : castles);
+    for (int ply = 0; ply < 60; ++ply) {
+      MoveList list;
+      generator.GenerateLegal(board, list);
+      if (list.count == 0) break;
+      generator.MakeMove(board, list.moves[random() % static_cast<unsigned>(list.count)]);
+      char fen[FenBufferSize];
+      if (ply % 6 == 5) fens.push_back(board.WriteFen(fen));
+    }
+  }
+  return fens;
+}
+
+void ExpectSameMove(const Move& a, const Move& b, const std::string& context) {
+  EXPECT_EQ(a.from, b.from) << context;
+  EXPECT_EQ(a.to, b.to) << context;
+  EXPECT_EQ(a.flags, b.flags) << context;
+  EXPECT_EQ(a.promotion, b.promotion) << context;
+  EXPECT_EQ(a.captured, b.captured) << context;
+  EXPECT_EQ(a.savedCastling, b.savedCastling) << context;
+  EXPECT_EQ(a.savedEpSquare, b.savedEpSquare) << context;
+  EXPECT_EQ(a.savedHalfmoveClock, b.savedHalfmoveClock) << context;
+  EXPECT_EQ(a.status, b.status) << context;
+}
+
+TEST(ReadMove, FilteringFirstGivesThePlainResult) {
+  const char* extraTexts[] = {"O-O",  "O-O-O", "e4", "d5",   "Nc3",   "Nd2",  "Rd1", "Qh5", "Kf1",
+                              "exd5", "a8",    "b1", "h8=Q", "bxa8N", "gxh1", "Bb5", "Ke2", "ed"};
+  bool sawFullList = false;
+  for (const std::string& fen : TestPositions()) {
+    const Board board = FromFen(fen.c_str());
+    const Board before = board;
+    MoveGenerator generator;
+    Board work = board;
+    MoveList pseudo;
+    generator.GeneratePseudoLegal(work, pseudo);
+    std::vector<std::string> texts(std::begin(extraTexts), std::end(extraTexts));
+    if (pseudo.count == MoveList::Capacity) {
+      // Moves beyond the list's end must stay unfound: try every pair of squares.
+      sawFullList = true;
+      for (int from = 0; from < 64; ++from) {
+        for (int to = 0; to < 64; ++to) {
+          const char squares[] = {static_cast<char>('a' + from % 8),
+                                  static_cast<char>('1' + from / 8),
+                                  static_cast<char>('a' + to % 8), static_cast<char>('1' + to / 8)};
+          texts.emplace_back(squares, 4);
+          if (from < 5) texts.push_back(std::string(1, "QRBNK"[from]) + texts.back().substr(2));
+        }
+      }
+    }
+    for (int i = 0; i < pseudo.count; ++i) {
+      Move move = pseudo.moves[i];
+      char coordinates[CoordinateBufferSize];
+      texts.push_back(MoveToCoordinates(move, coordinates));
+      texts.push_back(texts.back().substr(2));
+      for (int style : {0, 1}) {
+        char san[MoveTextBufferSize];
+        Move copy = move;
+        board.WriteMove(copy, san, style);
+        texts.push_back(san);
+      }
+    }
+    for (const std::string& text : texts) {
+      ExpectSameMove(board.ReadMove(text.c_str()), PlainReadMove(board, text.c_str()),
+                     fen + " / " + text);
+    }
+    ASSERT_EQ(board.Compare(before), 0);
+  }
+  EXPECT_TRUE(sawFullList);
+}
+
+struct WriteCase {
+  const char* fen;
+  const char* move;  // coordinates
+  int style;
+  const char* text;
+};
+
+constexpr const char* promotionCheck = "4r2k/3P4/8/8/8/8/8/K7 w - - 0 1";
+constexpr const char* threeKnights = "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1";
+
+const WriteCase writeCases[] = {
+    {StartFen, "g1f3", 1, "Nf3"},
+    {StartFen, "e2e4", 1, "e4"},
+    {StartFen, "e2e4", 2, "e2e4"},
+    {StartFen, "b1c3", 0, "Nc3"},
+    {twoKnights, "b1d2", 1, "Nbd2"},
+    {twoKnights, "f3d2", 1, "Nfd2"},
+    {twoKnights, "f3e5", 1, "Ne5"},
+    {twoRooks, "a1a3", 1, "R1a3"},
+    {twoRooks, "a5a3", 1, "R5a3"},
+    {twoRooks, "a1b1", 1, "Rb1"},
+    // With three knights one character cannot always tell them apart.
+    {threeKnights, "b1d2", 1, "N1d2"},
+    {threeKnights, "b3d2", 1, "N3d2"},
+    {threeKnights, "f1d2", 1, "Nfd2"},
+    {promotionCheck, "d7e8q", 1, "dxe8=Q+"},
+    {promotionCheck, "d7e8q", 0, "dxe8Q+"},
+    {promotionCheck, "d7e8q", 2, "d7e8q"},
+    {promotionCheck, "d7d8n", 1, "d8=N"},
+    {promotionCheck, "d7d8r", 7, "d8R"},
+    {promotionCheck, "d7d8", 1, "d8=Q"},  // no letter: a queen
+    {scholar, "h5f7", 1, "Qxf7#"},
+    {scholar, "c4f7", 1, "Bxf7+"},
+    {enPassant, "e5d6", 1, "exd6"},
+    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 1, "O-O+"},
+    {castles, "e1g1", 1, "O-O"},
+    {castles, "e1c1", 0, "O-O-O"},
+    {castles, "e1g1", 2, "e1g1"},
+    {blackCastles, "e8c8", 1, "O-O-O"},
+    {castles, "e1f1", 1, "Kf1"},
+    {"4k3/8/8/8/8/8/4p3/4K3 w - - 0 1", "e1e2", 1, "Kxe2"},
+    {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 1, "Ra8#"},
+    {StartFen, "e2e5", 1, ""},
+    {StartFen, "e1g1", 1, ""},
+    {castleThroughCheck, "e1g1", 1, ""},
+};
+
+class WriteMoveTable : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteMoveTable, WritesTheMove) {
+  const WriteCase& c = GetParam();
+  const Board board = FromFen(c.fen);
+  Move move = board.ReadMove(c.move);
+  if (move.IsEmpty()) {  // not legal: describe it by its squares only
+    move.from = (c.move[1] - '1') * 16 + (c.move[0] - 'a');
+    move.to = (c.move[3] - '1') * 16 + (c.move[2] - 'a');
+  }
+  move.status = 5;
+  char buffer[MoveTextBufferSize] = "junk";
+  EXPECT_STREQ(board.WriteMove(move, buffer, c.style), c.text);
+  if (*c.text == '\0') {
+    EXPECT_TRUE(move.IsEmpty());
+    EXPECT_EQ(move.status, NotFound);
+  } else {
+    EXPECT_EQ(move.status, 5);  // kept from the caller
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chess, WriteMoveTable, ::testing::ValuesIn(writeCases));
+
+TEST(WriteMove, ResolvesABareMove) {
+  // Only the squares given: the flags and the captured piece come from the position.
+  const Board board = FromFen(promotionCheck);
+  Move move;
+  move.from = 99;  // d7
+  move.to = 116;   // e8
+  char buffer[MoveTextBufferSize];
+  EXPECT_STREQ(board.WriteMove(move, buffer, 1), "dxe8=Q+");
+  EXPECT_EQ(move.flags, Promotion | Capture | PawnMove);
+  EXPECT_EQ(move.promotion, WhiteQueen);
+  EXPECT_EQ(move.captured, BlackRook);
+}
+
+TEST(WriteMove, ReadsBackAsTheSameMove) {
+  for (const std::string& fen : TestPositions()) {
+    const Board board = FromFen(fen.c_str());
+    Board work = board;
+    MoveGenerator generator;
+    MoveList list;
+    generator.GenerateLegal(work, list);
+    for (int i = 0; i < list.count; ++i) {
+      for (int style : {0, 1, 2}) {
+        Move move = list.moves[i];
+        char text[MoveTextBufferSize];
+        board.WriteMove(move, text, style);
+        const Move read = board.ReadMove(text);
+        if (read.IsEmpty()) {
+          // Only three or more pieces of a kind reaching one square can defeat one character.
+          int rivals = 0;
+          for (int j = 0; j < list.count; ++j) {
+            rivals += list.moves[j].to == move.to &&
+                      board.squares[list.moves[j].from] == board.squares[move.from];
+          }
+          EXPECT_GE(rivals, 3) << fen << " / " << text;
+        } else {
+          EXPECT_TRUE(SameMove(read, list.moves[i])) << fen << " / " << text;
+        }
+      }
+    }
+  }
+}
+
+TEST(MoveText, RandomTextAndGarbageMovesAreSafe) {
+  std::mt19937 random(11);
+  const char alphabet[] = "abcdefghKQRBNPOo0123456789x-+=#!?. kqrbn\t\x80";
+  const std::vector<std::string> fens = TestPositions();
+  for (int round = 0; round < 4000; ++round) {
+    const Board board = FromFen(fens[random() % fens.size()].c_str());
+    std::string text(random() % 30, ' ');
+    for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
+    const Move read = board.ReadMove(text.c_str());
+    ASSERT_TRUE(read.status == Found || read.IsEmpty());
+    Move garbage;
+    garbage.from = static_cast<std::int32_t>(random() % 400) - 200;
+    garbage.to = static_cast<std::int32_t>(random() % 400) - 200;
+    garbage.flags = static_cast<std::int32_t>(random());
+    garbage.promotion = static_cast<std::int32_t>(random() % 30) - 10;
+    char buffer[MoveTextBufferSize];
+    board.WriteMove(garbage, buffer, static_cast<int>(random() % 3));
+    ASSERT_LT(std::strlen(buffer), static_cast<std::size_t>(MoveTextBufferSize));
+    Board copy = board;
+    copy.PlayMove(garbage);
+  }
+}
+
+}  // namespace
+}  // namespace chess

@@ -1,0 +1,209 @@
+// Whole-process tests of start-up, the GUI command loop, settings and the traffic log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+
+#include "harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Kolvex;
+using e2e::TempDir;
+
+// Sends the lines, then "quit", and returns everything kolvex printed before it exited.
+std::vector<std::string> Converse(const std::vector<std::string>& lines,
+                                  const std::vector<std::string>& args, const TempDir& dir) {
+  Kolvex kolvex(args, dir.path());
+  for (const auto& line : lines) kolvex.Send(line);
+  kolvex.Send("quit");
+  EXPECT_EQ(kolvex.WaitExit(10s), 0);
+  while (kolvex.ReadLine(100ms)) {
+  }
+  return kolvex.Lines();
+}
+
+std::vector<std::string> OptionNames(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (const auto& line : lines) {
+    if (line.rfind("option name ", 0) != 0) continue;
+    std::string rest = line.substr(12);
+    names.push_back(rest.substr(0, rest.find(" type ")));
+  }
+  return names;
+}
+
+const std::vector<std::string> kAdapterOptions = {
+    "Program", "InitString", "Hash", "HashCommand", "HashOnCommandline", "InitTime",
+    "Delay", "Edit", "Ponder", "OwnBook", "ShowThinkingMove", "Analyze", "UseUndo",
+    "WhiteScore", "AddHintMove", "Logfile", "Priority", "RunIdle", "Computer", "LevelExtend",
+    "Protocol", "Help"};
+
+TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
+  TempDir dir;
+  auto lines = Converse({"uci"}, {}, dir);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "id name <empty>");
+  EXPECT_EQ(lines[1], "id author <empty>");
+  EXPECT_EQ(OptionNames(lines), kAdapterOptions);
+  EXPECT_EQ(lines.back(), "uciok");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "option name Program type string default <empty>"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "option name Hash type spin default 2 min 0 max 256"),
+            lines.end());
+}
+
+TEST(Foundation, DefinitionFileNameIsJoinedArgumentsWithFallback) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("my engine.eng"), "[ENGINE]\nName = Joined\n");
+  e2e::WriteTextFile(dir.File("Kolvex.eng"), "[ENGINE]\nName = Fallback\n");
+  EXPECT_EQ(Converse({"uci"}, {"my", "engine.eng"}, dir)[0], "id name Joined");
+  EXPECT_EQ(Converse({"uci"}, {"missing.eng"}, dir)[0], "id name Fallback");
+  EXPECT_EQ(Converse({"uci"}, {"  "}, dir)[0], "id name Fallback");
+}
+
+TEST(Foundation, VisibleKeepsFixedOrderAndHidesExtras) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("v.eng"),
+                     "[ENGINE]\nVisible = Ponder, Hash\n[EXTRAS]\nThreads = cores|spin|1|1|8\n"
+                     "[OPTIONS]\nPonder = false\n");
+  auto lines = Converse({"uci"}, {"v.eng"}, dir);
+  EXPECT_EQ(OptionNames(lines), (std::vector<std::string>{"Hash", "Ponder"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "option name Ponder type check default false"),
+            lines.end());
+}
+
+TEST(Foundation, UnknownAndMiscasedCommandsAreIgnored) {
+  TempDir dir;
+  auto lines = Converse({"UCI", "uci now", "ucinewgame", "debug on", "   \t ", "Isready", "uci"},
+                        {}, dir);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "id name <empty>");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "uciok"), 1);
+}
+
+TEST(Foundation, SetOptionChangesAnnouncedDefaults) {
+  TempDir dir;
+  auto lines = Converse({"setoption name Hash value 64", "setoption name Edit value Cb",
+                         "setoption name Priority value Low", "setoption name hash value 7",
+                         "setoption name Program value my   engine  -x", "uci"},
+                        {}, dir);
+  auto has = [&](const std::string& l) {
+    return std::find(lines.begin(), lines.end(), l) != lines.end();
+  };
+  EXPECT_TRUE(has("option name Hash type spin default 64 min 0 max 256"));
+  EXPECT_TRUE(has("option name Edit type combo default cb-edit var setboard var edit var cb-edit"));
+  EXPECT_TRUE(has("option name Priority type combo default Low var Normal var BelowNormal var Low"));
+  EXPECT_TRUE(has("option name Program type string default my engine -x"));
+}
+
+TEST(Foundation, IsReadyWithoutProgramReportsErrorAndEnds) {
+  TempDir dir;
+  Kolvex kolvex({}, dir.path());
+  kolvex.Send("isready");
+  EXPECT_EQ(kolvex.ReadLine(5s), "Error starting engine.");
+  EXPECT_EQ(kolvex.WaitExit(5s), 0);
+  EXPECT_FALSE(kolvex.ReadLine(200ms));
+}
+
+TEST(Foundation, QuitAndClosedInputEndPromptly) {
+  TempDir dir;
+  {
+    Kolvex kolvex({}, dir.path());
+    auto start = std::chrono::steady_clock::now();
+    kolvex.Send("quit");
+    EXPECT_EQ(kolvex.WaitExit(5s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  }
+  {
+    Kolvex kolvex({}, dir.path());
+    auto start = std::chrono::steady_clock::now();
+    kolvex.CloseInput();
+    EXPECT_EQ(kolvex.WaitExit(5s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  }
+}
+
+TEST(Foundation, HugeAndBinaryInputDoesNotDisturbLaterLines) {
+  TempDir dir;
+  Kolvex kolvex({}, dir.path());
+  kolvex.SendRaw(std::string(1 << 20, 'x') + "\n");
+  kolvex.SendRaw(std::string("go\0wtime\x01\xff 99999999999999999999\n", 33));
+  kolvex.Send("setoption name Hash value -99999999999999999999999");
+  kolvex.Send("setoption name " + std::string(100000, 'N') + " value 1");
+  kolvex.Send("position fen " + std::string(10000, '/') + " moves e2e4");
+  kolvex.Send("uci");
+  EXPECT_EQ(kolvex.ReadLine(10s), "id name <empty>");
+  EXPECT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "uciok"; }, 10s));
+  kolvex.Send("quit");
+  EXPECT_EQ(kolvex.WaitExit(10s), 0);
+}
+
+TEST(TrafficLog, FileStartsWithBannerUsesCrLfAndAppends) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("log.eng"), "[OPTIONS]\nLogfile = true\n");
+  Converse({"uci"}, {"log.eng"}, dir);
+  std::string first = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(std::regex_search(first, std::regex("^0\\.00\\d: \\*\\* Adapter: Kolvex 1\\.2\r\n")))
+      << first.substr(0, 80);
+  EXPECT_NE(first.find(": C> uci\r\n"), std::string::npos);
+  EXPECT_NE(first.find(": C< uciok\r\n"), std::string::npos);
+  // Every line feed is part of a carriage return plus line feed.
+  for (std::size_t i = first.find('\n'); i != std::string::npos; i = first.find('\n', i + 1))
+    ASSERT_TRUE(i > 0 && first[i - 1] == '\r');
+
+  Converse({"isready"}, {"log.eng"}, dir);
+  std::string both = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  EXPECT_EQ(both.rfind(first, 0), 0u);
+  EXPECT_NE(both.find("** Adapter: Kolvex 1.2", first.size()), std::string::npos);
+}
+
+TEST(TrafficLog, BacklogRules) {
+  TempDir dir;
+  // Never switched on: no file, not even after isready.
+  Converse({"uci", "isready"}, {}, dir);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Kolvex.log")));
+
+  // Switched on by the GUI before isready: the lines held back are written, banner first.
+  Converse({"uci", "setoption name Logfile value true"}, {}, dir);
+  std::string log = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  EXPECT_TRUE(std::regex_search(log, std::regex("^0\\.0\\d\\d: \\*\\* Adapter: Kolvex 1\\.2\r\n")));
+  EXPECT_NE(log.find("C> uci\r\n"), std::string::npos);
+  std::filesystem::remove(dir.File("Kolvex.log"));
+
+  // Switched on only after isready: the lines before it are gone for good.
+  e2e::WriteTextFile(dir.File("quiet.script"), "# says nothing\n");
+  e2e::WriteTextFile(dir.File("fake.eng"), "[OPTIONS]\nInitTime = 0\nProgram = " +
+                                               e2e::FakeEngine() + " " +
+                                               dir.File("quiet.script") + "\n");
+  Converse({"uci", "isready", "setoption name Logfile value true", "debug"}, {"fake.eng"}, dir);
+  log = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  EXPECT_EQ(log.find("C> uci\r\n"), std::string::npos);
+  EXPECT_EQ(log.find("Adapter: Kolvex"), std::string::npos);
+  EXPECT_NE(log.find("C> debug\r\n"), std::string::npos);
+  std::filesystem::remove(dir.File("Kolvex.log"));
+
+  // Switched off before it was ever opened: the collected lines are dropped.
+  Converse({"uci", "setoption name Logfile value false", "setoption name Logfile value true",
+            "debug"},
+           {}, dir);
+  log = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  EXPECT_EQ(log.find("C> uci\r\n"), std::string::npos);
+  EXPECT_NE(log.find("C> debug\r\n"), std::string::npos);
+}
+
+TEST(TrafficLog, RegistrationCodeIsNotLogged) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("log.eng"), "[OPTIONS]\nLogfile = true\n");
+  Converse({"register name Jane Doe code SECRET-1234 extra"}, {"log.eng"}, dir);
+  std::string log = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  EXPECT_EQ(log.find("SECRET"), std::string::npos);
+  EXPECT_NE(log.find("C> register name Jane Doe code *** ***\r\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "gui/gui_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RedactCase {
+  const char* command;
+  const char* logged;
+};
+
+TEST(RedactForLog, HidesOnlyTheWordsAfterCodeOfARegisterLine) {
+  const RedactCase cases[] = {
+      {"register name Jane code 1234", "register name Jane code ***"},
+      {"register  name Jane\tcode  12 34", "register name Jane code *** ***"},
+      {"register later", "register later"},
+      {"register code", "register code"},
+      {"setoption name code value 1234", "setoption name code value 1234"},
+      {"go  wtime 1", "go  wtime 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gui::RedactForLog(c.command), c.logged) << c.command;
+}
+
+TEST(CutToLineLimit, KeepsAtMost255Characters) {
+  EXPECT_EQ(gui::CutToLineLimit("id name x"), "id name x");
+  EXPECT_EQ(gui::CutToLineLimit(std::string(300, 'a')).size(), 255u);
+}
+
+}  // namespace

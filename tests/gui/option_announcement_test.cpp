@@ -1,0 +1,214 @@
+#include "gui/option_announcement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../config/config_test_support.h"
+#include "config/engine_definition.h"
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "core/channels.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class AnnouncementTest : public config_test::ConfigTest {
+ protected:
+  // What AnnounceOptions writes to the GUI, line by line.
+  Lines Announce() {
+    static int round = 0;
+    config_test::CapturedChannel gui(scratch.Work() / ("gui-out-" + std::to_string(round++)));
+    core::SetGuiOutput(gui.Handle());
+    gui::AnnounceOptions();
+    core::SetGuiOutput(platform::NoHandle);
+    return config_test::SplitLines(gui.Text());
+  }
+
+  void Read(const std::string& content) {
+    scratch.Write("test.eng", content);
+    ASSERT_TRUE(config::ReadEngineDefinition("test.eng"));
+  }
+
+  config_test::ScratchDirectory scratch;
+};
+
+const Lines DefaultLines = {
+    "option name Program type string default <empty>",
+    "option name InitString type string default <empty>",
+    "option name Hash type spin default 2 min 0 max 256",
+    "option name HashCommand type string default <empty>",
+    "option name HashOnCommandline type check default false",
+    "option name InitTime type spin default 2 min 0 max 30",
+    "option name Delay type spin default 0 min 0 max 1000",
+    "option name Edit type combo default setboard var setboard var edit var cb-edit",
+    "option name Ponder type check default true",
+    "option name OwnBook type check default false",
+    "option name ShowThinkingMove type check default false",
+    "option name Analyze type check default true",
+    "option name UseUndo type check default true",
+    "option name WhiteScore type check default false",
+    "option name AddHintMove type check default false",
+    "option name Logfile type check default false",
+    "option name Priority type combo default Normal var Normal var BelowNormal var Low",
+    "option name RunIdle type check default false",
+    "option name Computer type check default false",
+    "option name LevelExtend type combo default Progressive var Progressive var Strict var "
+    "Failsafe",
+    "option name Protocol type spin default 2 min 1 max 2",
+    "option name Help type button",
+};
+
+TEST_F(AnnouncementTest, DefaultsInOrder) {
+  EXPECT_EQ(Announce(), DefaultLines);
+}
+
+TEST_F(AnnouncementTest, EngineOptionsComeFirst) {
+  Read(
+      "[EXTRAS]\n"
+      "Threads = cores %i|spin|1|1|8\n"
+      "Thinking mode = %s|check|true|easy|hard\n"
+      "Style = style %s|combo|Normal|Solid|Normal|Risky\n"
+      "Clear Hash = new|button\n"
+      "Personality = personality %s|string\n"
+      "Bare = b|combo\n");
+  Lines expected = {
+      "option name Threads type spin default 1 min 1 max 8",
+      "option name Thinking mode type check default true",
+      "option name Style type combo default Normal var Solid var Normal var Risky",
+      "option name Clear Hash type button",
+      "option name Personality type string default <empty>",
+      "option name Bare type combo default ",
+  };
+  expected.insert(expected.end(), DefaultLines.begin(), DefaultLines.end());
+  EXPECT_EQ(Announce(), expected);
+}
+
+struct VisibleCase {
+  std::string visible;
+  Lines lines;
+};
+void PrintTo(const VisibleCase& c, std::ostream* os) {
+  *os << c.visible;
+}
+
+class AnnouncedVisibility : public AnnouncementTest,
+                            public ::testing::WithParamInterface<VisibleCase> {};
+
+TEST_P(AnnouncedVisibility, FixedOrderWins) {
+  Read("[ENGINE]\n" + GetParam().visible + "\n[EXTRAS]\nGo = go|button\nRun = run|button\n");
+  EXPECT_EQ(Announce(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnnouncedVisibility,
+    ::testing::Values(VisibleCase{"Visible = Ponder, Hash",
+                                  {"option name Hash type spin default 2 min 0 max 256",
+                                   "option name Ponder type check default true"}},
+                      VisibleCase{"Visible =", {}}, VisibleCase{"Visible = Go, Run", {}},
+                      VisibleCase{"Visible = Help, Extras, Protocol",
+                                  {"option name Go type button", "option name Run type button",
+                                   "option name Protocol type spin default 2 min 1 max 2",
+                                   "option name Help type button"}},
+                      VisibleCase{"Visible = TerminateHard, Logfile",
+                                  {"option name Logfile type check default false"}}));
+
+struct CurrentValueCase {
+  Lines setoptions;
+  std::string line;  // an option line that must appear exactly so
+};
+void PrintTo(const CurrentValueCase& c, std::ostream* os) {
+  *os << c.line;
+}
+
+class CurrentValues : public AnnouncementTest,
+                      public ::testing::WithParamInterface<CurrentValueCase> {};
+
+TEST_P(CurrentValues, AreTheDefaults) {
+  for (const std::string& line : GetParam().setoptions) config::HandleSetOption(line);
+  Lines lines = Announce();
+  EXPECT_EQ(lines.size(), DefaultLines.size());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), GetParam().line), lines.end()) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurrentValues,
+    ::testing::Values(
+        CurrentValueCase{{"setoption name Ponder value false"},
+                         "option name Ponder type check default false"},
+        CurrentValueCase{{"setoption name Program value <empty>"},
+                         "option name Program type string default "},
+        CurrentValueCase{{"setoption name Program value fairymax  -x"},
+                         "option name Program type string default fairymax -x"},
+        CurrentValueCase{{"setoption name Hash value -99999999999"},
+                         "option name Hash type spin default -99999999999 min 0 max 256"},
+        CurrentValueCase{{"setoption name HashCommand value memory"},
+                         "option name HashCommand type string default memory %i"},
+        CurrentValueCase{{"setoption name InitString value st 10\\nsd 8"},
+                         "option name InitString type string default st 10\\nsd 8"},
+        CurrentValueCase{{"setoption name Edit value cb-edit"},
+                         "option name Edit type combo default cb-edit var setboard var edit var "
+                         "cb-edit"},
+        CurrentValueCase{{"setoption name Edit value e"},
+                         "option name Edit type combo default edit var setboard var edit var "
+                         "cb-edit"},
+        CurrentValueCase{{"setoption name Priority value Low"},
+                         "option name Priority type combo default Low var Normal var BelowNormal "
+                         "var Low"},
+        CurrentValueCase{{"setoption name Priority value BelowNormal"},
+                         "option name Priority type combo default BelowNormal var Normal var "
+                         "BelowNormal var Low"},
+        CurrentValueCase{{"setoption name LevelExtend value Failsafe"},
+                         "option name LevelExtend type combo default Failsafe var Progressive var "
+                         "Strict var Failsafe"},
+        CurrentValueCase{{"setoption name Protocol value 1"},
+                         "option name Protocol type spin default 1 min 1 max 2"},
+        CurrentValueCase{{"setoption name Logfile value true"},
+                         "option name Logfile type check default true"}));
+
+TEST_F(AnnouncementTest, PriorityShowsTheSavedThreadPriority) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {-15, "Low"}, {-1, "BelowNormal"}, {0, "Normal"}, {2, "Normal"}, {-2, "Normal"}};
+  for (const auto& [priority, shown] : cases) {
+    core::Adapter().savedThreadPriority.store(priority);
+    EXPECT_EQ(Announce()[16], std::string("option name Priority type combo default ") + shown +
+                                  " var Normal var BelowNormal var Low")
+        << priority;
+  }
+}
+
+TEST_F(AnnouncementTest, DefinitionValuesAreShown) {
+  Read("[OPTIONS]\nPonder = false\nUseUndo = false\nInitTime = 7\n");
+  Lines lines = Announce();
+  EXPECT_EQ(lines[8], "option name Ponder type check default false");
+  EXPECT_EQ(lines[12], "option name UseUndo type check default false");
+  EXPECT_EQ(lines[5], "option name InitTime type spin default 7 min 0 max 30");
+}
+
+TEST_F(AnnouncementTest, LongLinesAreCut) {
+  const std::string longWord(300, 'p');
+  config::HandleSetOption("setoption name Program value " + longWord);
+  Read("[EXTRAS]\n" + std::string(300, 'N') + " = x|button\nPick = p|combo|" +
+       std::string(200, 'd') + "|a|" + std::string(30, 'b') + "|c\n");
+  Lines lines = Announce();
+  ASSERT_EQ(lines.size(), 2 + DefaultLines.size());
+  EXPECT_EQ(lines[0], ("option name " + std::string(300, 'N')).substr(0, 255));
+  // Only whole choices fit: a cut one would name a choice the engine does not have.
+  const std::string pickHead = "option name Pick type combo default " + std::string(200, 'd');
+  EXPECT_EQ(lines[1], pickHead + " var a");
+  EXPECT_EQ(lines[2], ("option name Program type string default " + longWord).substr(0, 255));
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 255u);
+}
+
+TEST_F(AnnouncementTest, SecondUciAnnouncesAgain) {
+  EXPECT_EQ(Announce(), DefaultLines);
+  config::HandleSetOption("setoption name Computer value true");
+  Lines again = Announce();
+  ASSERT_EQ(again.size(), DefaultLines.size());
+  EXPECT_EQ(again[18], "option name Computer type check default true");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "search/best_move.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/position_command.h"
+#include "search_test_util.h"
+
+namespace search {
+namespace {
+
+using testing_util::Mv;
+using testing_util::Render;
+using Lines = std::vector<std::string>;
+
+struct ChoiceCase {
+  const char* name;
+  const char* position;
+  const char* pvFirst;
+  const char* pvSecond;
+  const char* expected;
+};
+
+class BestMoveChoiceTest : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(BestMoveChoiceTest, Chooses) {
+  const ChoiceCase& c = GetParam();
+  auto gui = std::make_unique<GameRecord>();
+  ReadPositionCommand(c.position, *gui);
+  EXPECT_EQ(ChooseBestMove(*gui, Mv(c.pvFirst), Mv(c.pvSecond)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BestMoveChoiceTest,
+    testing::Values(
+        ChoiceCase{"FirstLegalMove", "position startpos", "", "", "b1a3"},
+        ChoiceCase{"PvFirst", "position startpos", "d2d4", "d7d5", "d2d4"},
+        ChoiceCase{"PvSecondWhenFirstIllegal", "position startpos", "e7e5", "g1f3", "g1f3"},
+        ChoiceCase{"BothIllegal", "position startpos", "e7e5", "e2e5", "b1a3"},
+        ChoiceCase{"AfterMoves", "position startpos moves e2e4", "", "", "a7a6"},
+        ChoiceCase{"Promotion", "position fen 8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8q", "", "e7e8q"},
+        // A promotion to another piece is another move.
+        ChoiceCase{"PromotionPieceMatters", "position fen 8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8n", "",
+                   "e7e8n"},
+        ChoiceCase{"Checkmate", "position startpos moves f2f3 e7e5 g2g4 d8h4", "e2e4", "", "0000"},
+        ChoiceCase{"Stalemate", "position fen k7/8/1Q6/8/8/8/8/7K b - -", "", "", "0000"}),
+    [](const testing::TestParamInfo<ChoiceCase>& p) { return p.param.name; });
+
+TEST(BestMoveReport, FinishesTheSearch) {
+  auto s = testing_util::NewState();
+  ReadPositionCommand("position startpos", s->guiGame);
+  s->searchState = Thinking;
+  s->searchFinished = false;
+  s->searchClock.StartCountdown(60000);
+  Outputs out;
+  BestMoveReport(*s, out);
+  EXPECT_EQ(Render(out), Lines{"G:bestmove b1a3"});
+  EXPECT_TRUE(s->searchFinished);
+  EXPECT_EQ(s->searchState, Idle);
+  const std::uint32_t left = s->searchClock.Elapsed();
+  EXPECT_EQ(s->searchClock.Elapsed(), left);  // stopped
+}
+
+TEST(StopStep, ByState) {
+  struct Case {
+    std::int32_t state;
+    Lines lines;
+    std::int32_t countdown;
+    std::int32_t stateAfter;
+  };
+  const Case cases[] = {
+      {Thinking, {"E:?"}, 4, Thinking},
+      {Analysing, {"E:exit", "G:bestmove b1a3"}, 0, Idle},
+      {Idle, {"G:bestmove b1a3"}, 0, Idle},
+      {Pondering, {"G:bestmove b1a3"}, 0, Idle},
+  };
+  for (const Case& c : cases) {
+    auto s = testing_util::NewState();
+    ReadPositionCommand("position startpos", s->guiGame);
+    s->searchState = c.state;
+    s->statusPoll = 2;
+    Outputs out;
+    StopStep(*s, out);
+    EXPECT_EQ(Render(out), c.lines) << c.state;
+    EXPECT_EQ(s->moveNowCountdown, c.countdown) << c.state;
+    EXPECT_EQ(s->searchState, c.stateAfter) << c.state;
+    EXPECT_EQ(s->statusPoll, 0);
+  }
+}
+
+TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
+  for (const bool ping : {false, true}) {
+    auto s = testing_util::NewState();
+    ReadPositionCommand("position startpos moves e2e4", s->guiGame);
+    ReadPositionCommand("position startpos moves e2e4", s->engineGame);
+    s->searchState = Thinking;
+    s->pvFirst = Mv("e7e5");
+    s->lastPing = 7;
+    Outputs out;
+    StopStep(*s, out);
+    std::vector<Lines> ticks;
+    for (int i = 0; i < 5; ++i) {
+      out.clear();
+      MoveTimerStep(*s, ping, out);
+      ticks.push_back(Render(out));
+    }
+    Lines fourth{"G:bestmove e7e5", "E:new"};
+    if (ping) fourth.push_back("E:ping 8");
+    EXPECT_EQ(ticks, (std::vector<Lines>{{}, {}, {}, fourth, {}}));
+    EXPECT_EQ(s->moveNowCountdown, 0);
+    EXPECT_EQ(MoveCount(s->engineGame), 0);
+    EXPECT_EQ(s->awaitedPong, ping ? 8 : 0);
+    EXPECT_FALSE(s->engineInForce);
+  }
+}
+
+TEST(MoveTimerStep, PollsStatusOnlyWhenPolling) {
+  auto s = testing_util::NewState();
+  for (const std::int32_t poll : {0, 1, 2}) {
+    s->statusPoll = poll;
+    Outputs out;
+    MoveTimerStep(*s, false, out);
+    EXPECT_EQ(Render(out), poll == 2 ? Lines{"E:."} : Lines{}) << poll;
+  }
+}
+
+}  // namespace
+}  // namespace search

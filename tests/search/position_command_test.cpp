@@ -1,0 +1,182 @@
+#include "search/position_command.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chess/board.h"
+
+namespace search {
+namespace {
+
+std::string Fen(const chess::Board& board) {
+  char buffer[chess::FenBufferSize];
+  return board.WriteFen(buffer);
+}
+
+std::vector<std::string> Moves(const GameRecord& record) {
+  std::vector<std::string> out;
+  for (int i = 0; i < MoveCount(record); ++i) {
+    char buffer[chess::CoordinateBufferSize];
+    out.push_back(chess::MoveToCoordinates(record.moves[i], buffer));
+  }
+  return out;
+}
+
+struct PositionCase {
+  const char* line;
+  const char* fen;  // as WriteFen writes the start
+  std::vector<std::string> moves;
+};
+
+class PositionCommandTest : public testing::TestWithParam<PositionCase> {};
+
+TEST_P(PositionCommandTest, ReadsStartAndMoves) {
+  const PositionCase& c = GetParam();
+  auto record = std::make_unique<GameRecord>();
+  ReadPositionCommand(c.line, *record);
+  EXPECT_EQ(Fen(record->start), c.fen);
+  EXPECT_EQ(Moves(*record), c.moves);
+}
+
+constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* Empty = "8/8/8/8/8/8/8/8 w - - 0 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PositionCommandTest,
+    testing::Values(
+        PositionCase{"position startpos", Start, {}},
+        PositionCase{"position startpos moves e2e4 e7e5", Start, {"e2e4", "e7e5"}},
+        // The halfmove and move-number words are skipped like any non-keyword.
+        PositionCase{"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 "
+                     "moves e7e5",
+                     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                     {"e7e5"}},
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 w - - moves e1e2",
+                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
+                     {"e1e2"}},
+        // An en-passant field on rank 4 is not taken; it is skipped as a word.
+        PositionCase{"position fen 4k3/8/8/8/4P3/8/8/4K3 b - e4 moves e8d8",
+                     "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1",
+                     {"e8d8"}},
+        // Only the board field: White to move, no rights; "moves" is still a keyword.
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 moves e1d1",
+                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
+                     {"e1d1"}},
+        // Ends after the side field.
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 b", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", {}},
+        // A side word that is not exactly b or w ends the fields.
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 B KQ", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {}},
+        PositionCase{"position startpos moves e2e4 e2e4 e7e5", Start, {"e2e4", "e7e5"}},
+        PositionCase{"position startpos foo moves e2e4", Start, {"e2e4"}},
+        PositionCase{"position startpos moves e2e4 xyz e7e5 e1e8", Start, {"e2e4", "e7e5"}},
+        // Later keywords after "moves" are moves that do not read.
+        PositionCase{"position startpos moves e2e4 startpos e7e5", Start, {"e2e4", "e7e5"}},
+        PositionCase{"position", Empty, {}}, PositionCase{"position fen", Empty, {}},
+        PositionCase{
+            "position fen xyz!! w KQkq e3 moves e2e4", "8/8/8/8/8/8/8/8 w KQkq e3 0 1", {}},
+        PositionCase{"position moves e2e4", Empty, {}},
+        // Castling from the GUI's coordinates is stored as castling.
+        PositionCase{"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - moves e1g1 e8c8",
+                     "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+                     {"e1g1", "e8c8"}},
+        PositionCase{"position fen 8/4P3/8/8/8/8/k7/4K3 w - - moves e7e8q",
+                     "8/4P3/8/8/8/8/k7/4K3 w - - 0 1",
+                     {"e7e8q"}}));
+
+TEST(PositionCommand, DoublePushIsStoredWithItsFlag) {
+  auto record = std::make_unique<GameRecord>();
+  ReadPositionCommand("position startpos moves e2e4 e7e5", *record);
+  ASSERT_EQ(MoveCount(*record), 2);
+  EXPECT_TRUE(record->moves[1].flags & chess::DoublePush);
+}
+
+TEST(PositionCommand, KeepsTheFirst1024Moves) {
+  std::string line = "position startpos moves";
+  for (int i = 0; i < 300; ++i) line += " g1f3 g8f6 f3g1 f6g8";
+  auto record = std::make_unique<GameRecord>();
+  ReadPositionCommand(line, *record);
+  EXPECT_EQ(MoveCount(*record), MaxGameMoves);
+  char buffer[chess::CoordinateBufferSize];
+  EXPECT_STREQ(chess::MoveToCoordinates(record->moves[1023], buffer), "f6g8");
+}
+
+TEST(PositionCommand, SurvivesHugeAndHostileText) {
+  auto record = std::make_unique<GameRecord>();
+  const std::string longFen = "position fen " + std::string(10000, 'K') + " w KQkq e3 moves e2e4";
+  ReadPositionCommand(longFen, *record);
+  std::string binary = "position fen ";
+  for (int i = 1; i < 256; ++i) binary += static_cast<char>(i);
+  ReadPositionCommand(binary + " moves " + binary, *record);
+  ReadPositionCommand("position startpos moves " + std::string(100000, 'e'), *record);
+  EXPECT_EQ(MoveCount(*record), 0);
+}
+
+TEST(PositionCommand, ClearsThePreviousGame) {
+  auto record = std::make_unique<GameRecord>();
+  ReadPositionCommand("position startpos moves e2e4 e7e5", *record);
+  ReadPositionCommand("position fen 4k3/8/8/8/8/8/8/4K3 w", *record);
+  EXPECT_EQ(MoveCount(*record), 0);
+  EXPECT_EQ(Fen(record->start), "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+}
+
+struct MatchCase {
+  const char* gui;
+  const char* engine;
+  bool allowTakeBack;
+  MatchResult::Kind kind;
+  int continueFrom;
+  int takeBack;
+};
+
+class MatchGamesTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchGamesTest, Answers) {
+  const MatchCase& c = GetParam();
+  auto gui = std::make_unique<GameRecord>();
+  auto engine = std::make_unique<GameRecord>();
+  ReadPositionCommand(c.gui, *gui);
+  ReadPositionCommand(c.engine, *engine);
+  const MatchResult r = MatchGames(*gui, *engine, c.allowTakeBack);
+  EXPECT_EQ(r.kind, c.kind);
+  if (r.kind != MatchResult::NewGame) {
+    EXPECT_EQ(r.continueFrom, c.continueFrom);
+    EXPECT_EQ(r.takeBack, c.takeBack);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchGamesTest,
+    testing::Values(
+        MatchCase{"position startpos moves e2e4 e7e5 g1f3", "position startpos moves e2e4 e7e5",
+                  false, MatchResult::Continue, 2, 0},
+        MatchCase{"position startpos moves e2e4", "position startpos moves e2e4 e7e5", true,
+                  MatchResult::TakeBack, 1, 1},
+        MatchCase{"position startpos moves e2e4", "position startpos moves e2e4 e7e5", false,
+                  MatchResult::NewGame, 0, 0},
+        MatchCase{"position startpos", "position startpos", false, MatchResult::NewGame, 0, 0},
+        MatchCase{"position startpos", "position startpos", true, MatchResult::NewGame, 0, 0},
+        // Nothing in common after the take-back.
+        MatchCase{"position startpos", "position startpos moves e2e4", true, MatchResult::NewGame,
+                  0, 0},
+        // The engine has nothing yet.
+        MatchCase{"position startpos moves e2e4", "position startpos", false, MatchResult::NewGame,
+                  0, 0},
+        MatchCase{"position startpos moves d2d4 e7e5 g1f3", "position startpos moves e2e4 e7e5",
+                  false, MatchResult::NewGame, 0, 0},
+        MatchCase{"position startpos moves e2e4 e7e5", "position startpos moves e2e4 e7e5", true,
+                  MatchResult::Continue, 2, 0},
+        MatchCase{"position startpos moves e2e4 e7e5", "position startpos moves e2e4 e7e5", false,
+                  MatchResult::NewGame, 0, 0},
+        MatchCase{"position startpos moves d2d4", "position startpos moves e2e4 e7e5", true,
+                  MatchResult::NewGame, 0, 0},
+        MatchCase{"position startpos moves e2e4 e7e5 g1f3 b8c6",
+                  "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5", true,
+                  MatchResult::TakeBack, 4, 2},
+        MatchCase{"position fen 4k3/8/8/8/8/8/8/4K3 w - - moves e1e2",
+                  "position startpos moves e2e4", false, MatchResult::NewGame, 0, 0}));
+
+}  // namespace
+}  // namespace search

@@ -1,0 +1,318 @@
+#include "search/search_start.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "search/best_move.h"
+#include "search/position_command.h"
+#include "search_test_util.h"
+
+namespace search {
+namespace {
+
+using testing_util::Render;
+using Lines = std::vector<std::string>;
+
+class SearchStartTest : public testing::Test {
+ protected:
+  SearchStartTest() : s(testing_util::NewState()) {}
+
+  void Position(const std::string& line) { ReadPositionCommand(line, s->guiGame); }
+  Lines Go(const std::string& line) {
+    Outputs out;
+    PlanStartSearch(line, cfg, *s, out);
+    return Render(out);
+  }
+  // What the engine reader does with the engine's move.
+  void EngineMoves(const char* text) {
+    chess::Board board = CurrentPosition(s->engineGame);
+    const chess::Move move = board.ReadMove(text);
+    ASSERT_FALSE(move.IsEmpty()) << text;
+    s->engineGame.moves[MoveCount(s->engineGame)] = move;
+    s->searchClock.Stop();
+    s->searchState = Idle;
+    s->searchFinished = true;
+  }
+  Lines Stop() {
+    Outputs out;
+    StopStep(*s, out);
+    return Render(out);
+  }
+
+  std::unique_ptr<SearchStateRecord> s;
+  SearchSettings cfg;
+};
+
+const Lines NewGame{"E:new", "E:post", "P:"};
+
+Lines Cat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST_F(SearchStartTest, FirstGoFromTheStartPosition) {
+  Position("position startpos");
+  EXPECT_EQ(Go("go wtime 300000 btime 300000"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 5 0", "E:black", "E:time 30000", "E:otim 30000", "E:white", "E:go"}}));
+  EXPECT_EQ(s->searchState, Thinking);
+  EXPECT_FALSE(s->searchFinished);
+  EXPECT_FALSE(s->enginePlaysBlack);
+  EXPECT_FALSE(s->engineInForce);
+  EXPECT_EQ(s->searchClock.Limit(), 300000u);
+}
+
+TEST_F(SearchStartTest, ComputerOnlyWithARunningEngine) {
+  Position("position startpos");
+  cfg.computer = true;
+  EXPECT_EQ(Go("go")[4], "E:level 0 1440 0");
+  ClearGame(s->engineGame);
+  cfg.engineRuns = true;
+  EXPECT_EQ(Go("go")[4], "E:computer");
+}
+
+TEST_F(SearchStartTest, NextMoveOfTheSameGame) {
+  Position("position startpos");
+  Go("go wtime 300000 btime 300000");
+  EngineMoves("e2e4");
+  Position("position startpos moves e2e4 e7e5");
+  EXPECT_EQ(Go("go wtime 295000 btime 300000"),
+            (Lines{"G:info depth 1 score cp 1", "E:time 29500", "E:otim 30000", "E:e7e5"}));
+  EXPECT_EQ(MoveCount(s->engineGame), 2);
+}
+
+TEST_F(SearchStartTest, EngineAsBlack) {
+  Position("position startpos moves e2e4");
+  EXPECT_EQ(Go("go wtime 60000 btime 60000"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}}));
+  EXPECT_TRUE(s->enginePlaysBlack);
+}
+
+TEST_F(SearchStartTest, SanAndUsermove) {
+  struct Case {
+    bool san, usermove;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {{false, false, "E:e2e4", "E:g8f6"},
+                        {true, false, "E:e4", "E:Nf6"},
+                        {false, true, "E:usermove e2e4", "E:usermove g8f6"},
+                        {true, true, "E:usermove e4", "E:usermove Nf6"}};
+  for (const Case& c : cases) {
+    s = testing_util::NewState();
+    cfg.san = c.san;
+    cfg.usermove = c.usermove;
+    Position("position startpos moves e2e4 g8f6");
+    EXPECT_EQ(
+        Go("go"),
+        Cat({{"G:info depth 1 score cp 1"},
+             NewGame,
+             {"E:level 0 1440 0", "E:force", c.first, c.second, "E:black", "E:white", "E:go"}}));
+  }
+}
+
+TEST_F(SearchStartTest, FenStartInEachEditMode) {
+  const char* fen = "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1";
+  struct Case {
+    std::int32_t edit;
+    Lines setup;
+  };
+  const Case cases[] = {
+      {config::EditSetboard, {"E:setboard 4k3/8/8/8/4P3/8/8/4K3 b - - 0 1\n"}},
+      {config::EditEdit, {"E:new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"}},
+      {config::EditCbEdit,
+       {"E:new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n-w00\n-w000\n-b00\n-b000\n.\n"}}};
+  for (const Case& c : cases) {
+    s = testing_util::NewState();
+    cfg.edit = c.edit;
+    Position(std::string("position fen ") + fen);
+    EXPECT_EQ(
+        Go("go wtime 10000 btime 20000"),
+        Cat({{"G:info depth 1 score cp 1"},
+             NewGame,
+             {"E:force"},
+             c.setup,
+             {"E:level 0 0:20 0", "E:white", "E:time 2000", "E:otim 1000", "E:black", "E:go"}}));
+    EXPECT_TRUE(s->enginePlaysBlack);
+  }
+}
+
+TEST_F(SearchStartTest, WhiteToMoveFenWithMovesInEditMode) {
+  cfg.edit = config::EditEdit;
+  Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2 e8e7");
+  EXPECT_EQ(Go("go wtime 60000 btime 60000"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:force", "E:new\nedit\n#\nKe1\nPe4\nc\nKe8\nc\nc\n.\n", "E:force",
+                  "E:level 0 1 0", "E:force", "E:e1e2", "E:e8e7", "E:black", "E:time 6000",
+                  "E:otim 6000", "E:white", "E:go"}}));
+}
+
+TEST_F(SearchStartTest, WhiteToMoveFenWithOneMoveInEditMode) {
+  // Without a "force" after the set-up, whose "new" leaves force mode, the engine would start
+  // thinking for Black on e1e2 at once.
+  cfg.edit = config::EditEdit;
+  Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2");
+  EXPECT_EQ(Go("go"), Cat({{"G:info depth 1 score cp 1"},
+                           NewGame,
+                           {"E:force", "E:new\nedit\n#\nKe1\nPe4\nc\nKe8\nc\nc\n.\n", "E:force",
+                            "E:level 0 1440 0", "E:e1e2", "E:black", "E:go"}}));
+}
+
+TEST_F(SearchStartTest, DepthAndMoveTimeBeforeTheMove) {
+  Position("position startpos moves e2e4");
+  EXPECT_EQ(Go("go depth 6 movetime 5000"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 1440 0", "E:sd 6", "E:st 5", "E:e2e4"}}));
+  EngineMoves("e7e5");
+  Position("position startpos moves e2e4 e7e5 g1f3");
+  // The limit is lifted once, by the next search.
+  EXPECT_EQ(Go("go movetime 1499"),
+            (Lines{"G:info depth 1 score cp 1", "E:sd 99", "E:st 1", "E:g1f3"}));
+  EngineMoves("b8c6");
+  Position("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4");
+  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:f1c4"}));
+}
+
+TEST_F(SearchStartTest, PendingLiftSurvivesPonderAndAnalysis) {
+  Position("position startpos moves e2e4");
+  Go("go depth 6");
+  EngineMoves("e7e5");
+  Position("position startpos moves e2e4 e7e5 g1f3");
+  EXPECT_EQ(Go("go ponder"), Lines{"G:info depth 1 score cp 1"});
+  EXPECT_EQ(Go("go infinite").back(), "E:analyze");
+  EXPECT_TRUE(s->depthLiftPending);
+  Stop();
+  Lines next = Go("go");
+  EXPECT_EQ(std::count(next.begin(), next.end(), "E:sd 99"), 1);
+  EXPECT_FALSE(s->depthLiftPending);
+}
+
+TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
+  Position("position startpos");
+  EXPECT_EQ(Go("go infinite"), Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:analyze"}}));
+  EXPECT_EQ(s->searchState, Analysing);
+  // The engine's clock model must not keep the 2.4 hours.
+  EXPECT_EQ(s->searchClock.Elapsed(), 0u);
+
+  s = testing_util::NewState();
+  cfg.analyze = false;
+  Position("position startpos");
+  EXPECT_EQ(
+      Go("go infinite"),
+      Cat({{"G:info depth 1 score cp 1"},
+           NewGame,
+           {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white", "E:go"}}));
+  EXPECT_EQ(s->searchState, Thinking);
+  EXPECT_EQ(s->levelInForce.base, 1440);
+}
+
+TEST_F(SearchStartTest, InfiniteAfterTheGuiTookBackTwoMoves) {
+  Position("position startpos moves e2e4 e7e5");
+  Go("go infinite");
+  Stop();
+  Position("position startpos moves e2e4 e7e5 g1f3 b8c6");
+  Go("go infinite");
+  Stop();
+  Position("position startpos moves e2e4 e7e5");
+  EXPECT_EQ(Go("go infinite"),
+            (Lines{"G:info depth 1 score cp 1", "E:force", "E:undo", "E:undo", "E:analyze"}));
+  EXPECT_EQ(MoveCount(s->engineGame), 2);
+  cfg.useUndo = false;
+  Stop();
+  Position("position startpos moves e2e4");
+  EXPECT_EQ(Go("go infinite")[1], "E:new");
+}
+
+TEST_F(SearchStartTest, AnalysisThenTimedGoWithOneNewMove) {
+  Position("position startpos moves e2e4");
+  EXPECT_EQ(Go("go infinite"),
+            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:force", "E:e2e4", "E:analyze"}}));
+  EXPECT_EQ(Stop(), (Lines{"E:exit", "G:bestmove a7a6"}));
+  Position("position startpos moves e2e4 e7e5");
+  // The engine is still in force mode: the move alone would not start it. The level is sent
+  // because the analysis left no time on the search clock.
+  EXPECT_EQ(Go("go wtime 60000 btime 60000"),
+            (Lines{"G:info depth 1 score cp 1", "E:level 0 1 0", "E:e7e5", "E:black", "E:time 6000",
+                   "E:otim 6000", "E:white", "E:go"}));
+  EXPECT_FALSE(s->engineInForce);
+}
+
+TEST_F(SearchStartTest, PonderThenPonderHit) {
+  Position("position startpos moves e2e4 e7e5");
+  EXPECT_EQ(Go("go ponder wtime 60000 btime 50000 movestogo 30"),
+            Lines{"G:info depth 1 score cp 1"});
+  EXPECT_EQ(s->searchState, Idle);
+  EXPECT_EQ(s->savedMovesToGo, 30);
+  const std::string line = TakePonderHitLine(*s);
+  // The ponder clock ran for the opponent (Black, 50 s) a moment only.
+  ASSERT_EQ(line.rfind("go movestogo 30 wtime 60000 btime ", 0), 0u) << line;
+  const long long rest = std::stoll(line.substr(line.rfind(' ') + 1));
+  EXPECT_GT(rest, 49000);
+  EXPECT_LE(rest, 50000);
+  EXPECT_EQ(s->savedMovesToGo, -1);
+  EXPECT_EQ(s->ponderClock.Limit(), 0u);
+}
+
+TEST_F(SearchStartTest, SearchmovesRunsOnAllMoves) {
+  Position("position startpos moves e2e4");
+  EXPECT_EQ(Go("go searchmoves e7e5 d7d5 wtime 60000 btime 60000"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}}));
+}
+
+TEST_F(SearchStartTest, ColoursAndTimeOnlyWithTheirFeatures) {
+  cfg.colors = false;
+  cfg.time = false;
+  Position("position startpos");
+  EXPECT_EQ(Go("go wtime 300000 btime 300000"),
+            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 5 0", "E:go"}}));
+}
+
+TEST_F(SearchStartTest, FailsafeStartsTheGameAgain) {
+  cfg.levelExtend = config::LevelFailsafe;
+  Position("position startpos moves e2e4");
+  Go("go wtime 300000 btime 300000");
+  EngineMoves("e7e5");
+  Position("position startpos moves e2e4 e7e5 g1f3");
+  s->searchClock.Reset();  // the engine's clock now looks far behind
+  EXPECT_EQ(Go("go wtime 300000 btime 200000"),
+            Cat({{"G:info depth 1 score cp 1", "G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 3 0", "E:force", "E:e2e4", "E:e7e5", "E:g1f3", "E:time 20000",
+                  "E:otim 30000", "E:black", "E:go"}}));
+  EXPECT_EQ(s->levelInForce.base, 3);
+}
+
+TEST_F(SearchStartTest, GameEndedByTheEngineIsAnsweredAtOnce) {
+  Position("position startpos moves f2f3 e7e5");
+  Go("go");
+  EngineMoves("g2g4");
+  // The GUI mates; the engine has announced the result.
+  Position("position startpos moves f2f3 e7e5 g2g4 d8h4");
+  s->gameEndedByEngine = true;
+  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}));
+  EXPECT_EQ(s->searchState, Idle);
+  EXPECT_TRUE(s->searchFinished);
+}
+
+TEST_F(SearchStartTest, ThinkingMoveArmsTheStatusPoll) {
+  cfg.showThinkingMove = true;
+  Position("position startpos");
+  Go("go");
+  EXPECT_EQ(s->statusPoll, 1);
+}
+
+}  // namespace
+}  // namespace search
