@@ -1,6 +1,8 @@
 // The engine's moves as the GUI gets them: notations, promotions, ponder moves, rejections.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "output_session.h"
@@ -17,6 +19,9 @@ struct MoveCase {
   std::vector<std::string> toGui;        // after "go", up to a moment after the "bestmove"
   bool loggedIllegal;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const Promotion = "position fen 8/4P3/8/8/8/8/k7/7K w - - 0 1";
 

@@ -2,6 +2,8 @@
 // the engine's thinking on its own, "ponderhit".
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "output_session.h"
 
 namespace {
@@ -14,6 +16,9 @@ struct PonderCase {
   const char* hint;         // the engine's "Hint:" after its move
   const char* ponderInfo;   // what its thinking while the GUI ponders becomes
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const PonderCase& c, std::ostream* os) { *os << c.name; }
 
 const PonderCase ponderCases[] = {
     // The engine ponders on the move the GUI was told: its variation is shown after it.

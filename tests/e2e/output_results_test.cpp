@@ -1,6 +1,8 @@
 // Resignations and results: shown to the GUI, told to the engine, and one "bestmove" per "go".
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "output_session.h"
@@ -17,6 +19,9 @@ struct ResultCase {
   std::vector<std::string> toGui;        // after "go", up to a second after the "bestmove"
   const char* toEngine;                  // the "result" command, or "" for none
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const BackRank = "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";
 

@@ -2,6 +2,8 @@
 // against stockfish at its lowest level; stockfish's "go perft 1" referees every move.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
@@ -24,6 +26,9 @@ struct EngineCase {
   const char* program;     // must exist, or the engine's tests are skipped
   const char* definition;  // in examples/
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
 
 const EngineCase engines[] = {
     {"fairymax", "/usr/games/fairymax", "fairymax.eng"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -128,6 +130,9 @@ struct MoveCase {
   const char* toGui;
   const char* ponderMove;  // "" none
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const StartPosition = chess::StartFen;
 const char* const PromotionPosition = "8/4P3/8/8/8/8/k7/7K w - - 0 1";
@@ -330,6 +335,8 @@ struct GameEndCase {
   const char* toEngine;
   bool gameEnded;
 };
+
+void PrintTo(const GameEndCase& c, std::ostream* os) { *os << c.name; }
 
 const GameEndCase gameEndCases[] = {
     {"ResignWhiteToMove", "", true, "resign", "info string resign\nbestmove b1a3\n",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 #include <string>
 
@@ -44,6 +46,9 @@ struct ThinkingCase {
   const char* pvFirst;   // "" not to be set
   const char* pvSecond;  // "" not to be set
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const ThinkingCase& c, std::ostream* os) { *os << c.name; }
 
 const ThinkingCase thinkingCases[] = {
     {"Example", "", 1, "", false, -1, false, "9 156 84 591 Nf3 Nf6 c4",
@@ -170,6 +175,8 @@ struct WhiteScoreCase {
   const char* score;
 };
 
+void PrintTo(const WhiteScoreCase& c, std::ostream* os) { *os << "state " << c.state << (c.hint ? " hint " : " ") << c.moves; }
+
 const WhiteScoreCase whiteScoreCases[] = {
     {1, false, "", true, "156"},        {1, false, "e4", true, "-156"},
     {3, false, "", true, "156"},        {3, false, "e4", true, "-156"},
@@ -207,6 +214,8 @@ struct StatusCase {
   const char* info;  // nullptr: nothing sent
   bool moveNow;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 const StatusCase statusCases[] = {
     {"Example", "", 1, "", -1, "stat01: 95 890 7 12 30 Nf3",
