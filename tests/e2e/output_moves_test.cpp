@@ -1,9 +1,8 @@
 // The engine's moves as the GUI gets them: notations, promotions, ponder moves, rejections.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
+#include <ostream>
 
 #include "output_session.h"
 
@@ -21,23 +20,34 @@ struct MoveCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const char* const Promotion = "position fen 8/4P3/8/8/8/8/k7/7K w - - 0 1";
 
 const MoveCase moveCases[] = {
     {"San", "position startpos", {"move Nf3"}, {"bestmove g1f3"}, false},
     {"Coordinates", "position startpos", {"move g1f3"}, {"bestmove g1f3"}, false},
-    {"OldForm", "position startpos", {"1. ... g1f3", "My move is : g1f3"}, {"bestmove g1f3"},
+    {"OldForm",
+     "position startpos",
+     {"1. ... g1f3", "My move is : g1f3"},
+     {"bestmove g1f3"},
      false},
-    {"OldFormSan", "position fen 4k3/8/8/3q4/4P3/8/8/4K3 b - - 0 30", {"30. ... Qxe4+"},
-     {"bestmove d5e4"}, false},
+    {"OldFormSan",
+     "position fen 4k3/8/8/3q4/4P3/8/8/4K3 b - - 0 30",
+     {"30. ... Qxe4+"},
+     {"bestmove d5e4"},
+     false},
     {"LongAlgebraic", "position startpos", {"move Ng1-f3"}, {"bestmove g1f3"}, false},
     {"PromotionSan", Promotion, {"move e8=Q"}, {"bestmove e7e8q"}, false},
     {"PromotionCoordinates", Promotion, {"move e7e8q"}, {"bestmove e7e8q"}, false},
     {"UnderPromotion", Promotion, {"move e7e8n"}, {"bestmove e7e8n"}, false},
-    {"MisCasedMove", "position startpos", {"MOVE e2e4", "Move e2e4", "move d2d4"},
-     {"bestmove d2d4"}, false},
+    {"MisCasedMove",
+     "position startpos",
+     {"MOVE e2e4", "Move e2e4", "move d2d4"},
+     {"bestmove d2d4"},
+     false},
     {"PonderMove",
      "position startpos",
      {"1 10 0 5 e2e4 e7e5", "move e2e4"},

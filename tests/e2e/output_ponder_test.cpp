@@ -13,16 +13,19 @@ using namespace std::chrono_literals;
 
 struct PonderCase {
   const char* name;
-  const char* hint;         // the engine's "Hint:" after its move
-  const char* ponderInfo;   // what its thinking while the GUI ponders becomes
+  const char* hint;        // the engine's "Hint:" after its move
+  const char* ponderInfo;  // what its thinking while the GUI ponders becomes
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const PonderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PonderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const PonderCase ponderCases[] = {
     // The engine ponders on the move the GUI was told: its variation is shown after it.
-    {"HintConfirmsPonderMove", "e7e5", "info depth 2 score cp 15 time 0 nodes 9 nps 9000 pv g1f3 b8c6"},
+    {"HintConfirmsPonderMove", "e7e5",
+     "info depth 2 score cp 15 time 0 nodes 9 nps 9000 pv g1f3 b8c6"},
     // It ponders on another move: no variation.
     {"HintDiffers", "d7d5", "info depth 2 score cp 15 time 0 nodes 9 nps 9000"},
 };
@@ -32,7 +35,7 @@ class PonderCycle : public testing::TestWithParam<PonderCase> {};
 TEST_P(PonderCycle, FromPonderMoveToPonderHit) {
   const PonderCase& c = GetParam();
   FakeEngineSession session(std::string("on go:\n  print 1 10 0 5 e2e4 e7e5\n  print move e2e4\n"
-                                         "  print Hint: ") +
+                                        "  print Hint: ") +
                             c.hint +
                             "\n  sleep 1500\n  print 2 15 0 9 Nf3 Nc6\n"
                             "on e7e5: print move g1f3\n");

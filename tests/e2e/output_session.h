@@ -25,9 +25,8 @@ class FakeEngineSession {
     WriteTextFile(dir.File("engine.script"),
                   "on protover: print feature " + features + "\n" + script + "\n");
     WriteTextFile(dir.File("fake.eng"),
-                  "[OPTIONS]\nProgram = " + FakeEngine() + " " +
-                      dir.File("engine.script") + " " + dir.File("engine.record") +
-                      "\nInitTime = 0\nLogfile = true\n" + options);
+                  "[OPTIONS]\nProgram = " + FakeEngine() + " " + dir.File("engine.script") + " " +
+                      dir.File("engine.record") + "\nInitTime = 0\nLogfile = true\n" + options);
     kolvex = std::make_unique<Kolvex>(std::vector<std::string>{"fake.eng"}, dir.path());
   }
 

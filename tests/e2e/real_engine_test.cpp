@@ -2,12 +2,11 @@
 // against stockfish at its lowest level; stockfish's "go perft 1" referees every move.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 
 #include "harness.h"
@@ -28,7 +27,9 @@ struct EngineCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EngineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const EngineCase engines[] = {
     {"fairymax", "/usr/games/fairymax", "fairymax.eng"},
@@ -146,9 +147,9 @@ class RealEngine : public testing::TestWithParam<EngineCase> {
       std::string move;
       if ((side == 0) == engineWhite) {
         adapter.Send(e2e::PositionCommand(moves));
-        adapter.Send("go wtime " + std::to_string(clock[0]) + " btime " +
-                     std::to_string(clock[1]) + " winc " + std::to_string(IncrementMs) +
-                     " binc " + std::to_string(IncrementMs));
+        adapter.Send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
+                     " winc " + std::to_string(IncrementMs) + " binc " +
+                     std::to_string(IncrementMs));
         std::vector<std::string> lines = adapter.Until("bestmove ", clock[side] + 20000);
         ASSERT_FALSE(lines.empty()) << "no bestmove at ply " << ply;
         std::vector<std::string> words = e2e::Words(lines.back());
@@ -182,9 +183,13 @@ class RealEngine : public testing::TestWithParam<EngineCase> {
   }
 };
 
-TEST_P(RealEngine, GameAsWhite) { PlayGame(true); }
+TEST_P(RealEngine, GameAsWhite) {
+  PlayGame(true);
+}
 
-TEST_P(RealEngine, GameAsBlack) { PlayGame(false); }
+TEST_P(RealEngine, GameAsBlack) {
+  PlayGame(false);
+}
 
 // "go infinite": info lines with a legal variation in coordinates, then "stop" and exactly one
 // legal "bestmove".
@@ -240,8 +245,8 @@ TEST_P(RealEngine, PonderCycle) {
   std::vector<std::string> words = e2e::Words(lines.back());
   ASSERT_TRUE(IsIn(referee.LegalMoves(moves), words.at(1))) << lines.back();
   moves.push_back(words[1]);
-  std::string ponder = words.size() >= 4 && words[2] == "ponder" ? words[3]
-                                                                  : referee.Reply(moves, 30);
+  std::string ponder =
+      words.size() >= 4 && words[2] == "ponder" ? words[3] : referee.Reply(moves, 30);
   ASSERT_TRUE(IsIn(referee.LegalMoves(moves), ponder)) << ponder;
   std::printf("%s: %s\n", GetParam().name, lines.back().c_str());
   moves.push_back(ponder);
@@ -257,9 +262,9 @@ TEST_P(RealEngine, PonderCycle) {
   ASSERT_FALSE(lines.empty()) << "no bestmove after ponderhit";
   EXPECT_TRUE(IsIn(referee.LegalMoves(moves), e2e::Words(lines.back()).at(1))) << lines.back();
   std::vector<std::string> rest = adapter.LinesWithin(1000);
-  EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
-                          [](auto& l) { return l.rfind("bestmove", 0) == 0; }),
-            0);
+  EXPECT_EQ(
+      std::count_if(rest.begin(), rest.end(), [](auto& l) { return l.rfind("bestmove", 0) == 0; }),
+      0);
   adapter.QuitAndCheckLog();
 }
 

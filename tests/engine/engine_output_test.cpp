@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -132,7 +131,9 @@ struct MoveCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const char* const StartPosition = chess::StartFen;
 const char* const PromotionPosition = "8/4P3/8/8/8/8/k7/7K w - - 0 1";
@@ -147,8 +148,10 @@ const MoveCase moveCases[] = {
     {"PromotionCoordinates", PromotionPosition, "", "", "", "move e7e8q", "bestmove e7e8q\n", ""},
     {"PromotionImplied", PromotionPosition, "", "", "", "move e7e8", "bestmove e7e8q\n", ""},
     {"UnderPromotion", PromotionPosition, "", "", "", "move e8N", "bestmove e7e8n\n", ""},
-    {"PonderMove", StartPosition, "", "e2e4", "e7e5", "move e2e4", "bestmove e2e4 ponder e7e5\n", "e7e5"},
-    {"PonderMoveSan", StartPosition, "", "e4", "Nf6", "move e4", "bestmove e2e4 ponder g8f6\n", "g8f6"},
+    {"PonderMove", StartPosition, "", "e2e4", "e7e5", "move e2e4", "bestmove e2e4 ponder e7e5\n",
+     "e7e5"},
+    {"PonderMoveSan", StartPosition, "", "e4", "Nf6", "move e4", "bestmove e2e4 ponder g8f6\n",
+     "g8f6"},
     {"OtherVariation", StartPosition, "", "d2d4", "d7d5", "move e2e4", "bestmove e2e4\n", ""},
     {"FirstMoveOnly", StartPosition, "", "e2e4", "", "move e2e4", "bestmove e2e4\n", ""},
 };
@@ -274,9 +277,9 @@ TEST_F(EngineOutput, LateMoveWithoutPingChangesNothing) {
 TEST_F(EngineOutput, AnswersBeforeTheAwaitedPongAreLate) {
   State.awaitedPong = 3;
   State.statusPoll = 1;
-  for (const char* line : {"move e2e4", "1-0 {White mates}", "resign", "Hint: e2e4",
-                           "9 156 84 591 Nf3 Nf6", "stat01: 95 890 7 12 30 Nf3",
-                           "Illegal move: e2e4", "pong 2", "pong 30"}) {
+  for (const char* line :
+       {"move e2e4", "1-0 {White mates}", "resign", "Hint: e2e4", "9 156 84 591 Nf3 Nf6",
+        "stat01: 95 890 7 12 30 Nf3", "Illegal move: e2e4", "pong 2", "pong 30"}) {
     Feed(line);
     EXPECT_EQ(gui.Take(), "") << line;
     EXPECT_EQ(engine.Take(), "") << line;
@@ -336,17 +339,19 @@ struct GameEndCase {
   bool gameEnded;
 };
 
-void PrintTo(const GameEndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GameEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const GameEndCase gameEndCases[] = {
-    {"ResignWhiteToMove", "", true, "resign", "info string resign\nbestmove b1a3\n",
-     "result 0-1\n", true},
+    {"ResignWhiteToMove", "", true, "resign", "info string resign\nbestmove b1a3\n", "result 0-1\n",
+     true},
     {"ResignBlackToMove", "e4", true, "resign", "info string resign\nbestmove a7a6\n",
      "result 1-0\n", true},
     {"ResignAfterAnswer", "", false, "resign", "info string resign\n", "result 0-1\n", true},
     {"ResignWithWords", "", true, "resign now", "", "", false},
-    {"WhiteWins", "", false, "1-0 {White mates}", "info string 1-0 {White mates}\n",
-     "result 1-0\n", true},
+    {"WhiteWins", "", false, "1-0 {White mates}", "info string 1-0 {White mates}\n", "result 1-0\n",
+     true},
     {"BlackWinsOutstanding", "", true, "0-1 {Black mates}",
      "info string 0-1 {Black mates}\nbestmove b1a3\n", "result 0-1\n", true},
     {"Draw", "", false, "1/2-1/2 {Draw by repetition}",
@@ -405,7 +410,8 @@ TEST_F(EngineOutput, ThinkingOnlyWhileASearchRuns) {
   EXPECT_EQ(Coordinates(State.pvSecond), "g8f6");
   EXPECT_EQ(State.statusPoll, 2);
   Feed("stat01: 95 890 7 12 30 Nf3");
-  EXPECT_EQ(gui.Take(), "info time 950 nodes 890 nps 936 depth 7 currmovenumber 18 currmove g1f3\n");
+  EXPECT_EQ(gui.Take(),
+            "info time 950 nodes 890 nps 936 depth 7 currmovenumber 18 currmove g1f3\n");
   Feed("Error (unknown command): ?");
   Feed("tellics say hello");
   EXPECT_EQ(gui.Take(), "");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <sstream>
 #include <string>
 
@@ -48,7 +47,9 @@ struct ThinkingCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const ThinkingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ThinkingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ThinkingCase thinkingCases[] = {
     {"Example", "", 1, "", false, -1, false, "9 156 84 591 Nf3 Nf6 c4",
@@ -67,20 +68,18 @@ const ThinkingCase thinkingCases[] = {
     {"PlyWithLetter", "", 1, "", false, -1, false, "x9 156 84 591 e4", nullptr, false, "", ""},
     {"SignedTime", "", 1, "", false, -1, false, "9 156 -84 591 e4", nullptr, false, "", ""},
     {"SignedNodes", "", 1, "", false, -1, false, "9 156 84 +591 e4", nullptr, false, "", ""},
-    {"Chatter", "", 1, "", false, -1, false, "tellics say Fairy-Max 5.0b", nullptr, false, "",
-     ""},
+    {"Chatter", "", 1, "", false, -1, false, "tellics say Fairy-Max 5.0b", nullptr, false, "", ""},
     {"MoveNumbers", "", 1, "", false, -1, false, "7 20 5 100 1. Nf3 Nf6 2. c4",
      "info depth 7 score cp 20 time 50 nodes 100 nps 2000 pv g1f3 g8f6 c2c4", false, "g1f3",
      "g8f6"},
     {"MoveNumbersBlackFirst", "e4", 1, "", false, -1, false, "6 7 6 51406 1. ... e5 2. Nf3",
-     "info depth 6 score cp 7 time 60 nodes 51406 nps 856766 pv e7e5 g1f3", false, "e7e5",
-     "g1f3"},
+     "info depth 6 score cp 7 time 60 nodes 51406 nps 856766 pv e7e5 g1f3", false, "e7e5", "g1f3"},
     {"MarksAndBrackets", "", 1, "", false, -1, false, "8 6 35 188519 Nf3 ! (+) e5 <O-O> Nc3",
-     "info depth 8 score cp 6 time 350 nodes 188519 nps 538625 pv g1f3 e7e5 b1c3", false,
-     "g1f3", "e7e5"},
+     "info depth 8 score cp 6 time 350 nodes 188519 nps 538625 pv g1f3 e7e5 b1c3", false, "g1f3",
+     "e7e5"},
     {"LongAlgebraic", "", 1, "", false, -1, false, "10 37 19 113645 e2-e4 e7-e5 Ng1-f3 Nf3xe5",
-     "info depth 10 score cp 37 time 190 nodes 113645 nps 598131 pv e2e4 e7e5 g1f3", false,
-     "e2e4", "e7e5"},
+     "info depth 10 score cp 37 time 190 nodes 113645 nps 598131 pv e2e4 e7e5 g1f3", false, "e2e4",
+     "e7e5"},
     {"WordFromElsewhere", "", 1, "", false, -1, false, "3 0 1 10 e5 d4",
      "info depth 3 score cp 0 time 10 nodes 10 nps 1000 pv d2d4", false, "d2d4", ""},
     {"NothingReadable", "", 1, "", false, -1, false, "3 0 1 10 (book) xyz",
@@ -175,15 +174,17 @@ struct WhiteScoreCase {
   const char* score;
 };
 
-void PrintTo(const WhiteScoreCase& c, std::ostream* os) { *os << "state " << c.state << (c.hint ? " hint " : " ") << c.moves; }
+void PrintTo(const WhiteScoreCase& c, std::ostream* os) {
+  *os << "state " << c.state << (c.hint ? " hint " : " ") << c.moves;
+}
 
 const WhiteScoreCase whiteScoreCases[] = {
-    {1, false, "", true, "156"},        {1, false, "e4", true, "-156"},
-    {3, false, "", true, "156"},        {3, false, "e4", true, "-156"},
-    {2, true, "e4", true, "156"},       {2, true, "e4 e5", true, "-156"},
-    {2, false, "e4", true, "-156"},     {2, false, "e4 e5", true, "156"},
-    {0, false, "e4", true, "-156"},     {0, true, "e4 e5", true, "-156"},
-    {1, false, "e4", false, "156"},     {2, true, "e4 e5", false, "156"},
+    {1, false, "", true, "156"},    {1, false, "e4", true, "-156"},
+    {3, false, "", true, "156"},    {3, false, "e4", true, "-156"},
+    {2, true, "e4", true, "156"},   {2, true, "e4 e5", true, "-156"},
+    {2, false, "e4", true, "-156"}, {2, false, "e4 e5", true, "156"},
+    {0, false, "e4", true, "-156"}, {0, true, "e4 e5", true, "-156"},
+    {1, false, "e4", false, "156"}, {2, true, "e4 e5", false, "156"},
 };
 
 class WhiteScore : public testing::TestWithParam<WhiteScoreCase> {};
@@ -194,9 +195,9 @@ TEST_P(WhiteScore, ScoreFromWhitesView) {
   ThinkingContext context;
   context.searchState = c.state;
   context.whiteScore = c.whiteScore;
-  if (c.hint) context.hintMove = position.ReadMove(position.sideToMove == chess::White ? "Nf3" : "Nf6");
-  engine::ThinkingResult result =
-      engine::TranslateThinking("9 156 84 591", position, context);
+  if (c.hint)
+    context.hintMove = position.ReadMove(position.sideToMove == chess::White ? "Nf3" : "Nf6");
+  engine::ThinkingResult result = engine::TranslateThinking("9 156 84 591", position, context);
   ASSERT_TRUE(result.recognised);
   EXPECT_NE(result.info.find(std::string(" score cp ") + c.score + " "), std::string::npos)
       << result.info;
@@ -215,7 +216,9 @@ struct StatusCase {
   bool moveNow;
 };
 
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const StatusCase statusCases[] = {
     {"Example", "", 1, "", -1, "stat01: 95 890 7 12 30 Nf3",
@@ -242,8 +245,8 @@ const StatusCase statusCases[] = {
      "info time 100 nodes 100 nps 1000 depth 3 currmovenumber 15", false},
     {"IdleWithoutPonderMove", "e4", 0, "", -1, "stat01: 10 100 3 5 20 e5",
      "info time 100 nodes 100 nps 1000 depth 3 currmovenumber 15", false},
-    {"DepthLimitPassed", "", 1, "", 5, "stat01: 10 100 6", "info time 100 nodes 100 nps 1000 depth 6",
-     true},
+    {"DepthLimitPassed", "", 1, "", 5, "stat01: 10 100 6",
+     "info time 100 nodes 100 nps 1000 depth 6", true},
     {"DepthLimitWhilePondering", "e4", 2, "", 5, "stat01: 10 100 6",
      "info time 100 nodes 100 nps 1000 depth 6", false},
     {"NodesPast32Bits", "", 3, "", -1, "stat01: 100 5000000000",
@@ -251,8 +254,7 @@ const StatusCase statusCases[] = {
     {"NegativeNodes", "", 3, "", -1, "stat01: 10 -100", "info time 100 nodes -100 nps 0", false},
     {"NegativeTime", "", 3, "", -1, "stat01: -10 100", "info time -100 nodes 100 nps 100000",
      false},
-    {"MoveCountSaturates", "", 3, "", -1,
-     "stat01: 1 1 1 -9223372036854775808 9223372036854775807",
+    {"MoveCountSaturates", "", 3, "", -1, "stat01: 1 1 1 -9223372036854775808 9223372036854775807",
      "info time 10 nodes 1 nps 100 depth 1 currmovenumber 9223372036854775807", false},
 };
 
