@@ -40,10 +40,19 @@ char PieceLetter(std::int32_t code) {
 }
 
 bool Board::PlayMove(Move& move) {
-  // Stored moves are outside data too: never index off the array for a move that is no move.
-  if (!OnBoard(move.from) || !OnBoard(move.to) || move.from == move.to) return false;
+  // Stored moves are outside data too: only a move the generator makes here is played, so no
+  // move that is no move can empty a square or reach off the board.
+  if (!OnBoard(move.from) || !OnBoard(move.to)) return false;
   MoveGenerator generator;
-  if (!generator.IsLegal(*this, move)) return false;
+  MoveList list;
+  generator.PieceMoves(*this, list, move.from);
+  bool generated = false;
+  for (int i = 0; i < list.count && !generated; ++i) {
+    const Move& candidate = list.moves[i];
+    generated = SameMove(candidate, move) && candidate.flags == move.flags &&
+                candidate.captured == move.captured;
+  }
+  if (!generated || !generator.IsLegal(*this, move)) return false;
   generator.MakeMove(*this, move);
   return true;
 }

@@ -31,8 +31,6 @@ class MoveGenerator {
  public:
   // Makes sure knightTargets is built; later threads wait until it is.
   MoveGenerator();
-  MoveGenerator(const MoveGenerator&) = delete;
-  MoveGenerator& operator=(const MoveGenerator&) = delete;
 
   // Pawn steps, promotions, captures, en passant and double steps from square.
   virtual void PawnMoves(const BoardBase& board, MoveList& list, int square);
@@ -50,6 +48,7 @@ class MoveGenerator {
   virtual void KnightMoves(const BoardBase& board, MoveList& list, int square);
   // Pawn captures, en passant and promotions by a step; no ordinary steps.
   virtual void PawnCaptures(const BoardBase& board, MoveList& list, int square);
+  // The captures of StepMoves, SlideMoves and KnightMoves.
   virtual void StepCaptures(const BoardBase& board, MoveList& list, int square,
                             const int (&offsets)[8]);
   virtual void SlideCaptures(const BoardBase& board, MoveList& list, int square,

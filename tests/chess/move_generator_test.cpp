@@ -367,6 +367,18 @@ TEST(MoveGenerator, LegalityTests) {
   garbage.to = 300;
   EXPECT_FALSE(played.PlayMove(garbage));
   EXPECT_EQ(played.Compare(board), 0);
+
+  // The empty move would empty a1; an en-passant flag on the first rank would reach off the board.
+  Board corner = FromFen("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
+  const Board cornerBefore = corner;
+  Move empty;
+  EXPECT_FALSE(corner.PlayMove(empty));
+  Move offBoard;
+  offBoard.from = 116;
+  offBoard.to = 4;
+  offBoard.flags = EnPassant | Capture | PawnMove;
+  EXPECT_FALSE(corner.PlayMove(offBoard));
+  EXPECT_EQ(corner.Compare(cornerBefore), 0);
 }
 
 TEST(MoveGenerator, InCheckAndAttacks) {
