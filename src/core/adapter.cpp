@@ -10,6 +10,7 @@
 #include "platform/os_io.h"
 #include "platform/text.h"
 #include "search/best_move.h"
+#include "search/search_start.h"
 
 namespace core {
 namespace {
@@ -79,6 +80,7 @@ void Shutdown() {
 
 int RunAdapter(int argc, char** argv) {
   platform::IgnoreBrokenPipes();
+  search::InstallSearchHooks();
   StartTrafficLog();
   LogLine("Kolvex 1.2", TagAdapter);
   NormaliseAdapterPriority();

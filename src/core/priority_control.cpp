@@ -25,24 +25,37 @@ bool RunIdle() {
 
 std::string PriorityClassName(std::uint32_t priorityClass) {
   switch (priorityClass) {
-    case platform::NormalPriorityClass: return "normal\n";
-    case platform::IdlePriorityClass: return "idle\n";
-    case platform::HighPriorityClass: return "high\n";
-    case platform::RealtimePriorityClass: return "realtime\n";
-    default: return std::to_string(priorityClass) + "\n";
+    case platform::NormalPriorityClass:
+      return "normal\n";
+    case platform::IdlePriorityClass:
+      return "idle\n";
+    case platform::HighPriorityClass:
+      return "high\n";
+    case platform::RealtimePriorityClass:
+      return "realtime\n";
+    default:
+      return std::to_string(priorityClass) + "\n";
   }
 }
 
 std::string ThreadPriorityName(std::int32_t priority) {
   switch (priority) {
-    case platform::ThreadPriorityNormal: return "normal\n";
-    case platform::ThreadPriorityAboveNormal: return "above normal\n";
-    case platform::ThreadPriorityHighest: return "highest\n";
-    case platform::ThreadPriorityTimeCritical: return "time critical\n";
-    case platform::ThreadPriorityIdle: return "idle\n";
-    case platform::ThreadPriorityLowest: return "lowest\n";
-    case platform::ThreadPriorityBelowNormal: return "below normal\n";
-    default: return std::to_string(priority) + "\n";
+    case platform::ThreadPriorityNormal:
+      return "normal\n";
+    case platform::ThreadPriorityAboveNormal:
+      return "above normal\n";
+    case platform::ThreadPriorityHighest:
+      return "highest\n";
+    case platform::ThreadPriorityTimeCritical:
+      return "time critical\n";
+    case platform::ThreadPriorityIdle:
+      return "idle\n";
+    case platform::ThreadPriorityLowest:
+      return "lowest\n";
+    case platform::ThreadPriorityBelowNormal:
+      return "below normal\n";
+    default:
+      return std::to_string(priority) + "\n";
   }
 }
 
@@ -111,7 +124,8 @@ void WatchPriorities() {
     adapter.savedPriorityClass = priorityClass;  // changed on us from outside
   else
     priorityClass = adapter.savedPriorityClass;
-  if (threadPriority != platform::ThreadPriorityNormal) adapter.savedThreadPriority = threadPriority;
+  if (threadPriority != platform::ThreadPriorityNormal)
+    adapter.savedThreadPriority = threadPriority;
 
   // An engine start or quit in progress has disarmed the watch; it would only wait for it.
   std::unique_lock<std::mutex> change(engineChangeLock, std::try_to_lock);

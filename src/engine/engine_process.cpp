@@ -1,5 +1,6 @@
 #include "engine/engine_process.h"
 
+#include <system_error>
 #include <thread>
 
 #include "config/settings.h"
@@ -19,7 +20,14 @@ constexpr int CloseWaitMs = 5000;
 constexpr int ReaderEndWaitMs = 1000;
 constexpr std::size_t MaxPathLength = 259;
 
-bool EngineRuns() { return EngineProcess.IsRunning(); }
+bool EngineRuns() {
+  return EngineProcess.IsRunning();
+}
+
+bool ReaderMayBeReading() {
+  const platform::WorkerThread& reader = core::Adapter().engineReader;
+  return reader.HasThread() && !reader.HasEnded();
+}
 
 }  // namespace
 
@@ -79,22 +87,29 @@ void EngineProcessRecord::Close(bool hard) {
   processId_ = platform::NoProcess;
   if (hard) {
     const std::uint32_t start = platform::TickCount();
-    while (unreadOutput_ != platform::NoHandle && !core::Adapter().engineReader.HasEnded() &&
+    while (unreadOutput_ != platform::NoHandle && ReaderMayBeReading() &&
            platform::TickCount() - start < static_cast<std::uint32_t>(ReaderEndWaitMs))
       platform::SleepMs(5);
   }
   CloseOutputOnceUnread();
   // A softly closed engine ends in its own time; reap it then, so that no zombie stays.
-  if (!reaped) std::thread([id] { platform::ReapProcess(id); }).detach();
+  // Without a thread to spare the system reaps it once we are gone.
+  if (reaped) return;
+  try {
+    std::thread([id] { platform::ReapProcess(id); }).detach();
+  } catch (const std::system_error&) {
+  }
 }
 
 void EngineProcessRecord::CloseOutputOnceUnread() {
-  if (unreadOutput_ == platform::NoHandle || !core::Adapter().engineReader.HasEnded()) return;
+  if (unreadOutput_ == platform::NoHandle || ReaderMayBeReading()) return;
   platform::CloseHandle(unreadOutput_);
   unreadOutput_ = platform::NoHandle;
 }
 
-bool EngineProcessRecord::IsRunning() const { return processId_ != platform::NoProcess; }
+bool EngineProcessRecord::IsRunning() const {
+  return processId_ != platform::NoProcess;
+}
 
 void EngineProcessRecord::SetEnginePriorityClass(std::uint32_t priorityClass) {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -108,11 +123,17 @@ void EngineProcessRecord::SetEngineThreadPriority(std::int32_t priority) {
   platform::SetProcessPriority(processId_, priorityClass_, priority);
 }
 
-std::uint32_t EngineProcessRecord::PriorityClass() const { return priorityClass_; }
+std::uint32_t EngineProcessRecord::PriorityClass() const {
+  return priorityClass_;
+}
 
-std::int32_t EngineProcessRecord::ThreadPriority() const { return threadPriority_; }
+std::int32_t EngineProcessRecord::ThreadPriority() const {
+  return threadPriority_;
+}
 
-platform::Handle EngineProcessRecord::OutputRead() const { return outputRead_; }
+platform::Handle EngineProcessRecord::OutputRead() const {
+  return outputRead_;
+}
 
 bool FindProgramDirectory(const std::string& commandLine, std::string& out) {
   out.clear();

@@ -28,12 +28,15 @@ constexpr int DoneWaitSeconds = 59;
 constexpr long long QuitMoveWaitMs = 3000;
 constexpr long long SleepSliceMs = 50;
 
-bool IsSet(const std::string& text) { return !text.empty() && text != config::EmptyText; }
+bool IsSet(const std::string& text) {
+  return !text.empty() && text != config::EmptyText;
+}
 
 long long SecondsToMs(std::int64_t seconds) {
   if (seconds <= 0) return 0;
-  return seconds > std::numeric_limits<long long>::max() / 1000 ? std::numeric_limits<long long>::max()
-                                                                 : seconds * 1000;
+  return seconds > std::numeric_limits<long long>::max() / 1000
+             ? std::numeric_limits<long long>::max()
+             : seconds * 1000;
 }
 
 // Sleeps ms, but stops early once the engine's output has ended: a dead engine will neither
@@ -47,7 +50,9 @@ void SleepWhileEngineLives(long long ms) {
   }
 }
 
-bool WaitingForDone() { return EngineFeatures.waitingForDone.load(); }
+bool WaitingForDone() {
+  return EngineFeatures.waitingForDone.load();
+}
 
 // The wait for the engine's features after "protover 2".
 void AwaitFeatures(std::int64_t initTime) {
@@ -82,8 +87,10 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 // "1" and "0" set a flag; any other value leaves it.
 void ReadFlag(const std::string& value, bool& flag) {
-  if (value == "1") flag = true;
-  else if (value == "0") flag = false;
+  if (value == "1")
+    flag = true;
+  else if (value == "0")
+    flag = false;
 }
 
 // A quoted value that may span words: gathers words after index i until one ends with a
@@ -102,14 +109,18 @@ std::string GatherQuoted(const std::string& value, const std::vector<std::string
 void ApplyFeature(const std::string& name, const std::string& value,
                   const std::vector<std::string_view>& words, std::size_t& i) {
   if (name == "done") {
-    if (value == "0") EngineFeatures.waitingForDone = true;
-    else if (value == "1") EngineFeatures.waitingForDone = false;
+    if (value == "0")
+      EngineFeatures.waitingForDone = true;
+    else if (value == "1")
+      EngineFeatures.waitingForDone = false;
     return;
   }
   core::StateGuard guard(core::StateLock());
   if (name == "setboard") {
-    if (value == "1") config::Settings.Edit = config::EditSetboard;
-    else if (value == "0") config::Settings.Edit = config::EditEdit;
+    if (value == "1")
+      config::Settings.Edit = config::EditSetboard;
+    else if (value == "0")
+      config::Settings.Edit = config::EditEdit;
   } else if (name == "san") {
     ReadFlag(value, EngineFeatures.san);
   } else if (name == "colors") {

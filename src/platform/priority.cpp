@@ -13,8 +13,8 @@ struct ClassNice {
 
 // Ordered from normal outwards, so that a tie in ClassOfNice goes to the class nearer normal.
 constexpr ClassNice classTable[] = {
-    {NormalPriorityClass, 0},       {BelowNormalPriorityClass, 10}, {AboveNormalPriorityClass, -5},
-    {HighPriorityClass, -10},       {IdlePriorityClass, 19},        {RealtimePriorityClass, -20},
+    {NormalPriorityClass, 0}, {BelowNormalPriorityClass, 10}, {AboveNormalPriorityClass, -5},
+    {HighPriorityClass, -10}, {IdlePriorityClass, 19},        {RealtimePriorityClass, -20},
 };
 
 struct ThreadOffset {
@@ -23,8 +23,9 @@ struct ThreadOffset {
 };
 
 constexpr ThreadOffset threadTable[] = {
-    {ThreadPriorityIdle, 19},        {ThreadPriorityLowest, 4},  {ThreadPriorityBelowNormal, 2},
-    {ThreadPriorityNormal, 0},       {ThreadPriorityAboveNormal, -2}, {ThreadPriorityHighest, -4},
+    {ThreadPriorityIdle, 19},          {ThreadPriorityLowest, 4},
+    {ThreadPriorityBelowNormal, 2},    {ThreadPriorityNormal, 0},
+    {ThreadPriorityAboveNormal, -2},   {ThreadPriorityHighest, -4},
     {ThreadPriorityTimeCritical, -20},
 };
 

@@ -1,9 +1,9 @@
-#include "platform/priority.h"
-
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/priority.h"
 
 namespace platform {
 namespace {
@@ -18,13 +18,17 @@ int NiceOf(pid_t id) {
 
 }  // namespace
 
-std::uint32_t AdapterPriorityClass() { return ClassOfNice(NiceOf(getpid())); }
+std::uint32_t AdapterPriorityClass() {
+  return ClassOfNice(NiceOf(getpid()));
+}
 
 void SetAdapterPriorityClass(std::uint32_t priorityClass) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(getpid()), NiceOfClass(priorityClass));
 }
 
-std::int32_t MainThreadPriority() { return ThreadPriorityNormal; }
+std::int32_t MainThreadPriority() {
+  return ThreadPriorityNormal;
+}
 
 void SetMainThreadPriority(std::int32_t) {}
 

@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 bool IsExecutableFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
@@ -101,8 +101,10 @@ std::string ResolveProgram(const std::string& program, const std::string& search
   for (;;) {
     std::size_t end = searchPath.find(':', start);
     std::string directory = searchPath.substr(start, end == std::string::npos ? end : end - start);
-    if (directory.empty()) directory = currentDirectory;
-    else if (directory[0] != '/') directory = JoinPath(currentDirectory, directory);
+    if (directory.empty())
+      directory = currentDirectory;
+    else if (directory[0] != '/')
+      directory = JoinPath(currentDirectory, directory);
     std::string path = JoinPath(directory, program);
     if (IsExecutableFile(path)) return path;
     if (end == std::string::npos) return {};
@@ -116,8 +118,8 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   std::vector<std::string> words;
   if (!SplitCommandLine(commandLine, words) || words.empty()) return false;
   const char* pathVariable = getenv("PATH");
-  std::string path = ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "",
-                                    CurrentDirectory());
+  std::string path =
+      ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "", CurrentDirectory());
   if (path.empty()) return false;
 
   // Everything the child needs is built before the fork.

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 
 #include "harness.h"
 
@@ -33,6 +32,14 @@ std::vector<std::string> OptionNames(const std::vector<std::string>& lines) {
     names.push_back(rest.substr(0, rest.find(" type ")));
   }
   return names;
+}
+
+// The log begins with the banner, stamped within the first maxMs milliseconds.
+bool StartsWithBanner(const std::string& log, int maxMs) {
+  const std::string banner = ": ** Adapter: Kolvex 1.2\r\n";
+  if (log.size() < 5 + banner.size() || log.compare(0, 2, "0.") != 0) return false;
+  if (log.compare(5, banner.size(), banner) != 0) return false;
+  return std::stoi(log.substr(2, 3)) < maxMs;
 }
 
 const std::vector<std::string> kAdapterOptions = {
@@ -149,8 +156,7 @@ TEST(TrafficLog, FileStartsWithBannerUsesCrLfAndAppends) {
   Converse({"uci"}, {"log.eng"}, dir);
   std::string first = e2e::ReadTextFile(dir.File("Kolvex.log"));
   ASSERT_FALSE(first.empty());
-  EXPECT_TRUE(std::regex_search(first, std::regex("^0\\.00\\d: \\*\\* Adapter: Kolvex 1\\.2\r\n")))
-      << first.substr(0, 80);
+  EXPECT_TRUE(StartsWithBanner(first, 10)) << first.substr(0, 80);
   EXPECT_NE(first.find(": C> uci\r\n"), std::string::npos);
   EXPECT_NE(first.find(": C< uciok\r\n"), std::string::npos);
   // Every line feed is part of a carriage return plus line feed.
@@ -172,7 +178,7 @@ TEST(TrafficLog, BacklogRules) {
   // Switched on by the GUI before isready: the lines held back are written, banner first.
   Converse({"uci", "setoption name Logfile value true"}, {}, dir);
   std::string log = e2e::ReadTextFile(dir.File("Kolvex.log"));
-  EXPECT_TRUE(std::regex_search(log, std::regex("^0\\.0\\d\\d: \\*\\* Adapter: Kolvex 1\\.2\r\n")));
+  EXPECT_TRUE(StartsWithBanner(log, 100)) << log.substr(0, 80);
   EXPECT_NE(log.find("C> uci\r\n"), std::string::npos);
   std::filesystem::remove(dir.File("Kolvex.log"));
 

@@ -26,26 +26,22 @@ TEST_P(SplitCommandLineTest, SplitsLikeAShellWithoutExpansion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitCommandLineTest,
-    testing::Values(
-        SplitCase{"", true, {}}, SplitCase{" \t ", true, {}},
-        SplitCase{"/usr/games/hoichess -x", true, {"/usr/games/hoichess", "-x"}},
-        SplitCase{"  a\t\tb  c ", true, {"a", "b", "c"}},
-        SplitCase{"'my engine' xboard", true, {"my engine", "xboard"}},
-        SplitCase{"\"my engine\" xboard", true, {"my engine", "xboard"}},
-        SplitCase{"a\\ b", true, {"a b"}},
-        SplitCase{"a'b c'd", true, {"ab cd"}},
-        SplitCase{"'' x", true, {"", "x"}},
-        SplitCase{"\"\"", true, {""}},
-        // No expansion of any kind.
-        SplitCase{"$HOME ~ *.eng `x`", true, {"$HOME", "~", "*.eng", "`x`"}},
-        SplitCase{"'a\\b'", true, {"a\\b"}},
-        SplitCase{"\"a\\\"b\\\\c\\d\"", true, {"a\"b\\c\\d"}},
-        SplitCase{"\"it's\"", true, {"it's"}},
-        SplitCase{"'say \"hi\"'", true, {"say \"hi\""}},
-        SplitCase{"a\\", true, {"a\\"}},
-        SplitCase{"a \\\n b", true, {"a", "b"}},
-        SplitCase{"x;y|z&", true, {"x;y|z&"}},
-        SplitCase{"'unterminated", false, {}}, SplitCase{"engine \"arg", false, {}},
-        SplitCase{"a 'b\" c", false, {}}, SplitCase{"\"a\\\"", false, {}}));
+    testing::Values(SplitCase{"", true, {}}, SplitCase{" \t ", true, {}},
+                    SplitCase{"/usr/games/hoichess -x", true, {"/usr/games/hoichess", "-x"}},
+                    SplitCase{"  a\t\tb  c ", true, {"a", "b", "c"}},
+                    SplitCase{"'my engine' xboard", true, {"my engine", "xboard"}},
+                    SplitCase{"\"my engine\" xboard", true, {"my engine", "xboard"}},
+                    SplitCase{"a\\ b", true, {"a b"}}, SplitCase{"a'b c'd", true, {"ab cd"}},
+                    SplitCase{"'' x", true, {"", "x"}}, SplitCase{"\"\"", true, {""}},
+                    // No expansion of any kind.
+                    SplitCase{"$HOME ~ *.eng `x`", true, {"$HOME", "~", "*.eng", "`x`"}},
+                    SplitCase{"'a\\b'", true, {"a\\b"}},
+                    SplitCase{"\"a\\\"b\\\\c\\d\"", true, {"a\"b\\c\\d"}},
+                    SplitCase{"\"it's\"", true, {"it's"}},
+                    SplitCase{"'say \"hi\"'", true, {"say \"hi\""}},
+                    SplitCase{"a\\", true, {"a\\"}}, SplitCase{"a \\\n b", true, {"a", "b"}},
+                    SplitCase{"x;y|z&", true, {"x;y|z&"}}, SplitCase{"'unterminated", false, {}},
+                    SplitCase{"engine \"arg", false, {}}, SplitCase{"a 'b\" c", false, {}},
+                    SplitCase{"\"a\\\"", false, {}}));
 
 }  // namespace

@@ -13,9 +13,9 @@ TEST(PriorityMapping, ClassesMapToNiceAndBack) {
     std::uint32_t priorityClass;
     int nice;
   };
-  const Case cases[] = {{IdlePriorityClass, 19},        {BelowNormalPriorityClass, 10},
-                        {NormalPriorityClass, 0},       {AboveNormalPriorityClass, -5},
-                        {HighPriorityClass, -10},       {RealtimePriorityClass, -20}};
+  const Case cases[] = {{IdlePriorityClass, 19},  {BelowNormalPriorityClass, 10},
+                        {NormalPriorityClass, 0}, {AboveNormalPriorityClass, -5},
+                        {HighPriorityClass, -10}, {RealtimePriorityClass, -20}};
   for (const Case& c : cases) {
     EXPECT_EQ(NiceOfClass(c.priorityClass), c.nice) << c.priorityClass;
     EXPECT_EQ(ClassOfNice(c.nice), c.priorityClass) << c.nice;
@@ -29,15 +29,14 @@ TEST(PriorityMapping, NiceReadsBackAsTheNearestClass) {
     int nice;
     std::uint32_t priorityClass;
   };
-  const Case cases[] = {
-      {1, NormalPriorityClass},       {4, NormalPriorityClass},
-      {5, NormalPriorityClass},  // a tie goes towards normal
-      {6, BelowNormalPriorityClass},  {14, BelowNormalPriorityClass},
-      {15, IdlePriorityClass},        {-2, NormalPriorityClass},
-      {-3, AboveNormalPriorityClass}, {-7, AboveNormalPriorityClass},
-      {-8, HighPriorityClass},        {-15, HighPriorityClass},
-      {-16, RealtimePriorityClass},   {40, IdlePriorityClass},
-      {-40, RealtimePriorityClass}};
+  const Case cases[] = {{1, NormalPriorityClass},       {4, NormalPriorityClass},
+                        {5, NormalPriorityClass},  // a tie goes towards normal
+                        {6, BelowNormalPriorityClass},  {14, BelowNormalPriorityClass},
+                        {15, IdlePriorityClass},        {-2, NormalPriorityClass},
+                        {-3, AboveNormalPriorityClass}, {-7, AboveNormalPriorityClass},
+                        {-8, HighPriorityClass},        {-15, HighPriorityClass},
+                        {-16, RealtimePriorityClass},   {40, IdlePriorityClass},
+                        {-40, RealtimePriorityClass}};
   for (const Case& c : cases) EXPECT_EQ(ClassOfNice(c.nice), c.priorityClass) << c.nice;
 }
 

@@ -1,3 +1,5 @@
+#include "platform/process.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/os_io.h"
 #include "platform/priority.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -84,8 +85,7 @@ TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
   EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
   EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
   std::string record = ReadFileBytes(PathOf("record.txt"));
-  EXPECT_NE(record.find(" nice=19 cwd=" + PathOf("work dir") + "\n"), std::string::npos)
-      << record;
+  EXPECT_NE(record.find(" nice=19 cwd=" + PathOf("work dir") + "\n"), std::string::npos) << record;
   platform::CloseHandle(child.inputWrite);
   platform::CloseHandle(child.outputRead);
 }
@@ -177,7 +177,7 @@ TEST_F(ResolveProgramTest, FindsExecutablesOnThePathOrBesideUs) {
   };
   const Case cases[] = {
       {"tool", path, "/", root + "/bin/tool"},
-      {"tool", "other:bin", root, root + "/bin/tool"},  // relative entries
+      {"tool", "other:bin", root, root + "/bin/tool"},    // relative entries
       {"tool", ":x", root + "/bin", root + "/bin/tool"},  // an empty entry is "here"
       {"tool", root + "/other", "/", ""},
       {"ro", path, "/", ""},

@@ -20,7 +20,7 @@
 //
 // Rules: a trigger line ending in ":" followed by indented action lines, or a trigger with
 // one action after its ":" on the same line.
-//   at-start:              runs once at launch, before any input is read
+//   at-start:              runs once at launch, before any line's rule
 //   on WORD:               runs for every received line whose first word is WORD
 //   on WORD #N:            runs instead of "on WORD:" for the Nth such line (counting from 1)
 //   on *:                  runs for a line whose first word has no rule of its own
@@ -277,8 +277,10 @@ std::string Expand(const std::string& text, const std::string& received) {
       }
       if (d >= '0' && d <= '9') {
         std::size_t k = static_cast<std::size_t>(d - '0');
-        if (k == 0) out += received;
-        else if (k < words.size()) out += words[k];
+        if (k == 0)
+          out += received;
+        else if (k < words.size())
+          out += words[k];
         ++i;
         continue;
       }
@@ -385,8 +387,9 @@ int main(int argc, char** argv) {
     Record("start", "pid=" + std::to_string(getpid()) +
                         " nice=" + std::to_string(getpriority(PRIO_PROCESS, 0)) + " cwd=" + dir);
   }
-  RunActions(script.atStart, "", 0);
+  // Input is read and recorded from the start, also while at-start sleeps.
   std::thread(ReadInput).detach();
+  RunActions(script.atStart, "", 0);
   std::optional<std::string> line;
   for (;;) {
     queue.Pop(line, -1);

@@ -1,0 +1,102 @@
+// Whole-process tests with the scripted fake engine behind kolvex: the script, the definition
+// file and the record of what the engine received.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../fakes/fake_engine_record.h"
+#include "harness.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+class EngineTest : public testing::Test {
+ protected:
+  // Orphans of kolvex become ours, so that a process it left behind can be seen.
+  void SetUp() override { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+  std::string RecordPath() const { return dir.File("record.txt"); }
+
+  // The fake engine's command line with a script written into the test's directory.
+  std::string FakeEngineCommand(const std::string& script) const {
+    WriteTextFile(dir.File("script.txt"), script);
+    return FakeEngine() + " " + dir.File("script.txt") + " " + RecordPath();
+  }
+
+  // A definition file with these [OPTIONS] lines (and [EXTRAS] lines); its path.
+  std::string Definition(const std::vector<std::string>& options,
+                         const std::vector<std::string>& extras = {}) const {
+    std::string text = "[ENGINE]\nName = Fake\n[OPTIONS]\n";
+    for (const std::string& line : options) text += line + "\n";
+    if (!extras.empty()) text += "[EXTRAS]\n";
+    for (const std::string& line : extras) text += line + "\n";
+    WriteTextFile(dir.File("test.eng"), text);
+    return dir.File("test.eng");
+  }
+
+  // kolvex with the fake engine running script, started in the test's directory.
+  std::unique_ptr<Kolvex> Start(const std::string& script, std::vector<std::string> options,
+                                const std::vector<std::string>& prefix = {}) {
+    options.insert(options.begin(), "Program = " + FakeEngineCommand(script));
+    return StartWith(Definition(options), prefix);
+  }
+
+  std::unique_ptr<Kolvex> StartWith(const std::string& definition,
+                                    const std::vector<std::string>& prefix = {}) {
+    return std::make_unique<Kolvex>(std::vector<std::string>{definition}, dir.path(), prefix);
+  }
+
+  fake::Record Record() const { return fake::ReadRecord(RecordPath()); }
+
+  // Waits until the engine has received a line with this text.
+  fake::Record WaitForReceived(const std::string& text, std::chrono::milliseconds timeout) const {
+    return fake::WaitForRecord(
+        RecordPath(), [&](const fake::Record& r) { return r.Find(text) != nullptr; }, timeout);
+  }
+
+  std::string LogText() const { return ReadTextFile(dir.File("Kolvex.log")); }
+
+  // The engine process is gone (neither running nor a zombie).
+  static bool EngineGone(int pid) { return pid > 0 && !ProcessAlive(pid); }
+
+  // Live processes that kolvex left behind (they were handed to us), after up to timeout.
+  static std::vector<int> Leftovers(std::chrono::milliseconds timeout = 1000ms) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      std::vector<int> alive;
+      for (int pid : ChildrenOf(getpid()))
+        if (ProcessAlive(pid)) alive.push_back(pid);
+      if (alive.empty() || std::chrono::steady_clock::now() >= deadline) return alive;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+
+  // The nice value of a running process, or nothing.
+  static std::optional<int> NiceOf(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = content.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(content.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 19 && fields >> field; ++i)
+      if (i == 19) return std::atoi(field.c_str());
+    return std::nullopt;
+  }
+
+  TempDir dir;
+};
+
+}  // namespace e2e

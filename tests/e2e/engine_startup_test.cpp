@@ -1,0 +1,131 @@
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace e2e {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class EngineStartupTest : public EngineTest {
+ protected:
+  // isready, readyok, quit, exit 0; what the engine received.
+  fake::Record StartAndQuit(Kolvex& kolvex, std::chrono::milliseconds readyWithin = 5000ms) {
+    kolvex.Send("isready");
+    EXPECT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "readyok"; }, readyWithin));
+    kolvex.Send("quit");
+    EXPECT_EQ(kolvex.WaitExit(5000ms), 0);
+    return Record();
+  }
+};
+
+TEST_F(EngineStartupTest, SendsTheHandshakeAndTheSetUpCommandsInOrder) {
+  auto kolvex =
+      Start("on protover: print feature setboard=1 usermove=1 done=1\n", {"InitTime = 0"});
+  fake::Record record = StartAndQuit(*kolvex);
+  EXPECT_EQ(record.Texts(),
+            (Strings{"xboard", "protover 2", "accepted setboard", "accepted usermove",
+                     "accepted done", "new", "level 0 5 0", "post", "hard", "quit"}));
+}
+
+TEST_F(EngineStartupTest, SendsTheInitStringHashPonderModeAndQueuedCommands) {
+  std::string definition =
+      "[EXTRAS]\nThreads = cores %i|spin|1|1|8\n[OPTIONS]\nProgram = " + FakeEngineCommand("") +
+      "\nInitTime = 0\nInitString = easy\\nst 10\nHashCommand = memory %i\n"
+      "Hash = 32\nPonder = false\nThreads = 4\n";
+  WriteTextFile(dir.File("queued.eng"), definition);
+  auto kolvex = StartWith(dir.File("queued.eng"));
+  fake::Record record = StartAndQuit(*kolvex);
+  EXPECT_EQ(record.Texts(), (Strings{"xboard", "protover 2", "new", "level 0 5 0", "post", "easy",
+                                     "st 10", "memory 32", "hard", "easy", "cores 4", "quit"}));
+}
+
+TEST_F(EngineStartupTest, HashOnTheCommandLineGoesToTheProgram) {
+  auto kolvex = Start("", {"InitTime = 0", "HashCommand = -hash %i", "Hash = 64",
+                           "HashOnCommandline = true", "Logfile = true"});
+  fake::Record record = StartAndQuit(*kolvex);
+  // The fake engine ignores a third argument; the log shows the command line it was given.
+  EXPECT_NE(LogText().find("S- Starting server: " + FakeEngine() + " " + dir.File("script.txt") +
+                           " " + RecordPath() + " -hash 64"),
+            std::string::npos);
+  EXPECT_EQ(record.Find("-hash 64"), nullptr);
+  EXPECT_NE(record.Find("hard"), nullptr);
+}
+
+struct TimingCase {
+  const char* name;
+  const char* script;
+  Strings options;
+  const char* from;  // received line the wait starts from ("" for the engine's start)
+  long long expectedMs;
+};
+
+class HandshakeTimingTest : public EngineStartupTest,
+                            public testing::WithParamInterface<TimingCase> {};
+
+TEST_P(HandshakeTimingTest, NewFollowsAfterTheRightWait) {
+  const TimingCase& c = GetParam();
+  auto kolvex = Start(c.script, c.options);
+  fake::Record record = StartAndQuit(*kolvex, 70000ms);
+  const fake::Received* newLine = record.Find("new");
+  ASSERT_NE(newLine, nullptr);
+  long long from = record.startAbs;
+  if (*c.from != '\0') {
+    const fake::Received* fromLine = record.Find(c.from);
+    ASSERT_NE(fromLine, nullptr) << c.from;
+    from = fromLine->abs;
+  }
+  long long waited = newLine->abs - from;
+  EXPECT_GE(waited, c.expectedMs - 50);
+  EXPECT_LE(waited, c.expectedMs + 500);
+  bool protocol1 = c.options.front() == "Protocol = 1";
+  EXPECT_EQ(record.Find("protover 2") == nullptr, protocol1);
+}
+
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandshakeTimingTest,
+    testing::Values(
+        TimingCase{"NoFeaturesWaitsInitTime", "", {"InitTime = 2"}, "protover 2", 2000},
+        TimingCase{"InitTimeZeroWaitsOneSecond", "", {"InitTime = 0"}, "protover 2", 1000},
+        TimingCase{"NegativeInitTimeWaitsOneSecond", "", {"InitTime = -7"}, "protover 2", 1000},
+        TimingCase{"DoneOneDoesNotShortenTheWait",
+                   "on protover: print feature done=1\n",
+                   {"InitTime = 2"},
+                   "protover 2",
+                   2000},
+        TimingCase{"DoneZeroWaitsForDoneOne",
+                   "on protover:\n  print feature done=0\n  sleep 5000\n  print feature done=1\n",
+                   {"InitTime = 2"},
+                   "protover 2",
+                   6000},
+        TimingCase{"LateDoneZeroIsSeenAfterInitTime",
+                   "on protover:\n  sleep 1500\n  print feature done=0\n  sleep 2000\n"
+                   "  print feature done=1\n",
+                   {"InitTime = 2"},
+                   "protover 2",
+                   4000},
+        TimingCase{"DoneZeroWithInitTimeZero",
+                   "on protover:\n  print feature done=0\n  sleep 2500\n  print feature done=1\n",
+                   {"InitTime = 0"},
+                   "protover 2",
+                   3000},
+        TimingCase{"Protocol1WaitsBeforeXboard",
+                   "at-start: print feature done=0\n",
+                   {"Protocol = 1", "InitTime = 1"},
+                   "",
+                   1000},
+        TimingCase{"Protocol1SendsNewRightAfterXboard",
+                   "at-start: print feature done=0\n",
+                   {"Protocol = 1", "InitTime = 1"},
+                   "xboard",
+                   0},
+        TimingCase{"Protocol1NegativeInitTime", "", {"Protocol = 1", "InitTime = -1"}, "", 0}),
+    [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace e2e
