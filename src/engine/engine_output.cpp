@@ -21,17 +21,25 @@ namespace engine {
 
 namespace {
 
-search::SearchStateRecord& S() { return search::State; }
+search::SearchStateRecord& S() {
+  return search::State;
+}
 
 // The GUI still waits for the "bestmove" of its last "go".
-bool SearchOutstanding() { return !S().searchFinished; }
+bool SearchOutstanding() {
+  return !S().searchFinished;
+}
 
 // After the move timer's fallback the engine got "new" and "ping N": whatever it prints before
 // "pong N" belongs to the game it was told to leave.
-bool BeforeAwaitedPong() { return S().awaitedPong != 0; }
+bool BeforeAwaitedPong() {
+  return S().awaitedPong != 0;
+}
 
 // A move, result or rejection that answers a search the adapter has already answered itself.
-bool AnswerIsLate() { return BeforeAwaitedPong() || !SearchOutstanding(); }
+bool AnswerIsLate() {
+  return BeforeAwaitedPong() || !SearchOutstanding();
+}
 
 void StopSearchTimers() {
   S().searchClock.Stop();
@@ -152,7 +160,9 @@ void HandlePong(const std::string& line) {
     S().awaitedPong = 0;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

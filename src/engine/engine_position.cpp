@@ -39,8 +39,8 @@ const chess::Board& EnginePosition() {
   const bool sameStart = cache.valid && SameStart(cache.start, game.start);
   int common = 0;
   if (sameStart) {
-    while (common < cache.count && common < search::MaxGameMoves &&
-           !game.moves[common].IsEmpty() && SameEntry(game.moves[common], cache.moves[common]))
+    while (common < cache.count && common < search::MaxGameMoves && !game.moves[common].IsEmpty() &&
+           SameEntry(game.moves[common], cache.moves[common]))
       ++common;
   }
   if (!sameStart || common < cache.count) {

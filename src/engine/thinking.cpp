@@ -17,8 +17,12 @@ namespace {
 constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
 
-bool IsWhiteSpace(char c) { return c != '\0' && std::strchr(platform::WhiteSpace, c) != nullptr; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhiteSpace(char c) {
+  return c != '\0' && std::strchr(platform::WhiteSpace, c) != nullptr;
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Walks the words of a line in order without copying them (thinking lines come by thousands).
 class WordCursor {
@@ -66,7 +70,9 @@ std::int64_t Times10(std::int64_t value) {
   return value * 10;
 }
 
-std::int64_t Negate(std::int64_t value) { return value == Min64 ? Max64 : -value; }
+std::int64_t Negate(std::int64_t value) {
+  return value == Min64 ? Max64 : -value;
+}
 
 std::int64_t Difference(std::int64_t a, std::int64_t b) {
   if (b < 0 && a > Max64 + b) return Max64;
@@ -84,7 +90,9 @@ bool DepthLimitPassed(const ThinkingContext& context, std::int64_t depth) {
          depth > context.depthLimit;
 }
 
-bool BlackToMove(const chess::Board& board) { return board.sideToMove == chess::Black; }
+bool BlackToMove(const chess::Board& board) {
+  return board.sideToMove == chess::Black;
+}
 
 }  // namespace
 
@@ -110,7 +118,8 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   result.recognised = true;
 
   // Thinking nobody asked for: the engine ponders on its own.
-  std::int32_t state = context.searchState == search::Idle ? search::Pondering : context.searchState;
+  std::int32_t state =
+      context.searchState == search::Idle ? search::Pondering : context.searchState;
   result.searchState = state;
   ThinkingContext effective = context;
   effective.searchState = state;
@@ -124,9 +133,8 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
 
   std::int64_t cp = platform::ReadInt64(score);
   if (context.whiteScore) {
-    bool negate = state == search::Pondering && !context.hintMove.IsEmpty()
-                      ? !BlackToMove(position)
-                      : BlackToMove(position);
+    bool negate = state == search::Pondering && !context.hintMove.IsEmpty() ? !BlackToMove(position)
+                                                                            : BlackToMove(position);
     if (negate) cp = Negate(cp);
   }
   out.append(" score cp ");

@@ -22,11 +22,11 @@ struct ThinkingContext {
 };
 
 struct ThinkingResult {
-  bool recognised = false;     // false: not a thinking line; nothing is sent, nothing changes
-  std::string info;            // the line for the GUI
+  bool recognised = false;       // false: not a thinking line; nothing is sent, nothing changes
+  std::string info;              // the line for the GUI
   std::int32_t searchState = 0;  // the search state afterwards (idle becomes pondering)
-  bool moveNow = false;        // the depth limit is passed: send "?"
-  int pvMoves = 0;             // 1: pvFirst is to be set, 2: pvSecond too
+  bool moveNow = false;          // the depth limit is passed: send "?"
+  int pvMoves = 0;               // 1: pvFirst is to be set, 2: pvSecond too
   chess::Move pvFirst, pvSecond;
 };
 

@@ -34,6 +34,8 @@
 //   sleep MS               waits MS milliseconds; lines received meanwhile run their rules
 //   wait-for WORD MS       like sleep, but ends early at a line whose first word is WORD;
 //                          that line is consumed (its own rule does not run)
+//   busy MS                waits MS milliseconds without reading: lines received meanwhile
+//                          run their rules afterwards, in order (an engine deep in thought)
 //   exit CODE              ends the engine with that exit code
 //   crash                  dies at once with exit code 1
 // In TEXT, "$0" is the whole received line, "$1".."$9" its words after the first, "$$" a
@@ -336,6 +338,8 @@ void RunAction(const std::string& action, const std::string& received, int depth
     WriteFd(2, Expand(rest, received) + "\n");
   } else if (verb == "sleep") {
     ProcessUntil(MonotonicMs() + std::atoll(rest.c_str()), "", depth);
+  } else if (verb == "busy") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoll(rest.c_str())));
   } else if (verb == "wait-for") {
     auto words = Words(rest);
     if (words.size() == 2)

@@ -1,0 +1,65 @@
+// Ponder moves and hints through a whole ponder cycle: "bestmove ... ponder", "go ponder",
+// the engine's thinking on its own, "ponderhit".
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "output_session.h"
+
+namespace {
+
+using e2e::FakeEngineSession;
+using namespace std::chrono_literals;
+
+struct PonderCase {
+  const char* name;
+  const char* hint;        // the engine's "Hint:" after its move
+  const char* ponderInfo;  // what its thinking while the GUI ponders becomes
+};
+
+// Test names show the case, not its bytes.
+void PrintTo(const PonderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const PonderCase ponderCases[] = {
+    // The engine ponders on the move the GUI was told: its variation is shown after it.
+    {"HintConfirmsPonderMove", "e7e5",
+     "info depth 2 score cp 15 time 0 nodes 9 nps 9000 pv g1f3 b8c6"},
+    // It ponders on another move: no variation.
+    {"HintDiffers", "d7d5", "info depth 2 score cp 15 time 0 nodes 9 nps 9000"},
+};
+
+class PonderCycle : public testing::TestWithParam<PonderCase> {};
+
+TEST_P(PonderCycle, FromPonderMoveToPonderHit) {
+  const PonderCase& c = GetParam();
+  FakeEngineSession session(std::string("on go:\n  print 1 10 0 5 e2e4 e7e5\n  print move e2e4\n"
+                                        "  print Hint: ") +
+                            c.hint +
+                            "\n  sleep 1500\n  print 2 15 0 9 Nf3 Nc6\n"
+                            "on e7e5: print move g1f3\n");
+  ASSERT_TRUE(session.Start());
+  session.Send("position startpos");
+  session.Send("go wtime 60000 btime 60000");
+  ASSERT_EQ(session.Until("bestmove ", 10s), "bestmove e2e4 ponder e7e5");
+
+  session.Send("position startpos moves e2e4 e7e5");
+  session.Send("go ponder wtime 59000 btime 60000");
+  ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
+  std::optional<std::string> info = session.Until("info depth 2", 5s);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(*info, c.ponderInfo);
+
+  session.Send("ponderhit");
+  std::vector<std::string> lines;
+  EXPECT_EQ(session.Until("bestmove ", 10s, &lines), "bestmove g1f3");
+  for (const std::string& line : session.LinesWithin(500ms)) lines.push_back(line);
+  EXPECT_EQ(e2e::Count(lines, "bestmove"), 0);
+  session.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, PonderCycle, testing::ValuesIn(ponderCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace

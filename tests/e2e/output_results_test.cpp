@@ -1,0 +1,105 @@
+// Resignations and results: shown to the GUI, told to the engine, and one "bestmove" per "go".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+#include "output_session.h"
+
+namespace {
+
+using e2e::FakeEngineSession;
+using namespace std::chrono_literals;
+
+struct ResultCase {
+  const char* name;
+  const char* position;
+  std::vector<std::string> engineLines;  // printed when the engine gets "go"
+  std::vector<std::string> toGui;        // after "go", up to a second after the "bestmove"
+  const char* toEngine;                  // the "result" command, or "" for none
+};
+
+// Test names show the case, not its bytes.
+void PrintTo(const ResultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const char* const BackRank = "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";
+
+const ResultCase resultCases[] = {
+    {"Resign",
+     "position startpos",
+     {"resign"},
+     {"info string resign", "bestmove b1a3"},
+     "result 0-1"},
+    {"ResignAsBlack",
+     "position fen 4k3/8/8/8/8/8/8/R3K3 b - - 0 1",
+     {"resign"},
+     {"info string resign", "bestmove e8d8"},
+     "result 1-0"},
+    {"ResignWithMoreWords",
+     "position startpos",
+     {"resign now", "move e2e4"},
+     {"bestmove e2e4"},
+     ""},
+    // Every Debian engine announces the result right after its mating move.
+    {"ResultAfterMatingMove",
+     BackRank,
+     {"move a1a8", "1-0 {White mates}"},
+     {"bestmove a1a8", "info string 1-0 {White mates}"},
+     "result 1-0"},
+    {"BlackMates",
+     "position fen 6k1/r7/8/8/8/8/5PPP/6K1 b - - 0 1",
+     {"move a7a1", "0-1 {Black mates}"},
+     {"bestmove a7a1", "info string 0-1 {Black mates}"},
+     "result 0-1"},
+    {"ResultInsteadOfAMove",
+     "position startpos",
+     {"0-1 {White resigns}"},
+     {"info string 0-1 {White resigns}", "bestmove b1a3"},
+     "result 0-1"},
+    {"DrawClaimInsteadOfAMove",
+     "position startpos",
+     {"1/2-1/2 {Draw by repetition}"},
+     {"info string 1/2-1/2 {Draw by repetition}", "bestmove b1a3"},
+     ""},
+    {"DrawAfterTheMove",
+     "position startpos",
+     {"move e2e4", "1/2-1/2 {Draw by repetition}"},
+     {"bestmove e2e4", "info string 1/2-1/2 {Draw by repetition}"},
+     ""},
+};
+
+class GameEnds : public testing::TestWithParam<ResultCase> {};
+
+TEST_P(GameEnds, AnswerOnlyTheOutstandingSearch) {
+  const ResultCase& c = GetParam();
+  std::string script = "on go:\n";
+  for (const std::string& line : c.engineLines) script += "  print " + line + "\n";
+  FakeEngineSession session(script);
+  ASSERT_TRUE(session.Start());
+  session.Send(c.position);
+  session.Send("go wtime 60000 btime 60000");
+  std::vector<std::string> lines;
+  std::optional<std::string> best = session.Until("bestmove ", 10s, &lines);
+  ASSERT_TRUE(best.has_value());
+  lines.push_back(*best);
+  for (const std::string& line : session.LinesWithin(1000ms)) lines.push_back(line);
+
+  std::vector<std::string> expected = {"info depth 1 score cp 1"};
+  expected.insert(expected.end(), c.toGui.begin(), c.toGui.end());
+  EXPECT_EQ(lines, expected);
+  std::vector<std::string> received = session.EngineReceived();
+  int results = static_cast<int>(std::count_if(received.begin(), received.end(),
+                                               [](auto& l) { return l.rfind("result", 0) == 0; }));
+  EXPECT_EQ(results, *c.toEngine ? 1 : 0);
+  if (*c.toEngine) {
+    EXPECT_NE(std::find(received.begin(), received.end(), c.toEngine), received.end());
+  }
+  session.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GameEnds, testing::ValuesIn(resultCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -1,0 +1,106 @@
+// kolvex in front of the scripted fake engine, for the tests of the engine's output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+class FakeEngineSession {
+ public:
+  // script: the fake engine's rules, after a "protover" rule that announces features;
+  // options: further [OPTIONS] lines of the definition file.
+  explicit FakeEngineSession(const std::string& script,
+                             const std::string& features = "setboard=1 done=1",
+                             const std::string& options = "") {
+    WriteTextFile(dir.File("engine.script"),
+                  "on protover: print feature " + features + "\n" + script + "\n");
+    WriteTextFile(dir.File("fake.eng"),
+                  "[OPTIONS]\nProgram = " + FakeEngine() + " " + dir.File("engine.script") + " " +
+                      dir.File("engine.record") + "\nInitTime = 0\nLogfile = true\n" + options);
+    kolvex = std::make_unique<Kolvex>(std::vector<std::string>{"fake.eng"}, dir.path());
+  }
+
+  // "uci" and "isready"; true when "readyok" came. before collects what came before it.
+  bool Start(std::vector<std::string>* before = nullptr) {
+    kolvex->Send("uci");
+    kolvex->Send("isready");
+    return Until("readyok", 15s, before).has_value();
+  }
+
+  void Send(const std::string& line) { kolvex->Send(line); }
+
+  // Reads lines until one that starts with prefix; the lines before it go to before.
+  std::optional<std::string> Until(const std::string& prefix, std::chrono::milliseconds timeout,
+                                   std::vector<std::string>* before = nullptr) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      std::optional<std::string> line = kolvex->ReadLine(left);
+      if (!line) return std::nullopt;
+      if (line->rfind(prefix, 0) == 0) return line;
+      if (before) before->push_back(*line);
+    }
+  }
+
+  // Everything kolvex prints within the time.
+  std::vector<std::string> LinesWithin(std::chrono::milliseconds time) {
+    std::vector<std::string> lines;
+    auto deadline = std::chrono::steady_clock::now() + time;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return lines;
+      std::optional<std::string> line = kolvex->ReadLine(left);
+      if (!line) return lines;
+      lines.push_back(*line);
+    }
+  }
+
+  // The lines the engine received so far.
+  std::vector<std::string> EngineReceived() const {
+    std::vector<std::string> received;
+    for (const std::string& line : SplitLines(ReadTextFile(dir.File("engine.record")))) {
+      if (line.rfind("recv ", 0) != 0) continue;
+      std::size_t at = line.find(' ', line.find(' ', 5) + 1);
+      received.push_back(at == std::string::npos ? "" : line.substr(at + 1));
+    }
+    return received;
+  }
+
+  std::string Log() const { return ReadTextFile(dir.File("Kolvex.log")); }
+
+  // Ends kolvex with "quit" and waits for it.
+  void Quit() {
+    kolvex->Send("quit");
+    EXPECT_EQ(kolvex->WaitExit(15s), 0);
+  }
+
+  TempDir dir;
+  std::unique_ptr<Kolvex> kolvex;
+};
+
+inline int Count(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+inline bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+}  // namespace e2e

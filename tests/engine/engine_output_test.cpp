@@ -1,0 +1,433 @@
+#include "engine/engine_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "core/channels.h"
+#include "platform/file.h"
+#include "search/search_state.h"
+
+namespace {
+
+using search::State;
+
+std::string Coordinates(const chess::Move& move) {
+  char buffer[chess::CoordinateBufferSize];
+  return move.IsEmpty() ? "" : chess::MoveToCoordinates(move, buffer);
+}
+
+// Both output channels go to files, read back after each engine line.
+class Channel {
+ public:
+  explicit Channel(const std::string& kind) {
+    std::random_device random;
+    name = (std::filesystem::temp_directory_path() /
+            ("kolvex_engine_output_" + kind + "_" + std::to_string(random())))
+               .string();
+    writeHandle = platform::OpenFile(name, true, true);
+    readHandle = platform::OpenFile(name, false, false);
+  }
+  ~Channel() {
+    platform::CloseHandle(readHandle);
+    platform::CloseHandle(writeHandle);
+    std::remove(name.c_str());
+  }
+  platform::Handle Handle() const { return writeHandle; }
+  // Everything written since the last call.
+  std::string Take() {
+    std::string text;
+    char buffer[4096];
+    long long n;
+    while ((n = platform::ReadFile(readHandle, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+
+ private:
+  std::string name;
+  platform::Handle writeHandle = platform::NoHandle;
+  platform::Handle readHandle = platform::NoHandle;
+};
+
+class EngineOutput : public testing::Test {
+ protected:
+  void SetUp() override {
+    core::SetGuiOutput(gui.Handle());
+    core::SetEngineInput(engine.Handle());
+    core::StateGuard guard(core::StateLock());
+    State = search::SearchStateRecord();
+    config::Settings = config::SettingsRecord();
+    Start(chess::StartFen, "", "");
+  }
+  void TearDown() override {
+    core::SetGuiOutput(platform::NoHandle);
+    core::TakeEngineInput();
+  }
+
+  // Both games from fen; the engine's with engineMoves, the GUI's with guiMoves. A search is
+  // outstanding.
+  void Start(const char* fen, const std::string& engineMoves, const std::string& guiMoves) {
+    core::StateGuard guard(core::StateLock());
+    Fill(State.engineGame, fen, engineMoves);
+    Fill(State.guiGame, fen, guiMoves);
+    State.searchFinished = false;
+    State.searchState = search::Thinking;
+  }
+  static void Fill(search::GameRecord& game, const char* fen, const std::string& moves) {
+    search::ClearGame(game);
+    game.start.ReadFen(fen);
+    chess::Board board = game.start;
+    std::istringstream words(moves);
+    std::string word;
+    for (int i = 0; words >> word; ++i) {
+      chess::Move move = board.ReadMove(word.c_str());
+      ASSERT_FALSE(move.IsEmpty()) << word;
+      game.moves[i] = move;
+      board.PlayMove(move);
+    }
+  }
+  // A move read on the engine's current position.
+  static chess::Move EngineMove(const char* text, const std::string& before = "") {
+    chess::Board board = State.engineGame.start;
+    std::istringstream words(before);
+    std::string word;
+    for (int i = 0; i < search::MoveCount(State.engineGame); ++i) {
+      chess::Move m = State.engineGame.moves[i];
+      board.PlayMove(m);
+    }
+    while (words >> word) {
+      chess::Move m = board.ReadMove(word.c_str());
+      board.PlayMove(m);
+    }
+    return board.ReadMove(text);
+  }
+  static void Feed(const std::string& line) { engine::HandleEngineLine(line, 0); }
+  static std::string LastEngineMove() {
+    int count = search::MoveCount(State.engineGame);
+    return count == 0 ? "" : Coordinates(State.engineGame.moves[count - 1]);
+  }
+
+  Channel gui{"gui"};
+  Channel engine{"engine"};
+};
+
+struct MoveCase {
+  const char* name;
+  const char* fen;
+  const char* engineMoves;
+  const char* pvFirst;   // read on the engine's position
+  const char* pvSecond;  // read after pvFirst
+  const char* line;
+  const char* toGui;
+  const char* ponderMove;  // "" none
+};
+
+// Test names show the case, not its bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const char* const StartPosition = chess::StartFen;
+const char* const PromotionPosition = "8/4P3/8/8/8/8/k7/7K w - - 0 1";
+
+const MoveCase moveCases[] = {
+    {"San", StartPosition, "", "", "", "move Nf3", "bestmove g1f3\n", ""},
+    {"Coordinates", StartPosition, "", "", "", "move g1f3", "bestmove g1f3\n", ""},
+    {"OldForm", StartPosition, "", "", "", "1. ... g1f3", "bestmove g1f3\n", ""},
+    {"OldFormSan", StartPosition, "e4 d5 exd5", "", "", "2. ... Qxd5", "bestmove d8d5\n", ""},
+    {"OldFormAfterDot", StartPosition, "e4", "", "", ".. ... e5", "bestmove e7e5\n", ""},
+    {"PromotionSan", PromotionPosition, "", "", "", "move e8=Q", "bestmove e7e8q\n", ""},
+    {"PromotionCoordinates", PromotionPosition, "", "", "", "move e7e8q", "bestmove e7e8q\n", ""},
+    {"PromotionImplied", PromotionPosition, "", "", "", "move e7e8", "bestmove e7e8q\n", ""},
+    {"UnderPromotion", PromotionPosition, "", "", "", "move e8N", "bestmove e7e8n\n", ""},
+    {"PonderMove", StartPosition, "", "e2e4", "e7e5", "move e2e4", "bestmove e2e4 ponder e7e5\n",
+     "e7e5"},
+    {"PonderMoveSan", StartPosition, "", "e4", "Nf6", "move e4", "bestmove e2e4 ponder g8f6\n",
+     "g8f6"},
+    {"OtherVariation", StartPosition, "", "d2d4", "d7d5", "move e2e4", "bestmove e2e4\n", ""},
+    {"FirstMoveOnly", StartPosition, "", "e2e4", "", "move e2e4", "bestmove e2e4\n", ""},
+};
+
+class EngineMoveLines : public EngineOutput, public testing::WithParamInterface<MoveCase> {};
+
+TEST_P(EngineMoveLines, ReportBestMove) {
+  const MoveCase& c = GetParam();
+  Start(c.fen, c.engineMoves, c.engineMoves);
+  State.pvFirst = EngineMove(c.pvFirst);
+  State.pvSecond = EngineMove(c.pvSecond, c.pvFirst);
+  State.hintMove = EngineMove(c.pvFirst);
+  State.statusPoll = 2;
+  State.moveNowCountdown = 3;
+  const std::string expectedFirst = Coordinates(State.pvFirst);
+  int before = search::MoveCount(State.engineGame);
+
+  Feed(c.line);
+
+  std::string toGui = c.toGui;
+  EXPECT_EQ(gui.Take(), toGui);
+  EXPECT_EQ(engine.Take(), "");
+  std::string reported = toGui.substr(9, toGui.find_first_of(" \n", 9) - 9);
+  EXPECT_EQ(search::MoveCount(State.engineGame), before + 1);
+  EXPECT_EQ(LastEngineMove(), reported);
+  EXPECT_EQ(Coordinates(State.ponderMove), c.ponderMove);
+  EXPECT_EQ(State.ponderMoveConfirmed, *c.ponderMove != '\0');
+  if (expectedFirst == reported) {
+    EXPECT_TRUE(State.pvFirst.IsEmpty());
+    EXPECT_TRUE(State.pvSecond.IsEmpty());
+  } else {
+    EXPECT_EQ(Coordinates(State.pvFirst), expectedFirst);
+  }
+  EXPECT_TRUE(State.hintMove.IsEmpty());
+  EXPECT_TRUE(State.searchFinished);
+  EXPECT_EQ(State.searchState, search::Idle);
+  EXPECT_EQ(State.statusPoll, 0);
+  EXPECT_EQ(State.moveNowCountdown, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, EngineMoveLines, testing::ValuesIn(moveCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// pvSecond from an older variation, or one that only passes the king-safety test.
+TEST_F(EngineOutput, StalePonderMoveIsNotReported) {
+  State.pvFirst = EngineMove("e2e4");
+  State.pvSecond = EngineMove("g1f3");  // White's move, not Black's
+  Feed("move e2e4");
+  EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
+  EXPECT_TRUE(State.ponderMove.IsEmpty());
+  EXPECT_FALSE(State.ponderMoveConfirmed);
+
+  Start(StartPosition, "e4 Nf6", "e4 Nf6");
+  State.pvFirst = EngineMove("d4");
+  chess::Move ownCapture;  // the e7 pawn "taking" its own knight on f6
+  ownCapture.from = 6 * 16 + 4;
+  ownCapture.to = 5 * 16 + 5;
+  ownCapture.flags = chess::Capture | chess::PawnMove;
+  ownCapture.captured = chess::BlackKnight;
+  State.pvSecond = ownCapture;
+  Feed("move d4");
+  EXPECT_EQ(gui.Take(), "bestmove d2d4\n");
+  EXPECT_TRUE(State.ponderMove.IsEmpty());
+}
+
+// A move the reader rejects: the line as it stands, then a legal move for the GUI, and the
+// engine's game is forgotten.
+TEST_F(EngineOutput, UnreadableMoveIsAnsweredWithALegalMove) {
+  for (const char* line : {"move xyz", "move e7e4", "move", "7. ..."}) {
+    Start(StartPosition, "e4", "e4");
+    Feed(line);
+    std::string expected = std::string(line).starts_with("7.") ? "move " : line;
+    // Black's first legal move in generation order.
+    EXPECT_EQ(gui.Take(), expected + "\nbestmove a7a6\n") << line;
+    EXPECT_EQ(search::MoveCount(State.engineGame), 0) << line;
+    EXPECT_TRUE(State.searchFinished);
+    EXPECT_EQ(State.searchState, search::Idle);
+  }
+}
+
+TEST_F(EngineOutput, IllegalMoveReportAnswersAnOutstandingSearch) {
+  Start(StartPosition, "e4", "e4 e5");
+  State.moveNowCountdown = 2;
+  Feed("Illegal move: e7e5");
+  EXPECT_EQ(gui.Take(), "bestmove b1a3\n");
+  EXPECT_EQ(State.moveNowCountdown, 0);
+  EXPECT_TRUE(State.searchFinished);
+  EXPECT_EQ(search::MoveCount(State.engineGame), 0);
+
+  Start(StartPosition, "e4", "e4 e5");
+  State.searchFinished = true;
+  Feed("Illegal move (no matching move): e7e5");
+  EXPECT_EQ(gui.Take(), "");
+  EXPECT_EQ(search::MoveCount(State.engineGame), 1);
+}
+
+TEST_F(EngineOutput, MisCasedMovesAreNotMoves) {
+  for (const char* line : {"MOVE e2e4", "Move e2e4", "moves e2e4"}) {
+    Feed(line);
+    EXPECT_EQ(gui.Take(), "") << line;
+    EXPECT_FALSE(State.searchFinished);
+    EXPECT_EQ(search::MoveCount(State.engineGame), 0);
+  }
+}
+
+// The adapter has already answered: the move is logged only.
+TEST_F(EngineOutput, LateMoveWithoutPingChangesNothing) {
+  State.searchFinished = true;
+  State.searchState = search::Idle;
+  State.pvFirst = EngineMove("e2e4");
+  State.pvSecond = EngineMove("e7e5", "e2e4");
+  State.moveNowCountdown = 1;
+  Feed("move e2e4");
+  EXPECT_EQ(gui.Take(), "");
+  EXPECT_EQ(search::MoveCount(State.engineGame), 0);
+  EXPECT_EQ(Coordinates(State.pvFirst), "e2e4");
+  EXPECT_TRUE(State.ponderMove.IsEmpty());
+  EXPECT_EQ(State.moveNowCountdown, 1);
+}
+
+// After the fallback's "new" and "ping 3" every answer before "pong 3" is the old game's, even
+// when the GUI has started its next search meanwhile.
+TEST_F(EngineOutput, AnswersBeforeTheAwaitedPongAreLate) {
+  State.awaitedPong = 3;
+  State.statusPoll = 1;
+  for (const char* line :
+       {"move e2e4", "1-0 {White mates}", "resign", "Hint: e2e4", "9 156 84 591 Nf3 Nf6",
+        "stat01: 95 890 7 12 30 Nf3", "Illegal move: e2e4", "pong 2", "pong 30"}) {
+    Feed(line);
+    EXPECT_EQ(gui.Take(), "") << line;
+    EXPECT_EQ(engine.Take(), "") << line;
+  }
+  EXPECT_FALSE(State.searchFinished);
+  EXPECT_FALSE(State.gameEndedByEngine);
+  EXPECT_TRUE(State.pvFirst.IsEmpty());
+  EXPECT_TRUE(State.hintMove.IsEmpty());
+  EXPECT_EQ(State.statusPoll, 1);
+  EXPECT_EQ(search::MoveCount(State.engineGame), 0);
+
+  Feed("pong 3");
+  EXPECT_EQ(State.awaitedPong, 0);
+  Feed("move e2e4");
+  EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
+}
+
+TEST_F(EngineOutput, MoveIsReportedWhenTheEngineGameIsFull) {
+  const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  chess::Board board = State.engineGame.start;
+  for (int i = 0; i < search::MaxGameMoves; ++i) {
+    chess::Move move = board.ReadMove(shuffle[i % 4]);
+    State.engineGame.moves[i] = move;
+    board.PlayMove(move);
+  }
+  Feed("move e2e4");
+  EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
+  EXPECT_EQ(search::MoveCount(State.engineGame), search::MaxGameMoves);
+  EXPECT_EQ(Coordinates(State.engineGame.moves[search::MaxGameMoves - 1]), "f6g8");
+  EXPECT_TRUE(State.searchFinished);
+}
+
+TEST_F(EngineOutput, HintConfirmsOrDropsThePonderMove) {
+  State.pvFirst = EngineMove("e2e4");
+  State.pvSecond = EngineMove("e7e5", "e2e4");
+  Feed("move e2e4");
+  EXPECT_EQ(gui.Take(), "bestmove e2e4 ponder e7e5\n");
+  Feed("Hint: e7e5");
+  EXPECT_TRUE(State.ponderMoveConfirmed);
+  EXPECT_EQ(Coordinates(State.hintMove), "e7e5");
+  Feed("Hint: d5");
+  EXPECT_FALSE(State.ponderMoveConfirmed);
+  EXPECT_EQ(Coordinates(State.hintMove), "d7d5");
+  Feed("Hint: Nf3");  // not a move of the side to move
+  EXPECT_TRUE(State.hintMove.IsEmpty());
+  EXPECT_EQ(gui.Take(), "");
+  EXPECT_EQ(engine.Take(), "");
+}
+
+struct GameEndCase {
+  const char* name;
+  const char* guiMoves;
+  bool outstanding;
+  const char* line;
+  const char* toGui;
+  const char* toEngine;
+  bool gameEnded;
+};
+
+void PrintTo(const GameEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const GameEndCase gameEndCases[] = {
+    {"ResignWhiteToMove", "", true, "resign", "info string resign\nbestmove b1a3\n", "result 0-1\n",
+     true},
+    {"ResignBlackToMove", "e4", true, "resign", "info string resign\nbestmove a7a6\n",
+     "result 1-0\n", true},
+    {"ResignAfterAnswer", "", false, "resign", "info string resign\n", "result 0-1\n", true},
+    {"ResignWithWords", "", true, "resign now", "", "", false},
+    {"WhiteWins", "", false, "1-0 {White mates}", "info string 1-0 {White mates}\n", "result 1-0\n",
+     true},
+    {"BlackWinsOutstanding", "", true, "0-1 {Black mates}",
+     "info string 0-1 {Black mates}\nbestmove b1a3\n", "result 0-1\n", true},
+    {"Draw", "", false, "1/2-1/2 {Draw by repetition}",
+     "info string 1/2-1/2 {Draw by repetition}\n", "", false},
+    {"DrawInsteadOfAMove", "", true, "1/2-1/2 {Draw by repetition}",
+     "info string 1/2-1/2 {Draw by repetition}\nbestmove b1a3\n", "", false},
+};
+
+class GameEndLines : public EngineOutput, public testing::WithParamInterface<GameEndCase> {};
+
+TEST_P(GameEndLines, Report) {
+  const GameEndCase& c = GetParam();
+  Start(StartPosition, c.guiMoves, c.guiMoves);
+  State.searchFinished = !c.outstanding;
+  State.statusPoll = 2;
+  State.hintMove = EngineMove("Nf3");
+  bool decisive = c.gameEnded;
+  Feed(c.line);
+  EXPECT_EQ(gui.Take(), c.toGui);
+  EXPECT_EQ(engine.Take(), c.toEngine);
+  EXPECT_EQ(State.gameEndedByEngine, c.gameEnded);
+  if (*c.toGui) {
+    EXPECT_EQ(State.searchState, search::Idle);
+    EXPECT_EQ(State.statusPoll, 0);
+    EXPECT_TRUE(State.searchFinished);
+    EXPECT_EQ(State.hintMove.IsEmpty(), decisive);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, GameEndLines, testing::ValuesIn(gameEndCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Every Debian engine announces the result right after its mating move: one "bestmove" only.
+TEST_F(EngineOutput, ResultAfterMatingMoveGivesOneBestMove) {
+  Start("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "", "");
+  Feed("move a1a8");
+  Feed("1-0 {White mates}");
+  EXPECT_EQ(gui.Take(), "bestmove a1a8\ninfo string 1-0 {White mates}\n");
+  EXPECT_EQ(engine.Take(), "result 1-0\n");
+}
+
+TEST_F(EngineOutput, ThinkingOnlyWhileASearchRuns) {
+  State.searchFinished = true;
+  Feed("9 156 84 591 Nf3 Nf6 c4");
+  Feed("stat01: 95 890 7 12 30 Nf3");
+  EXPECT_EQ(gui.Take(), "");
+  EXPECT_EQ(State.searchState, search::Thinking);
+
+  State.searchFinished = false;
+  State.statusPoll = 1;
+  State.depthLimit = 8;
+  Feed("   9 156 84 591 Nf3 Nf6 c4");
+  EXPECT_EQ(gui.Take(), "info depth 9 score cp 156 time 840 nodes 591 nps 703 pv g1f3 g8f6 c2c4\n");
+  EXPECT_EQ(engine.Take(), "?\n");
+  EXPECT_EQ(Coordinates(State.pvFirst), "g1f3");
+  EXPECT_EQ(Coordinates(State.pvSecond), "g8f6");
+  EXPECT_EQ(State.statusPoll, 2);
+  Feed("stat01: 95 890 7 12 30 Nf3");
+  EXPECT_EQ(gui.Take(),
+            "info time 950 nodes 890 nps 936 depth 7 currmovenumber 18 currmove g1f3\n");
+  Feed("Error (unknown command): ?");
+  Feed("tellics say hello");
+  EXPECT_EQ(gui.Take(), "");
+}
+
+// The variation is read on the engine's position, which follows every change of engineGame.
+TEST_F(EngineOutput, ThinkingReadsTheEnginePosition) {
+  Start(StartPosition, "e4", "e4");
+  Feed("5 10 1 100 e5 Nf3");
+  EXPECT_EQ(gui.Take(), "info depth 5 score cp 10 time 10 nodes 100 nps 10000 pv e7e5 g1f3\n");
+  Fill(State.engineGame, StartPosition, "");
+  Feed("5 10 1 100 e5 Nf3");
+  EXPECT_EQ(gui.Take(), "info depth 5 score cp 10 time 10 nodes 100 nps 10000 pv g1f3\n");
+  Fill(State.engineGame, StartPosition, "d4 d5");
+  Feed("5 10 1 100 c4");
+  EXPECT_EQ(gui.Take(), "info depth 5 score cp 10 time 10 nodes 100 nps 10000 pv c2c4\n");
+}
+
+}  // namespace

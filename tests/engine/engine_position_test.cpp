@@ -1,0 +1,81 @@
+#include "engine/engine_position.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/adapter_state.h"
+#include "search/search_state.h"
+
+namespace {
+
+// The plain rebuild the cached position must always agree with.
+chess::Board Rebuilt(const search::GameRecord& game) {
+  chess::Board board = game.start;
+  for (int i = 0; i < search::MaxGameMoves && !game.moves[i].IsEmpty(); ++i) {
+    chess::Move move = game.moves[i];
+    board.PlayMove(move);
+  }
+  return board;
+}
+
+void ClearMoves(search::GameRecord& game) {
+  for (chess::Move& move : game.moves) move.Clear();
+}
+
+void SetMoves(search::GameRecord& game, const std::vector<std::string>& moves) {
+  ClearMoves(game);
+  chess::Board board = game.start;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    chess::Move move = board.ReadMove(moves[i].c_str());
+    ASSERT_FALSE(move.IsEmpty()) << moves[i];
+    game.moves[i] = move;
+    board.PlayMove(move);
+  }
+}
+
+void ExpectCurrent() {
+  const chess::Board& cached = engine::EnginePosition();
+  chess::Board plain = Rebuilt(search::State.engineGame);
+  EXPECT_EQ(cached.Compare(plain), 0);
+  EXPECT_EQ(cached.halfmoveClock, plain.halfmoveClock);
+}
+
+// Every way the search control changes engineGame: growth, take-backs, a replaced move, a new
+// game and a new start position.
+TEST(EnginePosition, FollowsEveryChangeOfTheEngineGame) {
+  core::StateGuard guard(core::StateLock());
+  search::GameRecord& game = search::State.engineGame;
+  search::ClearGame(game);
+  ExpectCurrent();
+  game.start.ReadFen(chess::StartFen);
+  ExpectCurrent();
+
+  SetMoves(game, {"e4", "e5", "Nf3"});
+  ExpectCurrent();
+  SetMoves(game, {"e4", "e5", "Nf3", "Nc6", "Bb5"});
+  ExpectCurrent();
+  game.moves[4].Clear();  // undo
+  game.moves[3].Clear();
+  ExpectCurrent();
+  SetMoves(game, {"e4", "e5", "Nc3"});  // the last move replaced
+  ExpectCurrent();
+  SetMoves(game, {"d4"});
+  ExpectCurrent();
+  ClearMoves(game);
+  ExpectCurrent();
+
+  game.start.ReadFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
+  ExpectCurrent();
+  SetMoves(game, {"Ra8"});
+  ExpectCurrent();
+  ClearMoves(game);
+  game.start.ReadFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 b - - 0 1");  // same squares, other side
+  ExpectCurrent();
+  EXPECT_EQ(engine::EnginePosition().sideToMove, chess::Black);
+
+  search::ClearGame(game);
+}
+
+}  // namespace
