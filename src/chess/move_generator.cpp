@@ -385,6 +385,26 @@ int MoveGenerator::GenerateLegalCaptures(BoardBase& board, MoveList& list) {
   return list.count;
 }
 
+namespace {
+
+// The rook's hop for each castling destination of the king: c1, g1, c8, g8.
+struct RookHop {
+  int kingTo, rookFrom, rookTo;
+};
+constexpr RookHop RookHops[] = {{2, 0, 3}, {6, 7, 5}, {114, 112, 115}, {118, 119, 117}};
+
+void MoveCastlingRook(std::int32_t* sq, int kingTo, bool takeBack) {
+  for (const RookHop& hop : RookHops) {
+    if (hop.kingTo != kingTo) continue;
+    const int from = takeBack ? hop.rookTo : hop.rookFrom;
+    const int to = takeBack ? hop.rookFrom : hop.rookTo;
+    sq[to] = sq[from];
+    sq[from] = Empty;
+  }
+}
+
+}  // namespace
+
 void MoveGenerator::MakeMove(BoardBase& board, Move& move) {
   std::int32_t* sq = board.squares;
   const int side = board.sideToMove == Black ? 1 : 0;
@@ -407,28 +427,7 @@ void MoveGenerator::MakeMove(BoardBase& board, Move& move) {
     }
   }
 
-  if (move.flags & Castle) {
-    switch (to) {
-      case 2:
-        sq[3] = sq[0];
-        sq[0] = Empty;
-        break;
-      case 6:
-        sq[5] = sq[7];
-        sq[7] = Empty;
-        break;
-      case 114:
-        sq[115] = sq[112];
-        sq[112] = Empty;
-        break;
-      case 118:
-        sq[117] = sq[119];
-        sq[119] = Empty;
-        break;
-      default:
-        break;
-    }
-  }
+  if (move.flags & Castle) MoveCastlingRook(sq, to, false);
 
   board.halfmoveClock = (move.flags & (Capture | PawnMove)) ? 0 : board.halfmoveClock + 1;
 
@@ -462,28 +461,7 @@ void MoveGenerator::UnmakeMove(BoardBase& board, const Move& move) {
     sq[to] = Empty;
   }
   if (move.flags & Promotion) sq[from] = blackToMove ? WhitePawn : BlackPawn;
-  if (move.flags & Castle) {
-    switch (to) {
-      case 2:
-        sq[0] = sq[3];
-        sq[3] = Empty;
-        break;
-      case 6:
-        sq[7] = sq[5];
-        sq[5] = Empty;
-        break;
-      case 114:
-        sq[112] = sq[115];
-        sq[115] = Empty;
-        break;
-      case 118:
-        sq[119] = sq[117];
-        sq[117] = Empty;
-        break;
-      default:
-        break;
-    }
-  }
+  if (move.flags & Castle) MoveCastlingRook(sq, to, true);
   board.epSquare = move.savedEpSquare;
   board.castling = move.savedCastling;
   board.halfmoveClock = move.savedHalfmoveClock;

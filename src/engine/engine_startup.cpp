@@ -145,8 +145,10 @@ void ApplyFeature(const std::string& name, const std::string& value,
 bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
                             const std::string& hashCommand, std::int64_t hash, std::string& out) {
   out = platform::Trim(program);
-  if (hashOnCommandline && IsSet(hashCommand))
-    out += " " + platform::FillTemplate(hashCommand, true, hash, "", MaxHashText);
+  if (hashOnCommandline && IsSet(hashCommand)) {
+    out += ' ';
+    out += platform::FillTemplate(hashCommand, true, hash, "", MaxHashText);
+  }
   return out.size() <= MaxCommandLine;
 }
 

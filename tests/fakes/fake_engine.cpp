@@ -7,12 +7,12 @@
 // clock (CLOCK_MONOTONIC on Linux), so that tests can measure the adapter's timing and
 // correlate it with their own clock:
 //
-//   start REL ABS pid=PID nice=N cwd=DIR   written once at launch (on Windows
-//                                      "pid=PID class=C thread=T cwd=DIR": the priority class
-//                                      and main-thread priority)
-//   facts REL ABS pid=PID nice=N cwd=DIR   the same facts again, written by the action "facts"
-//   recv REL ABS TEXT                  one per line received (line feed removed)
-//   eof REL ABS                        standard input closed
+//   start REL ABS pid=PID nice=N cwd=DIR    written once at launch (on Windows
+//                                       "pid=PID class=C thread=T cwd=DIR": the priority class
+//                                       and main-thread priority)
+//   facts REL ABS pid=PID nice=N cwd=DIR    the same facts again, written by the action "facts"
+//   recv REL ABS TEXT                       one per line received (line feed removed)
+//   eof REL ABS                             standard input closed
 //
 // The script is a text file of lines; "#" starts a comment line, blank lines are ignored.
 //
