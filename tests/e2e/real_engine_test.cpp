@@ -125,6 +125,8 @@ class Adapter {
 class RealEngine : public testing::TestWithParam<EngineCase> {
  protected:
   void SetUp() override {
+    if (e2e::UnderWine())
+      GTEST_SKIP() << "Debian's engines are Linux programs; the Windows build runs Windows engines";
     if (!std::filesystem::exists(GetParam().program) ||
         !std::filesystem::exists("/usr/games/stockfish"))
       GTEST_SKIP() << "engine not installed";
