@@ -10,9 +10,8 @@ Handle OpenFile(const std::string& name, bool write, bool create) {
   if (name.empty()) return NoHandle;
   // Others may read the file meanwhile, not write it. A directory does not open without
   // FILE_FLAG_BACKUP_SEMANTICS, so it is refused like a missing file.
-  HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
-                         FILE_SHARE_READ, nullptr,
-                         static_cast<DWORD>(create ? OPEN_ALWAYS : OPEN_EXISTING),
+  HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ,
+                         nullptr, static_cast<DWORD>(create ? OPEN_ALWAYS : OPEN_EXISTING),
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   return h == INVALID_HANDLE_VALUE ? NoHandle : reinterpret_cast<Handle>(h);
 }
@@ -28,8 +27,12 @@ std::int64_t SeekFile(Handle h, std::int64_t offset, bool toEnd) {
   return (static_cast<std::int64_t>(high) << 32) | at;
 }
 
-long long ReadFile(Handle h, char* buffer, std::size_t n) { return ReadBytes(h, buffer, n); }
+long long ReadFile(Handle h, char* buffer, std::size_t n) {
+  return ReadBytes(h, buffer, n);
+}
 
-bool WriteFile(Handle h, const char* data, std::size_t n) { return WriteAll(h, data, n); }
+bool WriteFile(Handle h, const char* data, std::size_t n) {
+  return WriteAll(h, data, n);
+}
 
 }  // namespace platform

@@ -25,12 +25,18 @@ namespace platform {
 
 namespace {
 
-HANDLE Native(Handle h) { return reinterpret_cast<HANDLE>(h); }
+HANDLE Native(Handle h) {
+  return reinterpret_cast<HANDLE>(h);
+}
 
 // GetStdHandle gives null for a process without that handle.
-bool IsValid(Handle h) { return h != NoHandle && h != 0; }
+bool IsValid(Handle h) {
+  return h != NoHandle && h != 0;
+}
 
-DWORD Chunk(std::size_t n) { return static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)); }
+DWORD Chunk(std::size_t n) {
+  return static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+}
 
 long long ReadOnce(Handle h, char* buffer, std::size_t n) {
   DWORD got = 0;
@@ -210,7 +216,9 @@ bool ReadCancel::IsSignalled() const {
   return IsValid(readEnd_) && WaitForSingleObject(Native(readEnd_), 0) == WAIT_OBJECT_0;
 }
 
-Handle ReadCancel::WaitHandle() const { return readEnd_; }
+Handle ReadCancel::WaitHandle() const {
+  return readEnd_;
+}
 
 long long ReadBytes(Handle h, char* buffer, std::size_t n, const ReadCancel* cancel) {
   if (!IsValid(h) || n == 0) return ReadError;
@@ -271,9 +279,13 @@ Handle Standard(DWORD which) {
 
 }  // namespace
 
-Handle StdInput() { return Standard(STD_INPUT_HANDLE); }
+Handle StdInput() {
+  return Standard(STD_INPUT_HANDLE);
+}
 
-Handle StdOutput() { return Standard(STD_OUTPUT_HANDLE); }
+Handle StdOutput() {
+  return Standard(STD_OUTPUT_HANDLE);
+}
 
 // A write to a pipe without a reader already fails with ERROR_NO_DATA here; there is no signal.
 void IgnoreBrokenPipes() {}

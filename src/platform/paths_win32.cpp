@@ -36,6 +36,8 @@ std::vector<std::string> ProgramFileCandidates(const std::string& path) {
   return {hasExe ? path : path + ".exe"};
 }
 
-char PathSeparator() { return '\\'; }
+char PathSeparator() {
+  return '\\';
+}
 
 }  // namespace platform

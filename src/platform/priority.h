@@ -31,15 +31,17 @@ int NiceOffsetOfThreadPriority(std::int32_t threadPriority);
 // The one nice value that carries both, clamped to -20..19.
 int NiceOfClassAndThread(std::uint32_t priorityClass, std::int32_t threadPriority);
 
-// The adapter's class (its main thread's nice value, read back as the nearest class).
+// The adapter's class (on POSIX its main thread's nice value, read back as the nearest class).
 std::uint32_t AdapterPriorityClass();
 // Sets the adapter's class; a refused change is ignored.
 void SetAdapterPriorityClass(std::uint32_t priorityClass);
-// The adapter's main-thread priority; its class already carries it, so it reads as normal.
+// The adapter's main-thread priority; on POSIX its class already carries it, so it reads as
+// normal.
 std::int32_t MainThreadPriority();
-// Nothing to do where the class is the main thread's only priority.
+// Sets it; nothing to do where the class is the main thread's only priority (POSIX).
 void SetMainThreadPriority(std::int32_t threadPriority);
-// Gives a child the class and main-thread priority (one nice value); refusals are ignored.
+// Gives a child the class and main-thread priority (on POSIX one nice value); refusals are
+// ignored.
 void SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority);
 
 }  // namespace platform

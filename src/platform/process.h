@@ -21,7 +21,8 @@ bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& wo
 
 // The file that running program would execute: a name with a separator is resolved against
 // currentDirectory when relative, one without is looked up on searchPath (":"-separated, an
-// empty entry meaning currentDirectory). Empty when nothing executable is found.
+// empty entry meaning currentDirectory). Empty when nothing executable is found. POSIX only:
+// on Windows the system's own search finds the program.
 std::string ResolveProgram(const std::string& program, const std::string& searchPath,
                            const std::string& currentDirectory);
 

@@ -152,9 +152,9 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   // the system's own search.
   std::string line = commandLine;
   PROCESS_INFORMATION info{};
-  const BOOL created = CreateProcessA(
-      nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup.StartupInfo, &info);
+  const BOOL created = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(),
+                                      &startup.StartupInfo, &info);
   // Only the child holds its ends now, so the output pipe breaks when the child exits.
   CloseAll({inputRead, outputWrite});
   if (!created) {
@@ -173,7 +173,9 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   return true;
 }
 
-bool TryReapProcess(ProcessId id) { return WaitForProcessExit(id, 0); }
+bool TryReapProcess(ProcessId id) {
+  return WaitForProcessExit(id, 0);
+}
 
 bool WaitForProcessExit(ProcessId id, int timeoutMs) {
   std::shared_ptr<Child> child = FindChild(id);

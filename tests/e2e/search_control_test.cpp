@@ -22,10 +22,10 @@ class Session {
  public:
   explicit Session(const std::string& script, const std::string& options = "") {
     e2e::WriteTextFile(dir_.File("engine.script"), script);
-    e2e::WriteTextFile(dir_.File("Kolvex.eng"),
-                       "[OPTIONS]\nProgram = " + e2e::FakeEngine() + " " +
-                           dir_.File("engine.script") + " " + dir_.File("engine.record") +
-                           "\nInitTime = 0\n" + options);
+    e2e::WriteTextFile(dir_.File("Kolvex.eng"), "[OPTIONS]\nProgram = " + e2e::FakeEngine() + " " +
+                                                    dir_.File("engine.script") + " " +
+                                                    dir_.File("engine.record") +
+                                                    "\nInitTime = 0\n" + options);
     kolvex_ = std::make_unique<e2e::Kolvex>(std::vector<std::string>{}, dir_.path());
     kolvex_->Send("isready");
     started_ =

@@ -36,7 +36,8 @@ TEST_F(EngineProcessTest, PrioritiesAreRecordedWhileNoEngineRuns) {
 TEST_F(EngineProcessTest, LaunchesInTheProgramsDirectoryAndClosesFromTwoThreads) {
   fs::create_directories(dir_ / "bin");
   // The copy keeps the program's suffix (".exe" on Windows), which the command line leaves out.
-  const fs::path copy = dir_ / "bin" / ("fake_engine" + fs::path(KOLVEX_FAKE_ENGINE).extension().string());
+  const fs::path copy =
+      dir_ / "bin" / ("fake_engine" + fs::path(KOLVEX_FAKE_ENGINE).extension().string());
   fs::copy_file(KOLVEX_FAKE_ENGINE, copy);
   fs::permissions(copy, fs::perms::owner_all, fs::perm_options::add);
   std::string script = WriteFileBytes("script.txt", "\n");

@@ -25,8 +25,7 @@ TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
   EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
   EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
   std::string record = ReadFileBytes(PathOf("record.txt"));
-  EXPECT_NE(record.find(" nice=19 cwd=" + PathOf("work dir") + "\n"), std::string::npos)
-      << record;
+  EXPECT_NE(record.find(" nice=19 cwd=" + PathOf("work dir") + "\n"), std::string::npos) << record;
   platform::CloseHandle(child.inputWrite);
   platform::CloseHandle(child.outputRead);
 }
@@ -85,7 +84,7 @@ TEST_F(ResolveProgramTest, FindsExecutablesOnThePathOrBesideUs) {
   };
   const Case cases[] = {
       {"tool", path, "/", root + "/bin/tool"},
-      {"tool", "other:bin", root, root + "/bin/tool"},  // relative entries
+      {"tool", "other:bin", root, root + "/bin/tool"},    // relative entries
       {"tool", ":x", root + "/bin", root + "/bin/tool"},  // an empty entry is "here"
       {"tool", root + "/other", "/", ""},
       {"ro", path, "/", ""},

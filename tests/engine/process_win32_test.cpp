@@ -34,9 +34,9 @@ TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
 TEST_F(ProcessTest, QuotedWordsReachTheProgramWhole) {
   std::string script = Script("my script.txt", "at-start: print started\n");
   platform::ChildProcess child;
-  ASSERT_TRUE(platform::StartProcess("\"" + std::string(KOLVEX_FAKE_ENGINE) + "\" \"" + script +
-                                         "\"",
-                                     "", platform::NormalPriorityClass, child));
+  ASSERT_TRUE(
+      platform::StartProcess("\"" + std::string(KOLVEX_FAKE_ENGINE) + "\" \"" + script + "\"", "",
+                             platform::NormalPriorityClass, child));
   EXPECT_EQ(ReadOutput(child.outputRead, 5000, "\n").text, "started\n");
   Finish(child);
 }

@@ -47,7 +47,7 @@ inline Facts ReadFacts(const std::string& line, std::istringstream& words) {
 struct Record {
   bool started = false;
   int pid = 0;
-  int nice = 0;  // at launch
+  int nice = 0;                 // at launch
   long long priorityClass = 0;  // at launch, Windows only
   int threadPriority = 0;       // at launch, Windows only
   std::string cwd;
