@@ -1,6 +1,7 @@
 #include "search/time_control.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "config/settings.h"
@@ -63,15 +64,15 @@ LevelDecision ChooseLevel(const LevelInputs& in) {
       out.restart = true;
       return out;
     }
-    out.command = "level " + std::to_string(mps) + " ";
+    char text[64];
     if (base == 0) {
-      out.command += "0:";
-      if (seconds < 10) out.command += '0';
-      out.command += std::to_string(seconds);
+      std::snprintf(text, sizeof text, "level %d 0:%02d %d", static_cast<int>(mps),
+                    static_cast<int>(seconds), static_cast<int>(inc));
     } else {
-      out.command += std::to_string(base);
+      std::snprintf(text, sizeof text, "level %d %d %d", static_cast<int>(mps),
+                    static_cast<int>(base), static_cast<int>(inc));
     }
-    out.command += " " + std::to_string(inc);
+    out.command = text;
   }
   out.record = true;
   out.recorded.mps = mps;
