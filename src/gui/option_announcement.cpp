@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "config/engine_definition.h"
 #include "config/settings.h"
 #include "core/adapter_state.h"
 #include "core/channels.h"
 #include "core/traffic_log.h"
+#include "gui/gui_text.h"
 
 namespace gui {
 
@@ -15,13 +17,7 @@ namespace {
 
 using config::Settings;
 
-// An option line is a 256-byte buffer with its terminator.
-constexpr std::size_t OptionLineLimit = 255;
-
-void SendOptionLine(std::string line) {
-  if (line.size() > OptionLineLimit) line.resize(OptionLineLimit);
-  core::SendToGui(line);
-}
+void SendOptionLine(std::string line) { core::SendToGui(CutToLineLimit(std::move(line))); }
 
 const char* Flag(bool value) {
   return value ? "true" : "false";
@@ -108,10 +104,10 @@ std::string EngineOptionLine(const config::EngineOption& option) {
       return line + "string default " + option.defaultText;
     case config::OptionType::Combo:
       line += "combo default " + option.defaultText;
-      if (line.size() > OptionLineLimit) line.resize(OptionLineLimit);
+      line = CutToLineLimit(std::move(line));
       // Only whole choices: a cut one would be a choice the engine does not have.
       for (const std::string& choice : config::ComboChoices(option.minText)) {
-        if (line.size() + 5 + choice.size() > OptionLineLimit) break;
+        if (line.size() + 5 + choice.size() > LineLimit) break;
         line += " var " + choice;
       }
       return line;
