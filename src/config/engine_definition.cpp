@@ -22,16 +22,9 @@ std::vector<std::string> visibleOptions;
 
 enum class Section { None, Engine, Options, Extras };
 
-// The non-empty runs of bytes other than the delimiter, in one pass.
-std::vector<std::string> SplitFields(std::string_view text, char delimiter) {
+std::vector<std::string> SplitFields(std::string_view text, const char* delimiter) {
   std::vector<std::string> fields;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = text.find(delimiter, i);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > i) fields.emplace_back(text.substr(i, end - i));
-    i = end + 1;
-  }
+  for (std::string_view field : platform::Tokens(text, delimiter)) fields.emplace_back(field);
   return fields;
 }
 
@@ -104,7 +97,7 @@ bool ParseOptionType(const std::string& text, OptionType& type) {
 }  // namespace
 
 std::vector<std::string> ComboChoices(const std::string& minText) {
-  return SplitFields(minText, '|');
+  return SplitFields(minText, "|");
 }
 
 bool ReadEngineDefinition(const std::string& fileName) {
@@ -125,7 +118,7 @@ bool ReadEngineDefinition(const std::string& fileName) {
 }
 
 bool DeclareEngineOption(const std::string& key, const std::string& value) {
-  std::vector<std::string> fields = SplitFields(value, '|');
+  std::vector<std::string> fields = SplitFields(value, "|");
   EngineOption option;
   if (key.empty() || fields.size() < 2 || !ParseOptionType(fields[1], option.type)) return false;
   // A cut template could lose its placeholder or send half a command: refuse it instead.
@@ -168,7 +161,7 @@ bool DeclareEngineOption(const std::string& key, const std::string& value) {
 void AddVisibleOptions(const std::string& value) {
   core::StateGuard guard(core::StateLock());
   visibleListGiven = true;
-  for (const std::string& item : SplitFields(value, ',')) {
+  for (const std::string& item : SplitFields(value, ",")) {
     std::string name = platform::Trim(item);
     if (!name.empty()) visibleOptions.push_back(std::move(name));
   }

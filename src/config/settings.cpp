@@ -24,23 +24,6 @@ constexpr std::size_t TextValueLimit = 255;      // InitString and HashCommand, 
 constexpr std::size_t OptionCommandLimit = 255;  // a formatted engine-option command
 constexpr std::size_t HashCommandLimit = 79;     // a formatted hash command
 
-bool IsWhiteSpace(char c) {
-  return platform::CharInSet(c, platform::WhiteSpace);
-}
-
-// All white-space separated words in one pass (a 1 MB line must not cost a scan per word).
-std::vector<std::string_view> SplitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsWhiteSpace(line[i])) ++i;
-    std::size_t start = i;
-    while (i < line.size() && !IsWhiteSpace(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
 std::string JoinWords(const std::vector<std::string_view>& words, std::size_t from,
                       std::size_t to) {
   std::string joined;
@@ -199,7 +182,7 @@ bool EngineRuns() {
 }
 
 void HandleSetOption(const std::string& line) {
-  std::vector<std::string_view> words = SplitWords(line);
+  std::vector<std::string_view> words = platform::Tokens(line);
   if (words.size() < 3) return;
   std::size_t valueWord = 2;
   while (valueWord < words.size() && words[valueWord] != "value") ++valueWord;

@@ -71,20 +71,6 @@ void SetLevelInForce() {
   search::State.levelInForce = search::Level{0, 5, 0};
 }
 
-// The words of a line, as platform::Token finds them one by one.
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (true) {
-    i = line.find_first_not_of(platform::WhiteSpace, i);
-    if (i == std::string_view::npos) return words;
-    std::size_t end = line.find_first_of(platform::WhiteSpace, i);
-    if (end == std::string_view::npos) end = line.size();
-    words.push_back(line.substr(i, end - i));
-    i = end;
-  }
-}
-
 // "1" and "0" set a flag; any other value leaves it.
 void ReadFlag(const std::string& value, bool& flag) {
   if (value == "1")
@@ -206,7 +192,7 @@ bool StartEngine() {
 }
 
 void HandleFeatureLine(const std::string& line) {
-  const std::vector<std::string_view> words = Words(line);
+  const std::vector<std::string_view> words = platform::Tokens(line);
   std::string name;  // a word without "=" is answered with the name before it
   for (std::size_t i = 1; i < words.size(); ++i) {
     std::string_view word = words[i];

@@ -18,7 +18,7 @@ constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
 
 bool IsWhiteSpace(char c) {
-  return c != '\0' && std::strchr(platform::WhiteSpace, c) != nullptr;
+  return platform::CharInSet(c, platform::WhiteSpace);
 }
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -43,8 +43,8 @@ class WordCursor {
   std::string_view rest;
 };
 
-// ReadMove wants a terminated text and looks at no more than its first 19 bytes (a longer text
-// is cut to 18), so a copy of up to 20 bytes reads the same as the whole word.
+// ReadMove wants a terminated text and looks at no more than its first 18 bytes, so a copy of
+// up to 20 bytes reads the same as the whole word.
 chess::Move ReadWord(const chess::Board& board, std::string_view word) {
   char text[21];
   std::size_t length = word.size() < 20 ? word.size() : 20;

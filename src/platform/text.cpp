@@ -60,6 +60,19 @@ std::string Token(std::string_view text, int index, const char* delimiters) {
   return std::string(text.substr(start, at - start));
 }
 
+std::vector<std::string_view> Tokens(std::string_view text, const char* delimiters) {
+  const char* set = delimiters != nullptr ? delimiters : WhiteSpace;
+  std::vector<std::string_view> tokens;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsDelimiter(text[at], set)) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !IsDelimiter(text[at], set)) ++at;
+    if (at > start) tokens.push_back(text.substr(start, at - start));
+  }
+  return tokens;
+}
+
 std::string Trim(std::string_view text) {
   std::size_t first = 0;
   std::size_t last = text.size();

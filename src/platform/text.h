@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,10 @@ inline constexpr const char* WhiteSpace = " \t\n\r\v\f";
 // The index-th token (from 1; index <= 1 gives the first) of text, a token being a maximal run
 // of bytes not in delimiters (nullptr: white space). Empty when there are fewer tokens.
 std::string Token(std::string_view text, int index, const char* delimiters = nullptr);
+
+// Every token of text in order, as Token finds them one by one, in a single pass (a long line
+// must not cost a scan per word). The views point into text.
+std::vector<std::string_view> Tokens(std::string_view text, const char* delimiters = nullptr);
 
 // Text without leading and trailing white space.
 std::string Trim(std::string_view text);

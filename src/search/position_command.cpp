@@ -7,7 +7,6 @@
 #include "core/adapter_state.h"
 #include "platform/text.h"
 #include "search/search_state.h"
-#include "search/words.h"
 
 namespace search {
 
@@ -27,7 +26,7 @@ bool IsEpWord(std::string_view w) {
 
 void ReadPositionCommand(const std::string& line, GameRecord& record) {
   ClearGame(record);
-  const std::vector<std::string_view> words = SplitWords(line);
+  const std::vector<std::string_view> words = platform::Tokens(line);
   const std::size_t count = words.size();
   auto word = [&](std::size_t i) { return i < count ? words[i] : std::string_view(); };
 

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "search/words.h"
 
 namespace search {
 
 SearchParams ReadSearchParams(const std::string& line) {
   SearchParams p;
-  const std::vector<std::string_view> words = SplitWords(line);
+  const std::vector<std::string_view> words = platform::Tokens(line);
   std::size_t next = 1;
   auto value = [&]() -> std::int64_t {
     return next < words.size() ? platform::ReadInt64(words[next++]) : 0;

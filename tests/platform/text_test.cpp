@@ -186,3 +186,28 @@ TEST(Text, FillTemplateCutsHugeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tokens gives, in one pass, exactly the tokens Token finds one by one.
+TEST(TokensTest, AgreeWithTokenForEveryIndex) {
+  struct Case {
+    std::string text;
+    const char* delimiters;
+  };
+  const Case cases[] = {
+      {"  go   depth  5 ", nullptr}, {"", nullptr},     {"x", "|"},
+      {"cmd||spin|1|0|9|", "|"},     {" , a,,b ,", ","}, {std::string("a\0b c", 5), nullptr},
+      {"\t\v\f\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> tokens = platform::Tokens(c.text, c.delimiters);
+    for (int i = 1; i <= static_cast<int>(tokens.size()) + 1; ++i) {
+      std::string expected = platform::Token(c.text, i, c.delimiters);
+      std::string got = i <= static_cast<int>(tokens.size()) ? std::string(tokens[i - 1]) : "";
+      EXPECT_EQ(got, expected) << "text '" << c.text << "' index " << i;
+    }
+  }
+}
+
+}  // namespace
