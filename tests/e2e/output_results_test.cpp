@@ -78,13 +78,8 @@ TEST_P(GameEnds, AnswerOnlyTheOutstandingSearch) {
   for (const std::string& line : c.engineLines) script += "  print " + line + "\n";
   FakeEngineSession session(script);
   ASSERT_TRUE(session.Start());
-  session.Send(c.position);
-  session.Send("go wtime 60000 btime 60000");
-  std::vector<std::string> lines;
-  std::optional<std::string> best = session.Until("bestmove ", 10s, &lines);
-  ASSERT_TRUE(best.has_value());
-  lines.push_back(*best);
-  for (const std::string& line : session.LinesWithin(1000ms)) lines.push_back(line);
+  std::vector<std::string> lines = session.SearchAndSettle(c.position, 1000ms);
+  ASSERT_FALSE(lines.empty()) << "no bestmove";
 
   std::vector<std::string> expected = {"info depth 1 score cp 1"};
   expected.insert(expected.end(), c.toGui.begin(), c.toGui.end());

@@ -68,6 +68,21 @@ class FakeEngineSession {
     }
   }
 
+  // Sends the position and a timed "go"; returns what the GUI got up to the first "bestmove",
+  // that line, and whatever follows within settle (a stray second "bestmove" shows there).
+  // Empty when no "bestmove" came.
+  std::vector<std::string> SearchAndSettle(const std::string& position,
+                                           std::chrono::milliseconds settle) {
+    Send(position);
+    Send("go wtime 60000 btime 60000");
+    std::vector<std::string> lines;
+    std::optional<std::string> best = Until("bestmove ", std::chrono::seconds(10), &lines);
+    if (!best) return {};
+    lines.push_back(*best);
+    for (const std::string& line : LinesWithin(settle)) lines.push_back(line);
+    return lines;
+  }
+
   // The lines the engine received so far.
   std::vector<std::string> EngineReceived() const {
     std::vector<std::string> received;
