@@ -9,13 +9,25 @@ namespace chess {
 
 // Square index = rank * 16 + file; on the board exactly when (index & 136) == 0.
 inline constexpr int NoSquare = 136;
-inline constexpr bool OnBoard(int square) { return (square & 136) == 0; }
+inline constexpr bool OnBoard(int square) {
+  return (square & 136) == 0;
+}
 
 // Piece codes: 0 empty, 1..6 white pawn, knight, bishop, rook, queen, king; 7..12 black.
 enum Piece : std::int32_t {
   Empty = 0,
-  WhitePawn = 1, WhiteKnight, WhiteBishop, WhiteRook, WhiteQueen, WhiteKing,
-  BlackPawn = 7, BlackKnight, BlackBishop, BlackRook, BlackQueen, BlackKing
+  WhitePawn = 1,
+  WhiteKnight,
+  WhiteBishop,
+  WhiteRook,
+  WhiteQueen,
+  WhiteKing,
+  BlackPawn = 7,
+  BlackKnight,
+  BlackBishop,
+  BlackRook,
+  BlackQueen,
+  BlackKing
 };
 enum PieceType : std::int32_t { Pawn = 1, Knight, Bishop, Rook, Queen, King };
 inline constexpr int White = 0;

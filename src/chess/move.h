@@ -6,8 +6,8 @@
 namespace chess {
 
 // Flag bits of Move::flags.
-inline constexpr std::int32_t Capture = 1, EnPassant = 2, Castle = 4, PawnMove = 8,
-                              DoublePush = 16, Promotion = 32;
+inline constexpr std::int32_t Capture = 1, EnPassant = 2, Castle = 4, PawnMove = 8, DoublePush = 16,
+                              Promotion = 32;
 // Move::status values after reading text.
 inline constexpr std::int32_t Found = 0, TooShort = 1, NotFound = 2;
 
@@ -45,7 +45,7 @@ class MoveList {
   MoveList() = default;
   virtual ~MoveList() = default;
 
-  void Add(const Move& move);      // dropped when full
+  void Add(const Move& move);        // dropped when full
   int Find(const Move& move) const;  // index of the first SameMove entry, or count
 
   Move current;

@@ -11,15 +11,15 @@ enum class OptionType { Spin, Button, Check, Combo, String };
 
 struct EngineOption {
   std::string name;
-  std::string command;      // template with its placeholder
+  std::string command;  // template with its placeholder
   std::string defaultText;
-  std::string minText;      // spin minimum, check false text, combo choices joined by "|"
-  std::string maxText;      // spin maximum, check true text
+  std::string minText;  // spin minimum, check false text, combo choices joined by "|"
+  std::string maxText;  // spin maximum, check true text
   OptionType type = OptionType::Button;
 };
 
 extern std::vector<EngineOption> engineOptions;
-extern std::string engineName;    // "<empty>" until set; guarded by core::StateLock()
+extern std::string engineName;  // "<empty>" until set; guarded by core::StateLock()
 extern std::string engineAuthor;
 
 // Reads the whole file; false only when it cannot be opened.

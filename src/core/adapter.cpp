@@ -37,7 +37,8 @@ std::string DefinitionFileName(int argc, char** argv) {
 }
 
 void ReadDefinition(const std::string& name) {
-  if (name.empty() || !config::ReadEngineDefinition(name)) config::ReadEngineDefinition("Kolvex.eng");
+  if (name.empty() || !config::ReadEngineDefinition(name))
+    config::ReadEngineDefinition("Kolvex.eng");
 }
 
 void MainLoop() {

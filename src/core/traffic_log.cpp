@@ -48,8 +48,7 @@ void LogLine(std::string_view text, const char* tag) {
     log.backlog.push_back(stamp.append(text));
     return;
   }
-  log.logFile.Write(stamp.data(), static_cast<std::uint32_t>(stamp.size()),
-                    log.logFile.Position());
+  log.logFile.Write(stamp.data(), static_cast<std::uint32_t>(stamp.size()), log.logFile.Position());
   log.logFile.WriteLine(std::string(text));
 }
 

@@ -20,9 +20,9 @@ void StartTrafficLog();
 // Appends one entry "%d.%03d: TAG text"; does nothing but take the lock when logging is off.
 void LogLine(std::string_view text, const char* tag);
 
-void OpenLogFile();    // Logfile switched on
-void CloseLogFile();   // Logfile switched off, and at shutdown
-void DropBacklog();    // the first "isready"
+void OpenLogFile();   // Logfile switched on
+void CloseLogFile();  // Logfile switched off, and at shutdown
+void DropBacklog();   // the first "isready"
 bool LogFileIsOpen();
 
 }  // namespace core

@@ -17,7 +17,9 @@ namespace {
 
 using config::Settings;
 
-void SendOptionLine(std::string line) { core::SendToGui(CutToLineLimit(std::move(line))); }
+void SendOptionLine(std::string line) {
+  core::SendToGui(CutToLineLimit(std::move(line)));
+}
 
 const char* Flag(bool value) {
   return value ? "true" : "false";

@@ -1,9 +1,9 @@
-#include "platform/clock.h"
-
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/clock.h"
 
 namespace platform {
 

@@ -51,8 +51,4 @@ Handle StdOutput();
 // Writing to a pipe whose reader died must be a failed write, not a signal that kills us.
 void IgnoreBrokenPipes();
 
-// Ends the process at once with the given code, without running static destructors
-// (a reader thread may still be blocked in a read).
-[[noreturn]] void ExitProcessNow(int code);
-
 }  // namespace platform

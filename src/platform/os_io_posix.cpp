@@ -152,9 +152,4 @@ void IgnoreBrokenPipes() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-void ExitProcessNow(int code) {
-  // All output goes through write(2), so no stdio buffer holds anything to flush.
-  _exit(code);
-}
-
 }  // namespace platform

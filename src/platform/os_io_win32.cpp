@@ -290,9 +290,4 @@ Handle StdOutput() {
 // A write to a pipe without a reader already fails with ERROR_NO_DATA here; there is no signal.
 void IgnoreBrokenPipes() {}
 
-void ExitProcessNow(int code) {
-  // All output goes through WriteFile, so no runtime buffer holds anything to flush.
-  std::_Exit(code);
-}
-
 }  // namespace platform

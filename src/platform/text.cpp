@@ -142,15 +142,6 @@ std::int64_t ReadInt64(std::string_view text) {
   return value;
 }
 
-std::int32_t ReadInt32(std::string_view text) {
-  std::int64_t value = ReadInt64(text);
-  if (value > std::numeric_limits<std::int32_t>::max())
-    return std::numeric_limits<std::int32_t>::max();
-  if (value < std::numeric_limits<std::int32_t>::min())
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
-
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

@@ -32,9 +32,6 @@ bool CharInSet(char c, const char* set);
 // other byte; 0 when there are no digits), saturated at the 64-bit limits.
 std::int64_t ReadInt64(std::string_view text);
 
-// The same, clamped into the 32-bit range.
-std::int32_t ReadInt32(std::string_view text);
-
 // Compares ASCII letters without regard to case; nothing else is folded.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 

@@ -43,10 +43,10 @@ bool StartsWithBanner(const std::string& log, int maxMs) {
 }
 
 const std::vector<std::string> kAdapterOptions = {
-    "Program", "InitString", "Hash", "HashCommand", "HashOnCommandline", "InitTime",
-    "Delay", "Edit", "Ponder", "OwnBook", "ShowThinkingMove", "Analyze", "UseUndo",
-    "WhiteScore", "AddHintMove", "Logfile", "Priority", "RunIdle", "Computer", "LevelExtend",
-    "Protocol", "Help"};
+    "Program",  "InitString",  "Hash",        "HashCommand", "HashOnCommandline", "InitTime",
+    "Delay",    "Edit",        "Ponder",      "OwnBook",     "ShowThinkingMove",  "Analyze",
+    "UseUndo",  "WhiteScore",  "AddHintMove", "Logfile",     "Priority",          "RunIdle",
+    "Computer", "LevelExtend", "Protocol",    "Help"};
 
 TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
   TempDir dir;
@@ -56,12 +56,12 @@ TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
   EXPECT_EQ(lines[1], "id author <empty>");
   EXPECT_EQ(OptionNames(lines), kAdapterOptions);
   EXPECT_EQ(lines.back(), "uciok");
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "option name Program type string default <empty>"),
-            lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "option name Hash type spin default 2 min 0 max 256"),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "option name Program type string default <empty>"),
+      lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "option name Hash type spin default 2 min 0 max 256"),
+      lines.end());
 }
 
 TEST(Foundation, DefinitionFileNameIsJoinedArgumentsWithFallback) {
@@ -86,8 +86,8 @@ TEST(Foundation, VisibleKeepsFixedOrderAndHidesExtras) {
 
 TEST(Foundation, UnknownAndMiscasedCommandsAreIgnored) {
   TempDir dir;
-  auto lines = Converse({"UCI", "uci now", "ucinewgame", "debug on", "   \t ", "Isready", "uci"},
-                        {}, dir);
+  auto lines =
+      Converse({"UCI", "uci now", "ucinewgame", "debug on", "   \t ", "Isready", "uci"}, {}, dir);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "id name <empty>");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "uciok"), 1);
@@ -104,7 +104,8 @@ TEST(Foundation, SetOptionChangesAnnouncedDefaults) {
   };
   EXPECT_TRUE(has("option name Hash type spin default 64 min 0 max 256"));
   EXPECT_TRUE(has("option name Edit type combo default cb-edit var setboard var edit var cb-edit"));
-  EXPECT_TRUE(has("option name Priority type combo default Low var Normal var BelowNormal var Low"));
+  EXPECT_TRUE(
+      has("option name Priority type combo default Low var Normal var BelowNormal var Low"));
   EXPECT_TRUE(has("option name Program type string default my engine -x"));
 }
 
@@ -184,9 +185,9 @@ TEST(TrafficLog, BacklogRules) {
 
   // Switched on only after isready: the lines before it are gone for good.
   e2e::WriteTextFile(dir.File("quiet.script"), "# says nothing\n");
-  e2e::WriteTextFile(dir.File("fake.eng"), "[OPTIONS]\nInitTime = 0\nProgram = " +
-                                               e2e::FakeEngine() + " " +
-                                               dir.File("quiet.script") + "\n");
+  e2e::WriteTextFile(dir.File("fake.eng"),
+                     "[OPTIONS]\nInitTime = 0\nProgram = " + e2e::FakeEngine() + " " +
+                         dir.File("quiet.script") + "\n");
   Converse({"uci", "isready", "setoption name Logfile value true", "debug"}, {"fake.eng"}, dir);
   log = e2e::ReadTextFile(dir.File("Kolvex.log"));
   EXPECT_EQ(log.find("C> uci\r\n"), std::string::npos);
@@ -195,9 +196,9 @@ TEST(TrafficLog, BacklogRules) {
   std::filesystem::remove(dir.File("Kolvex.log"));
 
   // Switched off before it was ever opened: the collected lines are dropped.
-  Converse({"uci", "setoption name Logfile value false", "setoption name Logfile value true",
-            "debug"},
-           {}, dir);
+  Converse(
+      {"uci", "setoption name Logfile value false", "setoption name Logfile value true", "debug"},
+      {}, dir);
   log = e2e::ReadTextFile(dir.File("Kolvex.log"));
   EXPECT_EQ(log.find("C> uci\r\n"), std::string::npos);
   EXPECT_NE(log.find("C> debug\r\n"), std::string::npos);

@@ -31,8 +31,12 @@ std::string FromEnvironment(const char* name, const char* fallback) {
 
 }  // namespace
 
-std::string KolvexBinary() { return FromEnvironment("KOLVEX_E2E_BINARY", KOLVEX_BINARY); }
-std::string FakeEngine() { return FromEnvironment("KOLVEX_E2E_FAKE_ENGINE", KOLVEX_FAKE_ENGINE); }
+std::string KolvexBinary() {
+  return FromEnvironment("KOLVEX_E2E_BINARY", KOLVEX_BINARY);
+}
+std::string FakeEngine() {
+  return FromEnvironment("KOLVEX_E2E_FAKE_ENGINE", KOLVEX_FAKE_ENGINE);
+}
 
 std::vector<std::string> BinaryPrefix() {
   std::vector<std::string> words;
@@ -55,7 +59,9 @@ std::string SeenByKolvex(const std::string& path) {
   return windows;
 }
 
-std::string StartAtClass() { return FromEnvironment("KOLVEX_E2E_START_AT_CLASS", ""); }
+std::string StartAtClass() {
+  return FromEnvironment("KOLVEX_E2E_START_AT_CLASS", "");
+}
 
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "kolvex-e2e-XXXXXX").string();
@@ -142,7 +148,9 @@ Kolvex::~Kolvex() {
   if (out_ >= 0) close(out_);
 }
 
-void Kolvex::Send(const std::string& line) { SendRaw(line + "\n"); }
+void Kolvex::Send(const std::string& line) {
+  SendRaw(line + "\n");
+}
 
 void Kolvex::SendRaw(const std::string& bytes) {
   if (in_ < 0) return;

@@ -32,7 +32,9 @@ long long ReadInput(char* buffer, std::size_t n) {
   return got > 0 ? got : 0;
 }
 
-void WriteStream(int stream, const std::string& text) { WriteFd(stream, text); }
+void WriteStream(int stream, const std::string& text) {
+  WriteFd(stream, text);
+}
 
 bool OpenRecord(const std::string& path) {
   recordFd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -50,6 +52,8 @@ std::string ProcessFacts() {
          " nice=" + std::to_string(getpriority(PRIO_PROCESS, 0)) + " cwd=" + dir;
 }
 
-void ExitNow(int code) { _exit(code); }
+void ExitNow(int code) {
+  _exit(code);
+}
 
 }  // namespace fake

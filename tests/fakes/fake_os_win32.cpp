@@ -44,8 +44,8 @@ void WriteStream(int stream, const std::string& text) {
 
 bool OpenRecord(const std::string& path) {
   // Shared for reading and writing: the tests read the record while the engine runs.
-  record = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  record = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return record != INVALID_HANDLE_VALUE;
 }
 

@@ -12,7 +12,6 @@ namespace {
 using platform::CharInSet;
 using platform::EqualsIgnoreCase;
 using platform::FillTemplate;
-using platform::ReadInt32;
 using platform::ReadInt64;
 using platform::Token;
 using platform::Trim;
@@ -121,12 +120,6 @@ TEST(Text, ReadInt) {
       {"123456789012345678901234567890abc", kMax},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(ReadInt64(text), expected) << text;
-
-  EXPECT_EQ(ReadInt32("2147483647"), 2147483647);
-  EXPECT_EQ(ReadInt32("2147483648"), 2147483647);
-  EXPECT_EQ(ReadInt32("-99999999999"), std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(ReadInt32("99999999999999999999"), 2147483647);
-  EXPECT_EQ(ReadInt32("-12x"), -12);
 }
 
 TEST(Text, EqualsIgnoreCase) {
@@ -196,7 +189,7 @@ TEST(TokensTest, AgreeWithTokenForEveryIndex) {
     const char* delimiters;
   };
   const Case cases[] = {
-      {"  go   depth  5 ", nullptr}, {"", nullptr},     {"x", "|"},
+      {"  go   depth  5 ", nullptr}, {"", nullptr},      {"x", "|"},
       {"cmd||spin|1|0|9|", "|"},     {" , a,,b ,", ","}, {std::string("a\0b c", 5), nullptr},
       {"\t\v\f\r\n", nullptr},
   };
