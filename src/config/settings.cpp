@@ -10,13 +10,13 @@
 #include "core/traffic_log.h"
 #include "platform/shell.h"
 #include "platform/text.h"
-#include "search/search_state.h"
 
 namespace config {
 
 SettingsRecord Settings;
 std::vector<std::string> pendingEngineCommands;
 EngineHooks engineHooks;
+SearchHooks searchHooks;
 
 namespace {
 
@@ -83,7 +83,7 @@ void SetComputer(const std::string& value) {
 
 void SetShowThinkingMove(const std::string& value) {
   if (!ReadBoolean(value, Settings.ShowThinkingMove)) return;
-  search::State.statusPoll = 0;
+  if (searchHooks.statusPollOff != nullptr) searchHooks.statusPollOff();
 }
 
 void SetPonder(const std::string& value) {
@@ -176,6 +176,15 @@ std::int64_t ReadNumberValue(const std::string& value) {
 bool ReadBooleanValue(const std::string& value) {
   return !value.empty() && (value[0] == 'T' || value[0] == 't');
 }
+
+std::int64_t EngineDelay() {
+  core::StateGuard guard(core::StateLock());
+  return Settings.Delay;
+}
+
+namespace {
+[[maybe_unused]] const bool delaySourceInstalled = (core::SetEngineDelaySource(EngineDelay), true);
+}  // namespace
 
 bool EngineRuns() {
   return engineHooks.isRunning != nullptr && engineHooks.isRunning();

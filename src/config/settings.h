@@ -65,4 +65,13 @@ struct EngineHooks {
 extern EngineHooks engineHooks;
 bool EngineRuns();
 
+// Hook the search control sets: ShowThinkingMove stops the status poll of the current search.
+struct SearchHooks {
+  void (*statusPollOff)() = nullptr;
+};
+extern SearchHooks searchHooks;
+
+// The Delay setting, read under the state lock; the engine channel's source of its pause.
+std::int64_t EngineDelay();
+
 }  // namespace config

@@ -40,7 +40,4 @@ void WakeMainLoop();
 // Signals engineStartedEvent if it is still open; returns whether it was.
 bool SignalEngineStarted();
 
-// Runs the whole adapter: start-up, the main wait loop and shutdown. Returns the exit code (0).
-int RunAdapter(int argc, char** argv);
-
 }  // namespace core

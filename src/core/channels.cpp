@@ -1,10 +1,9 @@
 #include "core/channels.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
-#include "config/settings.h"
-#include "core/adapter_state.h"
 #include "core/traffic_log.h"
 #include "platform/clock.h"
 
@@ -16,6 +15,7 @@ struct Channels {
   std::mutex engineLock;
   platform::Handle guiOutput = platform::NoHandle;  // NoHandle: standard output
   platform::Handle engineInput = platform::NoHandle;
+  std::atomic<std::int64_t (*)()> delaySource{nullptr};
 };
 
 Channels& Out() {
@@ -45,18 +45,18 @@ void SendToGui(std::string_view text) {
 
 void SendToEngine(std::string_view text) {
   if (text.empty()) return;
-  std::int64_t delay;
-  {
-    StateGuard state(StateLock());
-    delay = config::Settings.Delay;
-  }
-  platform::SleepMs(delay);  // a negative Delay is no pause
-  std::string line = AsLine(text);
   Channels& out = Out();
+  std::int64_t (*delaySource)() = out.delaySource.load();
+  if (delaySource != nullptr) platform::SleepMs(delaySource());  // a negative Delay is no pause
+  std::string line = AsLine(text);
   std::lock_guard guard(out.engineLock);
   if (out.engineInput != platform::NoHandle)
     platform::WriteAll(out.engineInput, line.data(), line.size());
   LogLine(line, TagEngineOut);
+}
+
+void SetEngineDelaySource(std::int64_t (*source)()) {
+  Out().delaySource.store(source);
 }
 
 void SetEngineInput(platform::Handle handle) {

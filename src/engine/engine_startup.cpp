@@ -10,11 +10,11 @@
 #include "config/settings.h"
 #include "core/adapter_state.h"
 #include "core/channels.h"
-#include "core/priority_control.h"
 #include "core/traffic_log.h"
 #include "engine/engine_features.h"
 #include "engine/engine_output.h"
 #include "engine/engine_process.h"
+#include "engine/priority_control.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "search/search_state.h"
@@ -151,11 +151,11 @@ bool StartEngine() {
                                      settings.HashCommand, settings.Hash, commandLine);
   core::LogLine("Starting server: " + commandLine, core::TagEngineNote);
 
-  core::DisarmForEngineChange();
+  DisarmForEngineChange();
   if (!fits || EngineProcess.Launch(commandLine) == 0) {
     EngineProcess.Close(settings.TerminateHard);
     core::LogLine("Error starting server program.", core::TagEngineNote);
-    core::RearmWatch();
+    RearmWatch();
     return false;
   }
 
@@ -186,7 +186,7 @@ bool StartEngine() {
   }
   for (const std::string& command : pending) core::SendToEngine(command);
 
-  core::ApplyEnginePriorities();
+  ApplyEnginePriorities();
   core::SignalEngineStarted();
   return true;
 }
@@ -210,7 +210,7 @@ void QuitEngine() {
     core::StateGuard guard(core::StateLock());
     search::State.statusPoll = 0;
   }
-  core::DisarmForEngineChange();
+  DisarmForEngineChange();
   std::int32_t searchState;
   bool terminateHard;
   {
@@ -232,7 +232,7 @@ void QuitEngine() {
   } else {
     core::WakeMainLoop();
   }
-  core::RearmWatch();
+  RearmWatch();
 }
 
 }  // namespace engine

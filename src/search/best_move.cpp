@@ -3,7 +3,7 @@
 #include "chess/board.h"
 #include "chess/move_generator.h"
 #include "core/adapter_state.h"
-#include "engine/engine_features.h"
+#include "search/engine_link.h"
 
 namespace search {
 
@@ -72,7 +72,7 @@ void ReportBestMove() {
 void MoveTimerTick() {
   core::StateGuard guard(core::StateLock());
   Outputs out;
-  MoveTimerStep(State, engine::EngineFeatures.ping, out);
+  MoveTimerStep(State, CurrentEngineFeatures().ping, out);
   SendOutputs(out);
 }
 

@@ -7,8 +7,8 @@
 #include "chess/board.h"
 #include "config/settings.h"
 #include "core/adapter_state.h"
-#include "engine/engine_features.h"
 #include "search/best_move.h"
+#include "search/engine_link.h"
 #include "search/position_command.h"
 #include "search/position_setup.h"
 #include "search/search_params.h"
@@ -247,10 +247,11 @@ SearchSettings CurrentSearchSettings() {
   s.edit = set.Edit;
   s.levelExtend = set.LevelExtend;
   s.engineRuns = config::EngineRuns();
-  s.san = engine::EngineFeatures.san;
-  s.usermove = engine::EngineFeatures.usermove;
-  s.colors = engine::EngineFeatures.colors;
-  s.time = engine::EngineFeatures.time;
+  const EngineFeatureFlags features = CurrentEngineFeatures();
+  s.san = features.san;
+  s.usermove = features.usermove;
+  s.colors = features.colors;
+  s.time = features.time;
   return s;
 }
 
@@ -293,6 +294,10 @@ void ForgetEngineGame() {
 
 void InstallSearchHooks() {
   config::engineHooks.engineGameReset = &ForgetEngineGame;
+  config::searchHooks.statusPollOff = [] {
+    core::StateGuard guard(core::StateLock());
+    State.statusPoll = 0;
+  };
 }
 
 namespace {

@@ -14,8 +14,8 @@ void PonderHit();
 // Forget what the engine was told, so the next search starts a new game (an engine command
 // may have reset its game).
 void ForgetEngineGame();
-// Points config::engineHooks.engineGameReset at ForgetEngineGame. Also done during static
-// initialisation; calling it again is harmless.
+// Points config::engineHooks.engineGameReset at ForgetEngineGame and config::searchHooks at the
+// status poll. Also done during static initialisation; calling it again is harmless.
 void InstallSearchHooks();
 
 // The settings and engine features a search start reads.
@@ -29,7 +29,7 @@ struct SearchSettings {
   bool engineRuns = false;
   bool san = false, usermove = false, colors = true, time = true;
 };
-// Reads them from config::Settings, engine::EngineFeatures and config::EngineRuns().
+// Reads them from config::Settings, CurrentEngineFeatures() and config::EngineRuns().
 SearchSettings CurrentSearchSettings();
 
 // The whole search start for a "go" line on a state record: updates the record and lists what

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace core {
+namespace engine {
 
 // Names written to the log for a class and a thread priority (with a trailing line feed).
 std::string PriorityClassName(std::uint32_t priorityClass);
@@ -25,4 +25,4 @@ void RearmWatch();
 // The main loop's 5-second watch.
 void WatchPriorities();
 
-}  // namespace core
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "core/priority_control.h"
+#include "engine/priority_control.h"
 
 #include <mutex>
 
@@ -8,7 +8,7 @@
 #include "engine/engine_process.h"
 #include "platform/priority.h"
 
-namespace core {
+namespace engine {
 namespace {
 
 // Held from DisarmForEngineChange to RearmWatch: the watch must not touch the engine while
@@ -17,7 +17,7 @@ std::mutex engineChangeLock;
 thread_local bool engineChangeHeld = false;
 
 bool RunIdle() {
-  StateGuard guard(StateLock());
+  core::StateGuard guard(core::StateLock());
   return config::Settings.RunIdle;
 }
 
@@ -60,15 +60,15 @@ std::string ThreadPriorityName(std::int32_t priority) {
 }
 
 void LogPriorityClass(std::uint32_t priorityClass) {
-  LogLine("Priority class set to " + PriorityClassName(priorityClass), TagEngineNote);
+  core::LogLine("Priority class set to " + PriorityClassName(priorityClass), core::TagEngineNote);
 }
 
 void LogThreadPriority(std::int32_t priority) {
-  LogLine("Thread priority set to " + ThreadPriorityName(priority), TagEngineNote);
+  core::LogLine("Thread priority set to " + ThreadPriorityName(priority), core::TagEngineNote);
 }
 
 void NormaliseAdapterPriority() {
-  AdapterState& adapter = Adapter();
+  core::AdapterState& adapter = core::Adapter();
   const std::uint32_t priorityClass = platform::AdapterPriorityClass();
   const std::int32_t threadPriority = platform::MainThreadPriority();
   adapter.savedPriorityClass = priorityClass;
@@ -84,24 +84,24 @@ void DisarmForEngineChange() {
     engineChangeLock.lock();
     engineChangeHeld = true;
   }
-  Adapter().priorityWatchArmed = false;
-  engine::EngineProcess.SetEnginePriorityClass(platform::NormalPriorityClass);
-  engine::EngineProcess.SetEngineThreadPriority(platform::ThreadPriorityNormal);
+  core::Adapter().priorityWatchArmed = false;
+  EngineProcess.SetEnginePriorityClass(platform::NormalPriorityClass);
+  EngineProcess.SetEngineThreadPriority(platform::ThreadPriorityNormal);
 }
 
 void ApplyEnginePriorities() {
-  AdapterState& adapter = Adapter();
+  core::AdapterState& adapter = core::Adapter();
   if (RunIdle()) {
-    engine::EngineProcess.SetEnginePriorityClass(platform::IdlePriorityClass);
+    EngineProcess.SetEnginePriorityClass(platform::IdlePriorityClass);
   } else {
     const std::uint32_t priorityClass = adapter.savedPriorityClass;
     const std::int32_t threadPriority = adapter.savedThreadPriority;
     if (priorityClass != platform::NormalPriorityClass) {
-      engine::EngineProcess.SetEnginePriorityClass(priorityClass);
+      EngineProcess.SetEnginePriorityClass(priorityClass);
       LogPriorityClass(priorityClass);
     }
     if (threadPriority != platform::ThreadPriorityNormal) {
-      engine::EngineProcess.SetEngineThreadPriority(threadPriority);
+      EngineProcess.SetEngineThreadPriority(threadPriority);
       LogThreadPriority(threadPriority);
     }
   }
@@ -109,7 +109,7 @@ void ApplyEnginePriorities() {
 }
 
 void RearmWatch() {
-  Adapter().priorityWatchArmed = true;
+  core::Adapter().priorityWatchArmed = true;
   if (engineChangeHeld) {
     engineChangeHeld = false;
     engineChangeLock.unlock();
@@ -117,7 +117,7 @@ void RearmWatch() {
 }
 
 void WatchPriorities() {
-  AdapterState& adapter = Adapter();
+  core::AdapterState& adapter = core::Adapter();
   std::uint32_t priorityClass = platform::AdapterPriorityClass();
   const std::int32_t threadPriority = platform::MainThreadPriority();
   if (priorityClass != platform::NormalPriorityClass)
@@ -130,15 +130,15 @@ void WatchPriorities() {
   // An engine start or quit in progress has disarmed the watch; it would only wait for it.
   std::unique_lock<std::mutex> change(engineChangeLock, std::try_to_lock);
   if (!change.owns_lock() || !adapter.priorityWatchArmed || RunIdle()) return;
-  if (priorityClass != engine::EngineProcess.PriorityClass()) {
-    engine::EngineProcess.SetEnginePriorityClass(priorityClass);
+  if (priorityClass != EngineProcess.PriorityClass()) {
+    EngineProcess.SetEnginePriorityClass(priorityClass);
     LogPriorityClass(priorityClass);
   }
   const std::int32_t savedThreadPriority = adapter.savedThreadPriority;
-  if (savedThreadPriority != engine::EngineProcess.ThreadPriority()) {
-    engine::EngineProcess.SetEngineThreadPriority(savedThreadPriority);
+  if (savedThreadPriority != EngineProcess.ThreadPriority()) {
+    EngineProcess.SetEngineThreadPriority(savedThreadPriority);
     LogThreadPriority(savedThreadPriority);
   }
 }
 
-}  // namespace core
+}  // namespace engine

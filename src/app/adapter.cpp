@@ -1,18 +1,20 @@
+#include "app/adapter.h"
+
 #include <string>
 
 #include "config/engine_definition.h"
 #include "core/adapter_state.h"
-#include "core/priority_control.h"
 #include "core/traffic_log.h"
 #include "engine/engine_process.h"
 #include "engine/engine_startup.h"
+#include "engine/priority_control.h"
 #include "gui/gui_commands.h"
 #include "platform/os_io.h"
 #include "platform/text.h"
 #include "search/best_move.h"
 #include "search/search_start.h"
 
-namespace core {
+namespace app {
 namespace {
 
 // Slot 0 of the main wait reads whatever waitSlot0 holds at each check, so that emptying the
@@ -20,7 +22,7 @@ namespace {
 class Slot0 : public platform::Waitable {
  public:
   bool ConsumeSignal() override {
-    platform::Waitable* target = Adapter().waitSlot0.load();
+    platform::Waitable* target = core::Adapter().waitSlot0.load();
     fired = target;
     return target == nullptr || target->ConsumeSignal();
   }
@@ -42,12 +44,12 @@ void ReadDefinition(const std::string& name) {
 }
 
 void MainLoop() {
-  AdapterState& adapter = Adapter();
+  core::AdapterState& adapter = core::Adapter();
   Slot0 slot0;
   while (true) {
     int woken = platform::WaitForAny(&slot0, &adapter.guiReader, 5000);
     if (woken == platform::WaitTimeout) {
-      WatchPriorities();
+      engine::WatchPriorities();
       continue;
     }
     if (woken != 0 || slot0.fired == nullptr) return;
@@ -63,7 +65,7 @@ void MainLoop() {
 }
 
 void Shutdown() {
-  AdapterState& adapter = Adapter();
+  core::AdapterState& adapter = core::Adapter();
   // The GUI reader is normally blocked reading standard input: wake it at once rather than
   // making every exit wait a second for a line that will not come.
   adapter.guiReader.Stop(0);
@@ -74,7 +76,7 @@ void Shutdown() {
   }
   adapter.engineReader.Stop();
   adapter.moveTimer.Stop();
-  CloseLogFile();
+  core::CloseLogFile();
 }
 
 }  // namespace
@@ -82,12 +84,12 @@ void Shutdown() {
 int RunAdapter(int argc, char** argv) {
   platform::IgnoreBrokenPipes();
   search::InstallSearchHooks();
-  StartTrafficLog();
-  LogLine("Kolvex 1.2", TagAdapter);
-  NormaliseAdapterPriority();
+  core::StartTrafficLog();
+  core::LogLine("Kolvex 1.2", core::TagAdapter);
+  engine::NormaliseAdapterPriority();
   ReadDefinition(DefinitionFileName(argc, argv));
 
-  AdapterState& adapter = Adapter();
+  core::AdapterState& adapter = core::Adapter();
   adapter.engineStartedEventOpen.store(true);
   adapter.waitSlot0.store(&adapter.engineStartedEvent);
   engine::EngineProcess.SetEngineThreadPriority(0);
@@ -100,4 +102,4 @@ int RunAdapter(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace core
+}  // namespace app
