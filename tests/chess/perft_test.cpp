@@ -49,7 +49,7 @@ struct EpdEntry {
 
 std::vector<EpdEntry> ReadEpd() {
   std::vector<EpdEntry> entries;
-  std::ifstream file(KOLVEX_SHARED_DATA_DIR "/perft.epd");
+  std::ifstream file(KOLVEX_TEST_DATA_DIR "/perft.epd");
   std::string line;
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#') continue;
