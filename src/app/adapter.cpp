@@ -85,7 +85,7 @@ int RunAdapter(int argc, char** argv) {
   platform::IgnoreBrokenPipes();
   search::InstallSearchHooks();
   core::StartTrafficLog();
-  core::LogLine("Kolvex 1.2", core::TagAdapter);
+  core::LogLine("Kolvex " KOLVEX_VERSION, core::TagAdapter);
   engine::NormaliseAdapterPriority();
   ReadDefinition(DefinitionFileName(argc, argv));
 
