@@ -34,12 +34,12 @@ TEST_F(PreSetupNoPlainFile, IsRefusedWithoutWaiting) {
     for (const char* name : {"pipe", "null", "link"}) config::ReadPreSetup(name);
   });
   if (reading.wait_for(10s) != std::future_status::ready) {
+    ADD_FAILURE() << "reading a pre-setup FIFO waited for a writer";
     // Let a reader stuck in the FIFO's open go, so that the failure is reported, not a hang.
-    for (int i = 0; i < 2; ++i) {
+    while (reading.wait_for(10ms) != std::future_status::ready) {
       int fd = open((scratch.Work() / "pipe.txt").c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) close(fd);
     }
-    ADD_FAILURE() << "reading a pre-setup FIFO waited for a writer";
   }
   reading.wait();
   core::CloseLogFile();

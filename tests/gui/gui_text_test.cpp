@@ -15,7 +15,7 @@ TEST(RedactForLog, HidesOnlyTheWordsAfterCodeOfARegisterLine) {
       {"register  name Jane\tcode  12 34", "register name Jane code *** ***"},
       {"register later", "register later"},
       {"register code", "register code"},
-      {"register code a code b", "register code *** ***"},
+      {"register code a code b", "register code *** *** ***"},
       {"\tregister name X\vcode\f1 ", "register name X code ***"},
       {"setoption name code value 1234", "setoption name code value 1234"},
       {"go  wtime 1", "go  wtime 1"},
