@@ -1,9 +1,9 @@
 // Whole-process tests of start-up, the GUI command loop, settings and the traffic log.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 
 #include "harness.h"
 
@@ -41,6 +41,21 @@ bool StartsWithBanner(const std::string& log, int maxMs) {
   if (log.size() < 5 + banner.size() || log.compare(0, 2, "0.") != 0) return false;
   if (log.compare(5, banner.size(), banner) != 0) return false;
   return std::stoi(log.substr(2, 3)) < maxMs;
+}
+
+// A log line as one writer writes it: "%d.%03d: ", a tag of the GUI side, text, line end.
+bool IsWholeLogLine(const std::string& line) {
+  std::size_t point = line.find('.');
+  if (point == 0 || point == std::string::npos || line.size() < point + 7 || line.back() != '\r')
+    return false;
+  for (std::size_t i = 0; i < point + 4; ++i) {
+    if (i != point && !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+  }
+  if (line.compare(point + 4, 2, ": ") != 0) return false;
+  for (const char* tag : {"** Adapter: ", "C> ", "C< "}) {
+    if (line.compare(point + 6, std::string::traits_type::length(tag), tag) == 0) return true;
+  }
+  return false;
 }
 
 const std::vector<std::string> kAdapterOptions = {
@@ -245,10 +260,9 @@ TEST(TrafficLog, SecondAdapterInTheSameDirectoryLeavesTheLogWhole) {
 
   std::string log = e2e::ReadTextFile(dir.File("Kolvex.log"));
   EXPECT_TRUE(StartsWithBanner(log, 100)) << log.substr(0, 80);
-  const std::regex whole(R"(\d+\.\d{3}: (\*\* Adapter:|C>|C<) .*\r)");
   int banners = 0;
   for (const std::string& line : e2e::SplitLines(log)) {
-    EXPECT_TRUE(std::regex_match(line, whole)) << line;
+    EXPECT_TRUE(IsWholeLogLine(line)) << line;
     banners += line.find("** Adapter: Kolvex") != std::string::npos;
   }
   EXPECT_EQ(banners, 1);
