@@ -105,6 +105,7 @@ bool ReadEngineDefinition(const std::string& fileName) {
   if (!file.Open(fileName, platform::TextFile::Read, false, platform::TextFile::OpenExisting,
                  false))
     return false;
+  file.SkipByteOrderMark();
   Section section = Section::None;
   std::string line;
   while (file.ReadLine(line)) {

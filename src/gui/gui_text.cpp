@@ -1,5 +1,7 @@
 #include "gui/gui_text.h"
 
+#include <string_view>
+
 #include "platform/text.h"
 
 namespace gui {
@@ -11,13 +13,13 @@ std::string CutToLineLimit(std::string line) {
 
 std::string RedactForLog(const std::string& command) {
   if (platform::Token(command, 1) != "register") return command;
+  // One pass over the words: a long line must not cost a scan of the line per word.
   std::string result;
+  result.reserve(command.size());
   bool hidden = false;
-  for (int i = 1;; ++i) {
-    std::string word = platform::Token(command, i);
-    if (word.empty()) break;
+  for (std::string_view word : platform::Tokens(command)) {
     if (!result.empty()) result += ' ';
-    result += hidden ? "***" : word;
+    result += hidden ? std::string_view("***") : word;
     if (word == "code") hidden = true;
   }
   return result;

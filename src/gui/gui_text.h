@@ -6,6 +6,7 @@
 namespace gui {
 
 // "id" and option lines keep the 255-character limit of their buffers: longer ones are cut.
+// A string option's value and a combo's choices follow their line whole, outside the limit.
 inline constexpr std::size_t LineLimit = 255;
 std::string CutToLineLimit(std::string line);
 

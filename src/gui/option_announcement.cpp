@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "config/engine_definition.h"
@@ -16,10 +17,6 @@ namespace gui {
 namespace {
 
 using config::Settings;
-
-void SendOptionLine(std::string line) {
-  core::SendToGui(CutToLineLimit(std::move(line)));
-}
 
 const char* Flag(bool value) {
   return value ? "true" : "false";
@@ -92,29 +89,44 @@ const AdapterOptionLine adapterOptionLines[] = {
     {"Protocol", "spin", [] { return std::to_string(Settings.Protocol); }, " min 1 max 2"},
 };
 
+// A string's value follows its line whole: a GUI sends every default back with "setoption",
+// and a cut one would change the setting (a long Program would start nothing). Only the text
+// before it keeps the limit; when that alone is too long, the line is cut there.
+std::string StringOptionLine(const std::string& name, const std::string& value) {
+  std::string head = "option name " + name + " type string default ";
+  if (head.size() > LineLimit) return CutToLineLimit(std::move(head));
+  return head + value;
+}
+
 std::string EngineOptionLine(const config::EngineOption& option) {
   std::string line = "option name " + option.name + " type ";
   switch (option.type) {
     case config::OptionType::Spin:
-      return line + "spin default " + option.defaultText + " min " + option.minText + " max " +
-             option.maxText;
+      return CutToLineLimit(line + "spin default " + option.defaultText + " min " + option.minText +
+                            " max " + option.maxText);
     case config::OptionType::Button:
-      return line + "button";
+      return CutToLineLimit(line + "button");
     case config::OptionType::Check:
-      return line + "check default " + option.defaultText;
+      return CutToLineLimit(line + "check default " + option.defaultText);
     case config::OptionType::String:
-      return line + "string default " + option.defaultText;
+      return StringOptionLine(option.name, option.defaultText);
     case config::OptionType::Combo:
-      line += "combo default " + option.defaultText;
-      line = CutToLineLimit(std::move(line));
-      // Only whole choices: a cut one would be a choice the engine does not have.
+      // Only the text before the choices keeps the limit: every choice is announced.
+      line = CutToLineLimit(line + "combo default " + option.defaultText);
       for (const std::string& choice : config::ComboChoices(option.minText)) {
-        if (line.size() + 5 + choice.size() > LineLimit) break;
-        line += " var " + choice;
+        line += " var ";
+        line += choice;
       }
       return line;
   }
   return line;
+}
+
+std::string AdapterOptionText(const AdapterOptionLine& option) {
+  if (std::string_view(option.type) == "string")
+    return StringOptionLine(option.name, option.defaultText());
+  return CutToLineLimit(std::string("option name ") + option.name + " type " + option.type +
+                        " default " + option.defaultText() + option.tail);
 }
 
 }  // namespace
@@ -123,14 +135,12 @@ void AnnounceOptions() {
   core::StateGuard guard(core::StateLock());
   if (config::IsOptionVisible("Extras")) {
     for (const config::EngineOption& option : config::engineOptions)
-      SendOptionLine(EngineOptionLine(option));
+      core::SendToGui(EngineOptionLine(option));
   }
   for (const AdapterOptionLine& option : adapterOptionLines) {
-    if (!config::IsOptionVisible(option.name)) continue;
-    SendOptionLine(std::string("option name ") + option.name + " type " + option.type +
-                   " default " + option.defaultText() + option.tail);
+    if (config::IsOptionVisible(option.name)) core::SendToGui(AdapterOptionText(option));
   }
-  if (config::IsOptionVisible("Help")) SendOptionLine("option name Help type button");
+  if (config::IsOptionVisible("Help")) core::SendToGui("option name Help type button");
 }
 
 }  // namespace gui

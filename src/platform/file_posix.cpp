@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,19 +9,39 @@
 
 namespace platform {
 
-Handle OpenFile(const std::string& name, bool write, bool create) {
+namespace {
+
+// Windows lets one writer at a time open a file; the same here, so that two adapters started
+// in one directory never tear each other's log. A file system without locks does not stop the
+// open.
+bool LockForWriting(int fd) {
+  int result;
+  while ((result = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  return result == 0 || errno != EWOULDBLOCK;
+}
+
+}  // namespace
+
+Handle OpenFile(const std::string& name, bool write, bool create, bool plainFileOnly) {
   if (name.empty()) return NoHandle;
-  int flags = O_CLOEXEC | (write ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0);
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer before it could be refused.
+  int flags = O_CLOEXEC | (write ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
+              (plainFileOnly ? O_NONBLOCK : 0);
   int fd;
   while ((fd = open(name.c_str(), flags, 0644)) < 0 && errno == EINTR) {
   }
   if (fd < 0) return NoHandle;
   // A directory opens on POSIX but is no file to read lines from.
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  bool refused = fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+                 (plainFileOnly && !S_ISREG(info.st_mode)) ||
+                 (write && S_ISREG(info.st_mode) && !LockForWriting(fd));
+  if (refused) {
     close(fd);
     return NoHandle;
   }
+  if (plainFileOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

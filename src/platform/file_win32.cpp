@@ -6,14 +6,19 @@
 
 namespace platform {
 
-Handle OpenFile(const std::string& name, bool write, bool create) {
+Handle OpenFile(const std::string& name, bool write, bool create, bool plainFileOnly) {
   if (name.empty()) return NoHandle;
   // Others may read the file meanwhile, not write it. A directory does not open without
   // FILE_FLAG_BACKUP_SEMANTICS, so it is refused like a missing file.
   HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ,
                          nullptr, static_cast<DWORD>(create ? OPEN_ALWAYS : OPEN_EXISTING),
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  return h == INVALID_HANDLE_VALUE ? NoHandle : reinterpret_cast<Handle>(h);
+  if (h == INVALID_HANDLE_VALUE) return NoHandle;
+  if (plainFileOnly && GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return NoHandle;
+  }
+  return reinterpret_cast<Handle>(h);
 }
 
 std::int64_t SeekFile(Handle h, std::int64_t offset, bool toEnd) {

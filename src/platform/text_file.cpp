@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include <string_view>
+
 #include "platform/file.h"
 
 namespace platform {
@@ -38,7 +40,8 @@ bool TextFile::Open(const std::string& name, Access accessWanted, bool append, C
   access = accessWanted;
   // The access-pattern hint has no use here; the files are small or written a line at a time.
   (void)randomAccess;
-  handle = OpenFile(name, access == ReadWrite, creation == OpenAlways);
+  handle = OpenFile(name, access == ReadWrite, creation == OpenAlways,
+                    creation == OpenExistingPlainFile);
   if (handle == NoHandle) return false;
   if (append) {
     std::int64_t end = SeekFile(handle, 0, true);
@@ -74,6 +77,14 @@ bool TextFile::ReadLine(std::string& line) {
     if (c == '\n') return true;
     if (c != '\r') line += c;
   }
+}
+
+void TextFile::SkipByteOrderMark() {
+  static constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (handle == NoHandle || position != 0 || bufferPos_ != buffer_.size() || !Fill()) return;
+  if (std::string_view(buffer_).substr(0, mark.size()) != mark) return;
+  bufferPos_ = mark.size();
+  position = static_cast<std::uint32_t>(mark.size());
 }
 
 bool TextFile::Seek(std::uint32_t at) {

@@ -13,7 +13,9 @@ class TextFile {
  public:
   // Writing always comes with reading (named ReadWrite so as not to clash with Write()).
   enum Access { Read, ReadWrite };
-  enum Creation { OpenExisting, OpenAlways };
+  // OpenExistingPlainFile: as OpenExisting, but a device, a FIFO or anything else that is not
+  // a plain file on disk is refused, without waiting for it (for names that come from the GUI).
+  enum Creation { OpenExisting, OpenAlways, OpenExistingPlainFile };
 
   TextFile() = default;
   ~TextFile();
@@ -25,6 +27,9 @@ class TextFile {
   void Close();
   bool IsOpen() const { return handle != NoHandle; }
   bool ReadLine(std::string& line);
+  // Right after Open: passes over a UTF-8 byte-order mark at the start of the file, which
+  // editors write and which would otherwise stick to the first line.
+  void SkipByteOrderMark();
   bool Write(const char* bytes, std::uint32_t count, std::uint32_t at);
   bool Seek(std::uint32_t at);
   bool WriteLine(const std::string& text);

@@ -117,6 +117,41 @@ TEST_F(PreSetupTest, EmptyNameReadsNothing) {
   EXPECT_TRUE(LoggedNotes().empty());
 }
 
+TEST_F(PreSetupTest, WindowsDeviceNamesAreRefusedEverywhere) {
+  const std::string devices[] = {"CON",         "nul",     "Aux",      "prn",     "COM1",
+                                 "lpt9",        "com0",    "CONIN$",   "conout$", "NUL.old",
+                                 "nul  ",       "sub/CON", "sub\\aux", "con:x",   "COM\xC2\xB9",
+                                 "LPT\xC2\xB3", "lpt\xB2"};
+  const std::string lookalikes[] = {"CONSOLE", "COM10", "nulls", "LPT", "acon", "COMa", "sub/PRNx"};
+  std::filesystem::create_directory(scratch.Work() / "sub");
+#ifndef _WIN32
+  // Here they are ordinary files: only their names can refuse them.
+  for (const std::string& name : devices) scratch.Write(name + ".txt", "device\n");
+#endif
+  for (const std::string& name : lookalikes) scratch.Write(name + ".txt", name + "\n");
+  Lines logged;
+  for (const std::string& name : devices) {
+    config::ReadPreSetup(name);
+    logged.push_back("Failed to read pre setup from " + name + ".txt");
+  }
+  Lines queued;
+  for (const std::string& name : lookalikes) {
+    config::ReadPreSetup(name);
+    logged.push_back("Read pre setup from " + name + ".txt");
+    queued.push_back(name);
+  }
+  EXPECT_EQ(config::pendingEngineCommands, queued);
+  EXPECT_EQ(LoggedNotes(), logged);
+}
+
+TEST_F(PreSetupTest, ByteOrderMarkIsSkipped) {
+  scratch.Write("marked.txt", "\xEF\xBB\xBFst 10\r\nsd 8\r\n");
+  scratch.Write("marked comment.txt", "\xEF\xBB\xBF; first line\nsd 8\n");
+  config::ReadPreSetup("marked");
+  config::ReadPreSetup("marked comment");
+  EXPECT_EQ(config::pendingEngineCommands, (Lines{"st 10", "sd 8", "sd 8"}));
+}
+
 TEST_F(PreSetupTest, ZeroByteInNameIsRefused) {
   // The system would open "blitz.txt"; the name as a whole is no file we may read.
   config::ReadPreSetup(std::string("blitz.txt\0x", 11));

@@ -1,6 +1,7 @@
 // Whole-process tests of start-up, the GUI command loop, settings and the traffic log.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -42,6 +43,21 @@ bool StartsWithBanner(const std::string& log, int maxMs) {
   return std::stoi(log.substr(2, 3)) < maxMs;
 }
 
+// A log line as one writer writes it: "%d.%03d: ", a tag of the GUI side, text, line end.
+bool IsWholeLogLine(const std::string& line) {
+  std::size_t point = line.find('.');
+  if (point == 0 || point == std::string::npos || line.size() < point + 7 || line.back() != '\r')
+    return false;
+  for (std::size_t i = 0; i < point + 4; ++i) {
+    if (i != point && !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+  }
+  if (line.compare(point + 4, 2, ": ") != 0) return false;
+  for (const char* tag : {"** Adapter: ", "C> ", "C< "}) {
+    if (line.compare(point + 6, std::string::traits_type::length(tag), tag) == 0) return true;
+  }
+  return false;
+}
+
 const std::vector<std::string> kAdapterOptions = {
     "Program",  "InitString",  "Hash",        "HashCommand", "HashOnCommandline", "InitTime",
     "Delay",    "Edit",        "Ponder",      "OwnBook",     "ShowThinkingMove",  "Analyze",
@@ -71,6 +87,18 @@ TEST(Foundation, DefinitionFileNameIsJoinedArgumentsWithFallback) {
   EXPECT_EQ(Converse({"uci"}, {"my", "engine.eng"}, dir)[0], "id name Joined");
   EXPECT_EQ(Converse({"uci"}, {"missing.eng"}, dir)[0], "id name Fallback");
   EXPECT_EQ(Converse({"uci"}, {"  "}, dir)[0], "id name Fallback");
+}
+
+TEST(Foundation, DefinitionFileWithByteOrderMark) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("marked.eng"),
+                     "\xEF\xBB\xBF[OPTIONS]\r\nHash = 64\r\n[ENGINE]\r\nName = Marked\r\n");
+  auto lines = Converse({"uci"}, {"marked.eng"}, dir);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "id name Marked");
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "option name Hash type spin default 64 min 0 max 256"),
+      lines.end());
 }
 
 TEST(Foundation, VisibleKeepsFixedOrderAndHidesExtras) {
@@ -202,6 +230,45 @@ TEST(TrafficLog, BacklogRules) {
   log = e2e::ReadTextFile(dir.File("Kolvex.log"));
   EXPECT_EQ(log.find("C> uci\r\n"), std::string::npos);
   EXPECT_NE(log.find("C> debug\r\n"), std::string::npos);
+}
+
+TEST(TrafficLog, SecondAdapterInTheSameDirectoryLeavesTheLogWhole) {
+  // An engine-against-engine match: two adapters started from one directory.
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("log.eng"), "[OPTIONS]\nLogfile = true\n");
+  auto uciok = [](const std::string& l) { return l == "uciok"; };
+  Kolvex first({"log.eng"}, dir.path());
+  first.Send("uci");
+  ASSERT_TRUE(first.WaitFor(uciok, 10s));
+  Kolvex second({"log.eng"}, dir.path());
+  second.Send("uci");
+  ASSERT_TRUE(second.WaitFor(uciok, 10s));
+  for (int i = 0; i < 50; ++i) {
+    first.Send("debug first " + std::to_string(i));
+    second.Send("debug second " + std::to_string(i));
+  }
+  first.Send("quit");
+  second.Send("quit");
+  EXPECT_EQ(first.WaitExit(10s), 0);
+  EXPECT_EQ(second.WaitExit(10s), 0);
+  // The second one could not open the log, and says so when asked.
+  auto has = [](const Kolvex& k, const std::string& l) {
+    return std::find(k.Lines().begin(), k.Lines().end(), l) != k.Lines().end();
+  };
+  EXPECT_TRUE(has(first, "option name Logfile type check default true"));
+  EXPECT_TRUE(has(second, "option name Logfile type check default false"));
+
+  std::string log = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  EXPECT_TRUE(StartsWithBanner(log, 100)) << log.substr(0, 80);
+  int banners = 0;
+  for (const std::string& line : e2e::SplitLines(log)) {
+    EXPECT_TRUE(IsWholeLogLine(line)) << line;
+    banners += line.find("** Adapter: Kolvex") != std::string::npos;
+  }
+  EXPECT_EQ(banners, 1);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_NE(log.find(": C> debug first " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+  EXPECT_EQ(log.find("second"), std::string::npos);
 }
 
 TEST(TrafficLog, RegistrationCodeIsNotLogged) {

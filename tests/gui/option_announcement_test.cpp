@@ -188,19 +188,54 @@ TEST_F(AnnouncementTest, DefinitionValuesAreShown) {
   EXPECT_EQ(lines[5], "option name InitTime type spin default 7 min 0 max 30");
 }
 
-TEST_F(AnnouncementTest, LongLinesAreCut) {
+TEST_F(AnnouncementTest, OnlyTheTextBeforeValuesAndChoicesIsLimited) {
   const std::string longWord(300, 'p');
-  config::HandleSetOption("setoption name Program value " + longWord);
-  Read("[EXTRAS]\n" + std::string(300, 'N') + " = x|button\nPick = p|combo|" +
-       std::string(200, 'd') + "|a|" + std::string(30, 'b') + "|c\n");
+  config::HandleSetOption("setoption name Program value " + longWord + " -x");
+  // Kept under its own limit of 255 characters, but too long for one line of 255.
+  const std::string initString = std::string(240, 'i') + "\\nst 10";
+  config::HandleSetOption("setoption name InitString value " + initString);
+  std::string choices;
+  Lines expectedChoices;
+  for (int i = 0; i < 20; ++i) {
+    std::string choice = "personality-number-" + std::to_string(i);
+    choices += "|" + choice;
+    expectedChoices.push_back(choice);
+  }
+  const std::string longName(300, 'N');
+  Read("[EXTRAS]\n" + longName + " = x|button\n" + "Pick = p|combo|" + std::string(200, 'd') +
+       "|a|" + std::string(30, 'b') + "|c\n" + "Styles = s|combo|personality-number-0" + choices +
+       "\n" + "Wide = w|combo|" + std::string(300, 'D') + "|a|b\n" + "Path = path %s|string|" +
+       longWord + "\n" + longName + "S = s|string|value\n" + "Depth = d|spin|1|" + longWord +
+       "|9\n");
   Lines lines = Announce();
-  ASSERT_EQ(lines.size(), 2 + DefaultLines.size());
-  EXPECT_EQ(lines[0], ("option name " + std::string(300, 'N')).substr(0, 255));
-  // Only whole choices fit: a cut one would name a choice the engine does not have.
-  const std::string pickHead = "option name Pick type combo default " + std::string(200, 'd');
-  EXPECT_EQ(lines[1], pickHead + " var a");
-  EXPECT_EQ(lines[2], ("option name Program type string default " + longWord).substr(0, 255));
-  for (const std::string& line : lines) EXPECT_LE(line.size(), 255u);
+  ASSERT_EQ(lines.size(), 7 + DefaultLines.size());
+  EXPECT_EQ(lines[0], ("option name " + longName).substr(0, 255));
+  EXPECT_EQ(lines[1], "option name Pick type combo default " + std::string(200, 'd') +
+                          " var a var " + std::string(30, 'b') + " var c");
+  std::string styles = "option name Styles type combo default personality-number-0";
+  for (const std::string& choice : expectedChoices) styles += " var " + choice;
+  EXPECT_EQ(lines[2], styles);
+  // A default too long for the limit is cut, and the choices follow all the same.
+  EXPECT_EQ(lines[3],
+            ("option name Wide type combo default " + std::string(300, 'D')).substr(0, 255) +
+                " var a var b");
+  EXPECT_EQ(lines[4], "option name Path type string default " + longWord);
+  // A name too long for the limit leaves no room for the value: the line is cut.
+  EXPECT_EQ(lines[5], ("option name " + longName + "S type string default ").substr(0, 255));
+  EXPECT_EQ(lines[6], ("option name Depth type spin default 1 min " + longWord).substr(0, 255));
+  EXPECT_EQ(lines[7], "option name Program type string default " + longWord + " -x");
+  EXPECT_EQ(lines[8], "option name InitString type string default " + initString);
+}
+
+TEST_F(AnnouncementTest, AnnouncedProgramSetBackKeepsIt) {
+  // What a GUI does with every default: send it back with setoption.
+  const std::string program = "/opt/engines/" + std::string(250, 'e') + "/engine --flag";
+  config::HandleSetOption("setoption name Program value " + program);
+  const std::string head = "option name Program type string default ";
+  Lines lines = Announce();
+  ASSERT_EQ(lines[0].rfind(head, 0), 0u);
+  config::HandleSetOption("setoption name Program value " + lines[0].substr(head.size()));
+  EXPECT_EQ(config::Settings.Program, program);
 }
 
 TEST_F(AnnouncementTest, SecondUciAnnouncesAgain) {

@@ -13,9 +13,10 @@ using platform::TextFile;
 
 class TextFileTest : public test::TempDir {
  protected:
-  std::vector<std::string> ReadAllLines(const std::string& path) {
+  std::vector<std::string> ReadAllLines(const std::string& path, bool skipMark = false) {
     TextFile file;
     EXPECT_TRUE(file.Open(path, TextFile::Read, false, TextFile::OpenExisting, false));
+    if (skipMark) file.SkipByteOrderMark();
     std::vector<std::string> lines;
     std::string line;
     while (file.ReadLine(line)) lines.push_back(line);
@@ -52,6 +53,39 @@ TEST_F(TextFileTest, ReadsLines) {
     std::string path = WriteFileBytes("in.txt", c.bytes);
     EXPECT_EQ(ReadAllLines(path), c.lines) << "bytes '" << c.bytes << "'";
   }
+}
+
+TEST_F(TextFileTest, SkipsOneByteOrderMarkAtTheStart) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {mark + "a\r\nb", {"a", "b"}},
+      {mark, {}},
+      {mark + "\n", {""}},
+      {mark + mark + "a", {mark + "a"}},
+      {"a\n" + mark + "b\n", {"a", mark + "b"}},
+      {"\xEF\xBBx\n", {"\xEF\xBBx"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    std::string path = WriteFileBytes("in.txt", c.bytes);
+    EXPECT_EQ(ReadAllLines(path, true), c.lines) << "bytes '" << c.bytes << "'";
+  }
+  // The mark counts as read; after the first line nothing is skipped any more.
+  std::string path = WriteFileBytes("in.txt", mark + "ab\n" + mark + "c");
+  TextFile file;
+  ASSERT_TRUE(file.Open(path, TextFile::Read, false, TextFile::OpenExisting, false));
+  file.SkipByteOrderMark();
+  EXPECT_EQ(file.Position(), 3u);
+  std::string line;
+  ASSERT_TRUE(file.ReadLine(line));
+  file.SkipByteOrderMark();
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, mark + "c");
 }
 
 TEST_F(TextFileTest, ReadsLinesLongerThanAReadBlock) {
@@ -158,6 +192,48 @@ TEST_F(TextFileTest, FailuresLeaveItClosed) {
   EXPECT_EQ(file.Position(), 0u);
   file.Close();
   EXPECT_FALSE(std::filesystem::exists(PathOf("missing.txt")));
+}
+
+TEST_F(TextFileTest, OneWriterAtATime) {
+  std::string path = PathOf("log.txt");
+  TextFile first;
+  TextFile second;
+  ASSERT_TRUE(first.Open(path, TextFile::ReadWrite, true, TextFile::OpenAlways, false));
+  ASSERT_TRUE(first.WriteLine("first"));
+  // A second writer would write over the first one's lines.
+  EXPECT_FALSE(second.Open(path, TextFile::ReadWrite, true, TextFile::OpenAlways, false));
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_FALSE(second.WriteLine("torn"));
+  // Others may read it meanwhile.
+  EXPECT_EQ(ReadFileBytes(path), "first\r\n");
+  first.Close();
+  ASSERT_TRUE(second.Open(path, TextFile::ReadWrite, true, TextFile::OpenAlways, false));
+  ASSERT_TRUE(second.WriteLine("second"));
+  second.Close();
+  EXPECT_EQ(ReadFileBytes(path), "first\r\nsecond\r\n");
+}
+
+TEST_F(TextFileTest, PlainFileOnlyRefusesDevicesAndDirectories) {
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/null";
+#endif
+  TextFile file;
+  EXPECT_TRUE(file.Open(device, TextFile::Read, false, TextFile::OpenExisting, false));
+  EXPECT_FALSE(file.Open(device, TextFile::Read, false, TextFile::OpenExistingPlainFile, false));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(
+      file.Open(dir_.string(), TextFile::Read, false, TextFile::OpenExistingPlainFile, false));
+  EXPECT_FALSE(file.Open(PathOf("missing.txt"), TextFile::Read, false,
+                         TextFile::OpenExistingPlainFile, false));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("missing.txt")));
+  std::string path = WriteFileBytes("plain.txt", "line\n");
+  ASSERT_TRUE(file.Open(path, TextFile::Read, false, TextFile::OpenExistingPlainFile, false));
+  std::string line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "line");
+  EXPECT_FALSE(file.ReadLine(line));
 }
 
 TEST_F(TextFileTest, ReadAccessCannotWrite) {
