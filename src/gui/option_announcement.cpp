@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/engine_definition.h"
+#include "config/mate_score.h"
 #include "config/settings.h"
 #include "core/adapter_state.h"
 #include "core/channels.h"
@@ -131,6 +132,10 @@ void AnnounceOptions() {
                    " default " + option.defaultText() + option.tail);
   }
   if (config::IsOptionVisible("Help")) SendOptionLine("option name Help type button");
+  // Last, so that the options announced before it keep their order.
+  if (config::IsOptionVisible("MateScore"))
+    SendOptionLine("option name MateScore type string default " +
+                   config::MateScoreText(Settings.MateScore));
 }
 
 }  // namespace gui
