@@ -157,7 +157,7 @@ TEST_F(ProbeTest, EveryOptionTypeReachesTheGuiAndTheEngine) {
     EXPECT_TRUE(Has(options, line)) << line;
   ASSERT_FALSE(options.empty());
   EXPECT_EQ(options.back(), "option name MateScore type string default 100000+moves");
-  for (const std::string& line : {
+  for (const char* line : {
            "setoption name Save",
            "setoption name Resign value false",
            "setoption name Threshold value 900",
