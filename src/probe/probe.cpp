@@ -221,8 +221,10 @@ class OutputFile {
  public:
   explicit OutputFile(std::string name) : name_(std::move(name)), partial_(name_ + ".partial") {}
   ~OutputFile() {
+    if (!open_) return;
+    out_.close();  // Windows removes no file that is still open
     std::error_code ignored;
-    if (open_) std::filesystem::remove(partial_, ignored);
+    std::filesystem::remove(partial_, ignored);
   }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

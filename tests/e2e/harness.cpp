@@ -276,7 +276,9 @@ ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& 
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   result.out = ReadTextFile(out);
-  result.err = ReadTextFile(err);
+  // A Windows build writes its messages with carriage returns.
+  for (char c : ReadTextFile(err))
+    if (c != '\r') result.err += c;
   return result;
 }
 

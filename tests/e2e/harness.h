@@ -94,7 +94,7 @@ class Kolvex {
 struct ProgramResult {
   std::optional<int> exitCode;  // nothing: it was killed after the time-out
   std::string out;              // standard output
-  std::string err;              // standard error
+  std::string err;              // standard error, carriage returns dropped
 };
 
 // Runs kolvex-probe (through BinaryPrefix()) with args in workDir, standard input empty, until it

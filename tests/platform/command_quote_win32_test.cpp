@@ -1,8 +1,10 @@
 // Command lines quoted for Windows: the system's own splitting gives back the words.
+// clang-format off
 #define WIN32_LEAN_AND_MEAN
-#include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>  // after windows.h, which it needs
+// clang-format on
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
