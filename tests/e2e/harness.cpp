@@ -29,6 +29,14 @@ std::string FromEnvironment(const char* name, const char* fallback) {
   return value != nullptr && *value != '\0' ? value : fallback;
 }
 
+// The argument vector posix_spawn takes: the words, then a null pointer.
+std::vector<char*> ArgumentPointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
 
 std::string KolvexBinary() {
@@ -119,9 +127,7 @@ Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
   argv.insert(argv.end(), launcher.begin(), launcher.end());
   argv.push_back(KolvexBinary());
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
+  std::vector<char*> cargv = ArgumentPointers(argv);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -245,9 +251,7 @@ ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& 
   std::vector<std::string> argv = BinaryPrefix();
   argv.push_back(ProbeBinary());
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
+  std::vector<char*> cargv = ArgumentPointers(argv);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
