@@ -1,5 +1,6 @@
 #include "probe/probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -129,7 +130,7 @@ std::int64_t MsSince(Clock::time_point start) {
 
 // "xboard" and "protover 2" as the adapter sends them, then the features until the wait ends.
 // False when the engine ended meanwhile.
-bool ReadFeatures(Engine& engine, Findings& findings) {
+bool AwaitFeatures(Engine& engine, Findings& findings) {
   engine.Send("xboard\nprotover 2");
   const Clock::time_point start = Clock::now();
   std::string line;
@@ -278,7 +279,7 @@ std::string Run(const Arguments& arguments) {
 
   Engine engine;
   if (!engine.Start(launched)) return "cannot start " + program;
-  const bool handshakeDone = ReadFeatures(engine, findings);
+  const bool handshakeDone = AwaitFeatures(engine, findings);
   if (handshakeDone) MeasureMateScores(engine, findings);
   engine.Quit();
   if (!handshakeDone) return "the engine ended during the handshake";
