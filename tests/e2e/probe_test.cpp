@@ -224,12 +224,12 @@ TEST_F(ProbeTest, DoneZeroHoldsTheWaitUntilDoneOne) {
   ProgramResult probe = Probe(
       "on protover:\n"
       "  print feature done=0 myname=\"Slow Starter\"\n"
-      "  sleep 2500\n"
+      "  sleep 2200\n"
       "  print feature option=\"Late -button\" done=1\n" +
       MateAnswers);
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   const std::string written = Written();
-  // done=1 came after 2.5 s: past the 2 s the probe waits without done=0, within 3 s.
+  // done=1 came after 2.2 s: past the 2 s the probe waits without done=0, within 3 s.
   EXPECT_NE(written.find("\nInitTime = 3\n"), std::string::npos) << written;
   EXPECT_NE(written.find("\nLate = option Late|button\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("Protocol"), std::string::npos) << written;
