@@ -69,4 +69,25 @@ void BM_ThinkingTranslation(benchmark::State& state) {
 }
 BENCHMARK(BM_ThinkingTranslation)->Unit(benchmark::kMicrosecond);
 
+// The same line scored as a mate, with a MateScore rule to turn it into one.
+void BM_ThinkingTranslationWithMateScore(benchmark::State& state) {
+  SetUpSearch();
+  chess::Board position = search::CurrentPosition(search::State.engineGame);
+  engine::ThinkingContext context;
+  context.searchState = search::Thinking;
+  context.mateScore = config::MateScoreRule{true, 100000, false, false};
+  const std::string line = std::string("12 100003") + (thinkingLine + 5);
+  const std::string info = engine::TranslateThinking(line, position, context).info;
+  if (info.rfind("info depth 12 score mate 3 ", 0) != 0) {
+    state.SkipWithError(("score not read as a mate: " + info).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto result = engine::TranslateThinking(line, position, context);
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ThinkingTranslationWithMateScore)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

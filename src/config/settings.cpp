@@ -101,6 +101,15 @@ void SetLogfile(const std::string& value) {
   }
 }
 
+// A text that names no rule is refused: the rule in force stays, and the log says why.
+void SetMateScore(const std::string& value) {
+  if (!ReadMateScore(value, Settings.MateScore))
+    core::LogLine("MateScore " + value +
+                      " refused: not BASE+moves, BASE+plies, BASE-moves or "
+                      "BASE-plies with BASE above 1000",
+                  core::TagAdapter);
+}
+
 void SetPriority(const std::string& value) {
   std::int32_t priority = 0;
   if (ReadChoice(value, 'B', 'L', -1, -15, priority))
@@ -143,6 +152,7 @@ const AdapterOption adapterOptions[] = {
     {"LevelExtend",
      [](const std::string& v) { ReadChoice(v, 'S', 'F', 1, 2, Settings.LevelExtend); }},
     {"Logfile", SetLogfile},
+    {"MateScore", SetMateScore},
 };
 
 std::string FillText(const std::string& command, const std::string& text) {
@@ -185,6 +195,12 @@ std::int64_t EngineDelay() {
 namespace {
 [[maybe_unused]] const bool delaySourceInstalled = (core::SetEngineDelaySource(EngineDelay), true);
 }  // namespace
+
+bool IsAdapterOption(const std::string& name) {
+  if (name == "Help") return true;
+  return std::any_of(std::begin(adapterOptions), std::end(adapterOptions),
+                     [&](const AdapterOption& option) { return name == option.name; });
+}
 
 bool EngineRuns() {
   return engineHooks.isRunning != nullptr && engineHooks.isRunning();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "config/mate_score.h"
+
 namespace config {
 
 inline constexpr const char* EmptyText = "<empty>";
@@ -35,6 +37,7 @@ struct SettingsRecord {
   std::int32_t LevelExtend = LevelProgressive;
   bool TerminateHard = false;
   std::int64_t Protocol = 2;
+  MateScoreRule MateScore;  // no rule: scores stay centipawns
 };
 
 extern SettingsRecord Settings;
@@ -44,6 +47,9 @@ extern std::vector<std::string> pendingEngineCommands;
 
 // Handles a whole "setoption" line (also the ones built from [OPTIONS] lines).
 void HandleSetOption(const std::string& line);
+// Whether name is one of the adapter's own options ("Help" included): setoption never passes
+// such a name on to an engine option.
+bool IsAdapterOption(const std::string& name);
 // Applies a value to the first engine option of that name.
 void ApplyEngineOption(const std::string& name, const std::string& value);
 // Sends command to a running engine, or queues it.

@@ -137,8 +137,9 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
                                                                             : BlackToMove(position);
     if (negate) cp = Negate(cp);
   }
-  out.append(" score cp ");
-  AppendNumber(out, cp);
+  const config::UciScore shown = config::ConvertScore(cp, context.mateScore);
+  out.append(shown.mate ? " score mate " : " score cp ");
+  AppendNumber(out, shown.value);
   std::int64_t ms = Times10(platform::ReadInt64(time));
   out.append(" time ");
   AppendNumber(out, ms);
@@ -249,6 +250,7 @@ ThinkingContext ContextFromState() {
   context.depthLimit = s.depthLimit;
   context.whiteScore = config::Settings.WhiteScore;
   context.addHintMove = config::Settings.AddHintMove;
+  context.mateScore = config::Settings.MateScore;
   return context;
 }
 

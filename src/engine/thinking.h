@@ -7,6 +7,7 @@
 
 #include "chess/board.h"
 #include "chess/move.h"
+#include "config/mate_score.h"
 
 namespace engine {
 
@@ -17,8 +18,9 @@ struct ThinkingContext {
   chess::Move ponderMove;
   bool ponderMoveConfirmed = false;
   std::int64_t depthLimit = -1;
-  bool whiteScore = false;   // the WhiteScore setting
-  bool addHintMove = false;  // the AddHintMove setting
+  bool whiteScore = false;          // the WhiteScore setting
+  bool addHintMove = false;         // the AddHintMove setting
+  config::MateScoreRule mateScore;  // the MateScore setting
 };
 
 struct ThinkingResult {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/engine_definition.h"
+#include "config/mate_score.h"
 #include "config/settings.h"
 #include "core/adapter_state.h"
 #include "core/channels.h"
@@ -141,6 +142,10 @@ void AnnounceOptions() {
     if (config::IsOptionVisible(option.name)) core::SendToGui(AdapterOptionText(option));
   }
   if (config::IsOptionVisible("Help")) core::SendToGui("option name Help type button");
+  // Last, so that the options announced before it keep their order.
+  if (config::IsOptionVisible("MateScore"))
+    core::SendToGui("option name MateScore type string default " +
+                    config::MateScoreText(Settings.MateScore));
 }
 
 }  // namespace gui

@@ -19,6 +19,13 @@ inline constexpr ProcessId NoProcess = 0;
 // False when the line ends inside a quote.
 bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& words);
 
+// The command line that starts words[0] with the other words as its arguments, quoted as this
+// system takes a command line apart (SplitCommandLine on POSIX, the C runtime's rules on
+// Windows). No two white-space bytes stand side by side in it, and none at its ends, so joining
+// its words again with single blanks gives it back unchanged. False when a word holds white
+// space other than blanks (or, on Windows, blanks side by side), which no such line carries.
+bool QuoteCommandLine(const std::vector<std::string>& words, std::string& out);
+
 // The file that running program would execute: a name with a separator is resolved against
 // currentDirectory when relative, one without is looked up on searchPath (":"-separated, an
 // empty entry meaning currentDirectory). Empty when nothing executable is found. POSIX only:

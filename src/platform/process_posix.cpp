@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/priority.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -88,7 +89,48 @@ bool MakePipe(int fds[2]) {
   _exit(127);
 }
 
+// Bytes that SplitCommandLine or a reader of the line could take for something else.
+bool IsPlainWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         CharInSet(c, "-_./:=+,@%^");
+}
+
+bool IsPlainWord(const std::string& word) {
+  if (word.empty()) return false;
+  for (char c : word)
+    if (!IsPlainWordByte(c)) return false;
+  return true;
+}
+
 }  // namespace
+
+bool QuoteCommandLine(const std::vector<std::string>& words, std::string& out) {
+  out.clear();
+  for (const std::string& word : words) {
+    if (!out.empty()) out += ' ';
+    if (IsPlainWord(word)) {
+      out += word;
+      continue;
+    }
+    // In single quotes everything stands for itself but the quote, written '\''; a blank right
+    // after a blank is written '" "' so that no two blanks meet.
+    out += '\'';
+    char previous = '\0';
+    for (char c : word) {
+      if (c != ' ' && CharInSet(c, WhiteSpace)) return false;
+      if (c == '\'') {
+        out += "'\\''";
+      } else if (c == ' ' && previous == ' ') {
+        out += "'\" \"'";
+      } else {
+        out += c;
+      }
+      previous = c;
+    }
+    out += '\'';
+  }
+  return true;
+}
 
 std::string ResolveProgram(const std::string& program, const std::string& searchPath,
                            const std::string& currentDirectory) {

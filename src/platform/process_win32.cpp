@@ -109,7 +109,55 @@ class InheritOnly {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// White space other than blanks, or blanks side by side: a definition file cannot carry them.
+bool HoldsUnwritableSpace(const std::string& word) {
+  for (char c : word)
+    if (c != ' ' && CharInSet(c, WhiteSpace)) return true;
+  return word.find("  ") != std::string::npos;
+}
+
+// An argument as the C runtime reads it back: plain when it holds no blank or quote; otherwise
+// in double quotes, where backslashes count only before a quote.
+void QuoteArgument(const std::string& word, std::string& out) {
+  if (!word.empty() && word.find_first_of(" \"") == std::string::npos) {
+    out += word;
+    return;
+  }
+  out += '"';
+  std::size_t backslashes = 0;
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote gets one of its own.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');  // before the closing quote
+  out += '"';
+}
+
 }  // namespace
+
+bool QuoteCommandLine(const std::vector<std::string>& words, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (HoldsUnwritableSpace(word)) return false;
+    if (i > 0) {
+      out += ' ';
+      QuoteArgument(word, out);
+      continue;
+    }
+    // The program: the system reads it up to the next quote or blank, with no escapes at all.
+    if (word.find('"') != std::string::npos) return false;
+    const bool quoted = word.empty() || word.find(' ') != std::string::npos;
+    out += quoted ? "\"" + word + "\"" : word;
+  }
+  return true;
+}
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
                   std::uint32_t priorityClass, ChildProcess& child) {

@@ -179,4 +179,14 @@ std::string FillTemplate(std::string_view templ, bool fillNumber, std::int64_t n
   return out;
 }
 
+std::string LiteralTemplate(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '%') out.push_back('%');
+  }
+  return out;
+}
+
 }  // namespace platform

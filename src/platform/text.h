@@ -41,4 +41,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string FillTemplate(std::string_view templ, bool fillNumber, std::int64_t number,
                          std::string_view text, std::size_t maxLength);
 
+// Literal text as a template that FillTemplate gives back unchanged: every "%" doubled.
+std::string LiteralTemplate(std::string_view text);
+
 }  // namespace platform

@@ -42,6 +42,7 @@ std::string SettingText(const std::string& name) {
       {"TerminateHard", [&] { return flag(s.TerminateHard); }},
       {"Protocol", [&] { return std::to_string(s.Protocol); }},
       {"Priority", [] { return std::to_string(core::Adapter().savedThreadPriority.load()); }},
+      {"MateScore", [&] { return config::MateScoreText(s.MateScore); }},
   };
   auto it = fields.find(name);
   return it == fields.end() ? "no such setting" : it->second();
@@ -69,7 +70,8 @@ TEST_F(SettingsTest, Defaults) {
                                                                      {"Computer", "false"},
                                                                      {"LevelExtend", "0"},
                                                                      {"TerminateHard", "false"},
-                                                                     {"Protocol", "2"}};
+                                                                     {"Protocol", "2"},
+                                                                     {"MateScore", "<empty>"}};
   for (const auto& [name, value] : defaults) EXPECT_EQ(SettingText(name), value) << name;
   EXPECT_TRUE(config::pendingEngineCommands.empty());
 }
@@ -182,7 +184,33 @@ INSTANTIATE_TEST_SUITE_P(
         SetOptionCase{{"setoption name LevelExtend value Strict",
                        "setoption name LevelExtend value Progressive"},
                       "LevelExtend",
-                      "0"}));
+                      "0"},
+        // A mate-score convention, or no text for none; anything else leaves the one in force.
+        SetOptionCase{{"setoption name MateScore value 100000+moves"}, "MateScore", "100000+moves"},
+        SetOptionCase{
+            {"setoption name MateScore value 9999-plies", "setoption name MateScore value <empty>"},
+            "MateScore",
+            "<empty>"},
+        SetOptionCase{{"setoption name MateScore value 30000-plies",
+                       "setoption name MateScore value 30000 - plies"},
+                      "MateScore",
+                      "30000-plies"},
+        SetOptionCase{
+            {"setoption name MateScore value 30000-plies", "setoption name MateScore value mate"},
+            "MateScore",
+            "30000-plies"}));
+
+TEST_F(SettingsTest, MalformedMateScoreIsRefusedAndLogged) {
+  config_test::ScratchDirectory scratch;
+  config::HandleSetOption("setoption name Logfile value true");
+  config::HandleSetOption("setoption name MateScore value 999999-plies");
+  config::HandleSetOption("setoption name MateScore value 999999+ply");
+  config::HandleSetOption("setoption name Logfile value false");
+  EXPECT_EQ(config::MateScoreText(Settings.MateScore), "999999-plies");
+  const std::string log = config_test::ReadWholeFile(scratch.Work() / "Kolvex.log");
+  EXPECT_NE(log.find("MateScore 999999+ply refused"), std::string::npos) << log;
+  EXPECT_EQ(log.find("MateScore 999999-plies refused"), std::string::npos) << log;
+}
 
 TEST_F(SettingsTest, ShowThinkingMoveStopsTheStatusPoll) {
   for (const char* value : {"true", "false"}) {

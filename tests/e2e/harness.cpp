@@ -29,6 +29,14 @@ std::string FromEnvironment(const char* name, const char* fallback) {
   return value != nullptr && *value != '\0' ? value : fallback;
 }
 
+// The argument vector posix_spawn takes: the words, then a null pointer.
+std::vector<char*> ArgumentPointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
 
 std::string KolvexBinary() {
@@ -36,6 +44,10 @@ std::string KolvexBinary() {
 }
 std::string FakeEngine() {
   return FromEnvironment("KOLVEX_E2E_FAKE_ENGINE", KOLVEX_FAKE_ENGINE);
+}
+
+std::string ProbeBinary() {
+  return FromEnvironment("KOLVEX_E2E_PROBE_BINARY", KOLVEX_PROBE_BINARY);
 }
 
 std::vector<std::string> BinaryPrefix() {
@@ -115,9 +127,7 @@ Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
   argv.insert(argv.end(), launcher.begin(), launcher.end());
   argv.push_back(KolvexBinary());
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
+  std::vector<char*> cargv = ArgumentPointers(argv);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -232,6 +242,48 @@ std::optional<int> Kolvex::WaitExit(std::chrono::milliseconds timeout) {
     // Keep draining output so a chatty child never blocks on a full pipe.
     Fill(std::chrono::milliseconds(10));
   }
+}
+
+ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
+                       std::chrono::milliseconds timeout) {
+  TempDir outputs;
+  const std::string out = outputs.File("out"), err = outputs.File("err");
+  std::vector<std::string> argv = BinaryPrefix();
+  argv.push_back(ProbeBinary());
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv = ArgumentPointers(argv);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("spawn failed");
+
+  ProgramResult result;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  result.out = ReadTextFile(out);
+  // A Windows build writes its messages with carriage returns.
+  for (char c : ReadTextFile(err))
+    if (c != '\r') result.err += c;
+  return result;
 }
 
 bool ProcessAlive(int pid) {

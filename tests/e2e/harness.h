@@ -14,6 +14,8 @@ namespace e2e {
 // (words separated by blanks) runs kolvex through another program, such as wine.
 std::string KolvexBinary();
 std::string FakeEngine();
+// The built kolvex-probe, unless KOLVEX_E2E_PROBE_BINARY names another.
+std::string ProbeBinary();
 std::vector<std::string> BinaryPrefix();
 
 // Whether kolvex is a Windows build run under Wine (KOLVEX_E2E_PREFIX names wine): expectations
@@ -88,6 +90,17 @@ class Kolvex {
   bool eof_ = false;
   std::optional<int> exitCode_;
 };
+
+struct ProgramResult {
+  std::optional<int> exitCode;  // nothing: it was killed after the time-out
+  std::string out;              // standard output
+  std::string err;              // standard error, carriage returns dropped
+};
+
+// Runs kolvex-probe (through BinaryPrefix()) with args in workDir, standard input empty, until it
+// exits or the time-out has passed.
+ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
+                       std::chrono::milliseconds timeout);
 
 // Whether a process with this id exists (and is not a zombie).
 bool ProcessAlive(int pid);

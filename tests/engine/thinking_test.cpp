@@ -205,6 +205,39 @@ TEST_P(WhiteScore, ScoreFromWhitesView) {
 
 INSTANTIATE_TEST_SUITE_P(States, WhiteScore, testing::ValuesIn(whiteScoreCases));
 
+// MateScore: scores in the mate band reach the GUI as mates, after WhiteScore's turn.
+TEST(MateScore, ScoresInTheBandBecomeMates) {
+  const struct {
+    const char* rule;
+    const char* moves;
+    bool whiteScore;
+    const char* score;
+    const char* shown;
+  } cases[] = {
+      {"100000+moves", "", false, "100002", "mate 2"},
+      {"100000+moves", "", false, "-100001", "mate -1"},
+      {"100000+moves", "", false, "+100001", "mate 1"},
+      {"10000-plies", "", false, "9997", "mate 2"},
+      {"10000-plies", "", false, "-9998", "mate -1"},
+      {"10000-plies", "", false, "250", "cp 250"},
+      {"10000-plies", "", false, "8999", "cp 8999"},
+      {"", "", false, "100001", "cp 100001"},
+      {"100000+moves", "e4", true, "100001", "mate -1"},
+      {"100000+moves", "e4", false, "100001", "mate 1"},
+  };
+  for (const auto& c : cases) {
+    ThinkingContext context;
+    context.searchState = search::Thinking;
+    context.whiteScore = c.whiteScore;
+    ASSERT_TRUE(config::ReadMateScore(c.rule, context.mateScore)) << c.rule;
+    engine::ThinkingResult result = engine::TranslateThinking(
+        std::string("9 ") + c.score + " 84 591", PositionAfter(c.moves), context);
+    EXPECT_EQ(result.info,
+              std::string("info depth 9 score ") + c.shown + " time 840 nodes 591 nps 703")
+        << c.rule << " " << c.score;
+  }
+}
+
 struct StatusCase {
   const char* name;
   const char* moves;

@@ -60,6 +60,7 @@ const Lines DefaultLines = {
     "Failsafe",
     "option name Protocol type spin default 2 min 1 max 2",
     "option name Help type button",
+    "option name MateScore type string default <empty>",
 };
 
 TEST_F(AnnouncementTest, DefaultsInOrder) {
@@ -114,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "option name Protocol type spin default 2 min 1 max 2",
                                    "option name Help type button"}},
                       VisibleCase{"Visible = TerminateHard, Logfile",
-                                  {"option name Logfile type check default false"}}));
+                                  {"option name Logfile type check default false"}},
+                      VisibleCase{"Visible = MateScore, Help",
+                                  {"option name Help type button",
+                                   "option name MateScore type string default <empty>"}}));
 
 struct CurrentValueCase {
   Lines setoptions;
@@ -167,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
         CurrentValueCase{{"setoption name Protocol value 1"},
                          "option name Protocol type spin default 1 min 1 max 2"},
         CurrentValueCase{{"setoption name Logfile value true"},
-                         "option name Logfile type check default true"}));
+                         "option name Logfile type check default true"},
+        CurrentValueCase{{"setoption name MateScore value 100000+moves"},
+                         "option name MateScore type string default 100000+moves"},
+        CurrentValueCase{
+            {"setoption name MateScore value 9999-plies", "setoption name MateScore value <empty>"},
+            "option name MateScore type string default <empty>"}));
 
 TEST_F(AnnouncementTest, PriorityShowsTheSavedThreadPriority) {
   const std::pair<std::int32_t, const char*> cases[] = {

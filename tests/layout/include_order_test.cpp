@@ -14,8 +14,8 @@
 namespace {
 
 // The order of the folders, lowest first: the one place it is kept.
-constexpr std::array<std::string_view, 8> Layers = {"platform", "chess",  "core", "config",
-                                                    "search",   "engine", "gui",  "app"};
+constexpr std::array<std::string_view, 9> Layers = {"platform", "chess", "core", "config", "search",
+                                                    "engine",   "gui",   "app",  "probe"};
 
 std::optional<std::size_t> LayerOf(std::string_view folder) {
   auto it = std::find(Layers.begin(), Layers.end(), folder);

@@ -1,0 +1,174 @@
+#include "engine/feature_reader.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "config/settings.h"
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+bool IsWhiteSpace(char c) {
+  return platform::CharInSet(c, platform::WhiteSpace);
+}
+
+struct OptionKind {
+  const char* word;
+  config::OptionType type;
+};
+
+// The protocol's option types, as the adapter's [EXTRAS] types that carry them.
+constexpr OptionKind optionKinds[] = {
+    {"button", config::OptionType::Button}, {"save", config::OptionType::Button},
+    {"reset", config::OptionType::Button},  {"check", config::OptionType::Check},
+    {"spin", config::OptionType::Spin},     {"slider", config::OptionType::Spin},
+    {"combo", config::OptionType::Combo},   {"string", config::OptionType::String},
+    {"file", config::OptionType::String},   {"path", config::OptionType::String},
+};
+
+const OptionKind* FindKind(std::string_view word) {
+  for (const OptionKind& kind : optionKinds)
+    if (word == kind.word) return &kind;
+  return nullptr;
+}
+
+// The whole word as a 64-bit integer in plain decimal (an optional sign, then digits).
+bool ReadInteger(std::string_view word, std::int64_t& value) {
+  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+  if (word.empty() || word[0] == '+') return false;
+  const char* end = word.data() + word.size();
+  auto [at, error] = std::from_chars(word.data(), end, value);
+  return error == std::errc() && at == end;
+}
+
+OptionFeature Refused(std::string why) {
+  OptionFeature result;
+  result.why = std::move(why);
+  return result;
+}
+
+OptionFeature ReadSpin(std::string_view values, config::EngineOption option) {
+  const std::vector<std::string_view> words = platform::Tokens(values);
+  std::int64_t numbers[3] = {};
+  if (words.size() != 3) return Refused("a spin option needs a default, a minimum and a maximum");
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!ReadInteger(words[i], numbers[i]))
+      return Refused("\"" + std::string(words[i]) + "\" is no whole number");
+  if (numbers[1] > numbers[2]) return Refused("its minimum is above its maximum");
+  if (numbers[0] < numbers[1] || numbers[0] > numbers[2])
+    return Refused("its default is outside its range");
+  option.defaultText = std::to_string(numbers[0]);
+  option.minText = std::to_string(numbers[1]);
+  option.maxText = std::to_string(numbers[2]);
+  return {true, "", option};
+}
+
+OptionFeature ReadCheck(std::string_view values, config::EngineOption option) {
+  const std::string value = platform::Trim(values);
+  if (value != "0" && value != "1") return Refused("a check option's default must be 0 or 1");
+  option.defaultText = value == "1" ? "true" : "false";
+  option.minText = "0";
+  option.maxText = "1";
+  return {true, "", option};
+}
+
+OptionFeature ReadCombo(std::string_view values, config::EngineOption option) {
+  if (platform::Trim(values).empty()) return Refused("a combo option needs choices");
+  std::string defaultChoice;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = values.find("///", start);
+    std::string choice = platform::Trim(values.substr(start, end - start));
+    if (!choice.empty() && choice[0] == '*') {
+      if (!defaultChoice.empty()) return Refused("it marks more than one default");
+      choice = platform::Trim(std::string_view(choice).substr(1));
+      if (choice.empty()) return Refused("it has an empty choice");
+      defaultChoice = choice;
+    }
+    if (choice.empty()) return Refused("it has an empty choice");
+    if (!option.minText.empty()) option.minText += '|';
+    option.minText += choice;
+    if (end == std::string_view::npos) break;
+    start = end + 3;
+  }
+  option.defaultText =
+      defaultChoice.empty() ? config::ComboChoices(option.minText)[0] : defaultChoice;
+  return {true, "", option};
+}
+
+}  // namespace
+
+std::vector<Feature> ReadFeatures(std::string_view line) {
+  std::vector<Feature> features;
+  std::size_t at = 0;
+  const std::size_t n = line.size();
+  auto skipSpace = [&] {
+    while (at < n && IsWhiteSpace(line[at])) ++at;
+  };
+  skipSpace();
+  while (at < n && !IsWhiteSpace(line[at])) ++at;  // "feature"
+  for (;;) {
+    skipSpace();
+    if (at >= n) return features;
+    const std::size_t start = at;
+    while (at < n && !IsWhiteSpace(line[at]) && line[at] != '=') ++at;
+    if (at >= n || line[at] != '=') continue;  // a word without "="
+    Feature feature{std::string(line.substr(start, at - start)), {}};
+    ++at;
+    if (at < n && line[at] == '"') {
+      const std::size_t close = line.find('"', at + 1);
+      const std::size_t end = close == std::string_view::npos ? n : close;
+      feature.value = std::string(line.substr(at + 1, end - at - 1));
+      at = close == std::string_view::npos ? n : close + 1;
+    } else {
+      const std::size_t valueStart = at;
+      while (at < n && !IsWhiteSpace(line[at])) ++at;
+      feature.value = std::string(line.substr(valueStart, at - valueStart));
+    }
+    if (!feature.name.empty()) features.push_back(std::move(feature));
+  }
+}
+
+OptionFeature ReadOptionFeature(std::string_view text) {
+  // The type is the first " -WORD" that names one; the name is everything before it.
+  std::size_t dash = text.find(" -");
+  std::string unknown;
+  while (dash != std::string_view::npos) {
+    std::size_t end = dash + 2;
+    while (end < text.size() && !IsWhiteSpace(text[end])) ++end;
+    const std::string_view word = text.substr(dash + 2, end - dash - 2);
+    if (const OptionKind* kind = FindKind(word)) {
+      config::EngineOption option;
+      option.name = platform::Trim(text.substr(0, dash));
+      if (option.name.empty()) return Refused("it has no name");
+      option.type = kind->type;
+      const bool formatted = kind->type != config::OptionType::Button;
+      // A "%" of the name would be taken for a placeholder where the value is filled in.
+      option.command =
+          "option " + (formatted ? platform::LiteralTemplate(option.name) : option.name);
+      if (kind->type == config::OptionType::Spin) option.command += "=%i";
+      if (formatted && kind->type != config::OptionType::Spin) option.command += "=%s";
+      const std::string_view values = text.substr(end);
+      switch (kind->type) {
+        case config::OptionType::Button:
+          return {true, "", option};
+        case config::OptionType::Check:
+          return ReadCheck(values, option);
+        case config::OptionType::Spin:
+          return ReadSpin(values, option);
+        case config::OptionType::Combo:
+          return ReadCombo(values, option);
+        case config::OptionType::String:
+          option.defaultText = platform::Trim(values);
+          if (option.defaultText.empty()) option.defaultText = config::EmptyText;
+          return {true, "", option};
+      }
+    }
+    if (unknown.empty() && !word.empty()) unknown = std::string(word);
+    dash = text.find(" -", dash + 1);
+  }
+  return Refused(unknown.empty() ? "it names no type" : "its type -" + unknown + " is unknown");
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// The definition file the probe writes from what the engine announced and how it scored mates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/feature_reader.h"
+#include "probe/probe_steps.h"
+
+namespace probe {
+
+// The engine's scores of the mate positions, in their order.
+struct MateScores {
+  int count = 0;  // how many were read; fewer than three when why says what went wrong
+  std::int64_t scores[3] = {};
+  std::string why;
+};
+
+struct Findings {
+  std::string commandLine;  // the Program setting, quoted
+  std::string programName;  // the program's file name
+  Handshake handshake;
+  std::vector<engine::Feature> features;  // up to done=1, in order
+  MateScores mate;
+  unsigned cores = 1;  // the machine's
+};
+
+// The whole file: a comment naming the program, [ENGINE] with the name, [OPTIONS] with the
+// adapter's settings for this engine, [EXTRAS] with one entry per engine option (or a comment
+// saying why it could not be one).
+std::string DefinitionText(const Findings& findings);
+
+}  // namespace probe

@@ -1,0 +1,64 @@
+// The probe's decisions, each over explicit inputs: its arguments, the wait for the engine's
+// features, the mate positions and what the engine prints about them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/feature_reader.h"
+
+namespace probe {
+
+struct Arguments {
+  std::string outputFile;          // empty: standard output
+  std::vector<std::string> words;  // the engine's program and its arguments
+};
+
+// Reads "[-o FILE] PROGRAM [ARGUMENTS...]" (the words after the probe's own name); false when
+// PROGRAM is missing or -o has no FILE.
+bool ReadArguments(const std::vector<std::string>& args, Arguments& out);
+
+// The program's file name, without its directory.
+std::string ProgramFileName(const std::string& program);
+
+// What the handshake has seen, in ms after "protover 2"; -1 for not seen.
+struct Handshake {
+  bool anyFeature = false;
+  std::int64_t done0Ms = -1;
+  std::int64_t done1Ms = -1;
+};
+
+// Notes one feature read at ms.
+void NoteFeature(Handshake& handshake, const engine::Feature& feature, std::int64_t ms);
+// When the wait for features ends, in ms after "protover 2": at done=1; 60 s after done=0;
+// otherwise after 2 s.
+std::int64_t FeatureWaitEnd(const Handshake& handshake);
+// The InitTime that lets the adapter see done=1 as it came: its time rounded up to whole
+// seconds (at least 1); the adapter's default of 2 when done=1 never came.
+std::int64_t InitTimeFor(const Handshake& handshake);
+
+// The value of the last feature of that name, or empty.
+std::string FeatureValue(const std::vector<engine::Feature>& features, std::string_view name);
+
+struct MatePosition {
+  const char* what;  // for messages
+  const char* fen;
+};
+// A mate in 1 and a mate in 2 for the side to move, and a mate in 1 against it, in this order.
+extern const MatePosition matePositions[3];
+
+// How long the engine thinks on each mate position, in seconds ("st").
+inline constexpr int ThinkSeconds = 2;
+
+// The commands that set up fen as the features ask (setboard, or edit when setboard=0) and let
+// the engine think on it for ThinkSeconds, pondering off.
+std::string ThinkCommands(const char* fen, const std::vector<engine::Feature>& features);
+
+// The score of a thinking line ("PLY SCORE TIME NODES PV..."); false when line is none.
+bool ReadThinkingScore(std::string_view line, std::int64_t& score);
+// Whether line is the engine's move: "move X", or the old form "N. ... X".
+bool IsMoveLine(std::string_view line);
+
+}  // namespace probe
