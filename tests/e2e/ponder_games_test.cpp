@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,12 +88,8 @@ Moves After(const std::string& line, const std::string& key) {
 class PonderGame : public testing::TestWithParam<GameCase> {
  protected:
   void SetUp() override {
-    if (e2e::UnderWine())
-      GTEST_SKIP() << "Debian's engines are Linux programs; the Windows build runs Windows engines";
-    if (!std::filesystem::exists(GetParam().program) ||
-        !std::filesystem::exists("/usr/games/stockfish"))
-      GTEST_SKIP() << "engine not installed";
     const GameCase& c = GetParam();
+    if (std::string why = e2e::WhyNoRealGame(c.program); !why.empty()) GTEST_SKIP() << why;
     std::string definition =
         e2e::ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/" + c.definition);
     e2e::WriteTextFile(

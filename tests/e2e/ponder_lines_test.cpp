@@ -43,13 +43,7 @@ std::string Script() {
 TEST(PonderLines, ShownFromTheGuisPositionWithTheEnginesScore) {
   FakeEngineSession session(Script(), "setboard=1 done=1", "ShowThinkingMove = true\n");
   ASSERT_TRUE(session.Start());
-  session.Send("position startpos");
-  session.Send("go wtime 60000 btime 60000");
-  ASSERT_EQ(session.Until("bestmove ", 10s), "bestmove e2e4 ponder e7e5");
-
-  session.Send("position startpos moves e2e4 e7e5");
-  session.Send("go ponder wtime 59000 btime 60000");
-  ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
+  ASSERT_TRUE(session.PonderOnE4E5());
   const std::string first = "info depth 5 score cp 30 time 100 nodes 100 nps 1000 pv g1f3 b8c6";
   ASSERT_TRUE(session.Until(first, 5s)) << "no round of pondering lines as expected";
   std::vector<std::string> round;
