@@ -148,7 +148,12 @@ PonderLine ReadPonderLine(std::string_view variation, const chess::Board& engine
   WordCursor words(variation);
   std::string_view word = words.Next();
   while (!word.empty() && !MayBeMove(word)) word = words.Next();
-  if (word.empty()) return line;
+  // Sjeng also prints lines without a move; they are scored like its others.
+  if (word.empty()) {
+    line.start = PonderStart::BeforePrediction;
+    line.rest = words.Rest();
+    return line;
+  }
   const bool inParentheses = InParentheses(word);
   chess::Move move =
       ReadWord(enginePosition, inParentheses ? word.substr(1, word.size() - 2) : word);

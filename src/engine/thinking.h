@@ -43,15 +43,16 @@ struct StatusResult {
 // - announced before by "Hint:", the variation searched after it (Phalanx);
 // - first in parentheses, the variation searched after it: "(Nc6) Nc3 Nf6" (GNU Chess);
 // - first as a plain move, searched from the position before it, so scored for the opponent:
-//   "e6 d4 <e5>" (Sjeng), "5. ... Ne4 6. Nxe4" (HoiChess).
+//   "e6 d4 <e5>" (Sjeng), "5. ... Ne4 6. Nxe4" (HoiChess); Sjeng's lines without any move are
+//   of this form too.
 enum class PonderStart {
   AfterPrediction,   // scored for the engine
   BeforePrediction,  // scored for the opponent, who is to move in the engine's position
-  Unknown,           // the first move fits neither form; the score is taken as printed
+  Unknown,           // the first move is not the opponent's; the score is taken as printed
 };
 struct PonderLine {
   PonderStart start = PonderStart::Unknown;
-  chess::Move prediction;  // empty when Unknown
+  chess::Move prediction;  // empty when Unknown or when the line holds no move
   std::string_view rest;   // the variation after the prediction
 };
 // Reads variation, the words after the four numbers of a thinking line, on enginePosition (the

@@ -274,7 +274,8 @@ TEST_P(PonderGame, EveryMoveLegalAndOneSign) {
   // The log: no move refused by the engine, no status poll while it pondered.
   kolvex->Send("quit");
   EXPECT_TRUE(kolvex->WaitExit(20s).has_value());
-  std::istringstream log(e2e::ReadTextFile(dir.File("Kolvex.log")));
+  const std::string text = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  std::istringstream log(text);
   bool ponderSearch = false;
   for (std::string line; std::getline(log, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -289,6 +290,8 @@ TEST_P(PonderGame, EveryMoveLegalAndOneSign) {
                                 line.find("nvalid move") != std::string::npos))
         << line;
   }
+  // What the engine said is only in the log.
+  if (HasFailure()) std::printf("Kolvex.log:\n%s\n", text.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, PonderGame, testing::ValuesIn(games),

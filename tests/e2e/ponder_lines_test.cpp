@@ -28,6 +28,7 @@ std::string Script() {
         // Sjeng and HoiChess: the prediction first, the opponent's score.
         "  print 5     -30    10      100  e5 Nf3 <Nc6>\n"
         "  print 5 -40 10 100 1. ... c5 2. Nf3\n"
+        "  print 5   -50     10      100\n"
         // GNU Chess: the prediction in parentheses, its own score.
         "  print 6 +35 10 100 (e5) Nf3 Nc6\n"
         "  print 6 +45 10 100 (d5) exd5\n"
@@ -50,6 +51,7 @@ TEST(PonderLines, ShownFromTheGuisPositionWithTheEnginesScore) {
   std::optional<std::string> status = session.Until("info time ", 5s, &round);
   EXPECT_EQ(round, (std::vector<std::string>{
                        "info depth 5 score cp 40 time 100 nodes 100 nps 1000",
+                       "info depth 5 score cp 50 time 100 nodes 100 nps 1000",
                        "info depth 6 score cp 35 time 100 nodes 100 nps 1000 pv g1f3 b8c6",
                        "info depth 6 score cp 45 time 100 nodes 100 nps 1000",
                    }));

@@ -134,6 +134,8 @@ const ThinkingCase thinkingCases[] = {
      "info depth 2 score cp 12 time 0 nodes 24 nps 24000", false, "", ""},
     {"SjengMarkOnly", "e4", 2, "", "e6", -1, false, "8     -13    17   269999  e6 !",
      "info depth 8 score cp 13 time 170 nodes 269999 nps 1588229", false, "", ""},
+    {"SjengWithoutMove", "e4", 2, "", "e6", -1, false, "4   -1159     0      660",
+     "info depth 4 score cp 1159 time 0 nodes 660 nps 660000", false, "", ""},
     // Sjeng predicting a6 where the GUI ponders on c6: shown after c6, its variation would take
     // b5-d7 through the pawn there.
     {"SjengOnItsOwnMoveBlocked", "d4 d6 Nf3 Bd7 e4 Nf6 Bb5", 2, "", "c6", -1, false,
@@ -165,8 +167,6 @@ const ThinkingCase thinkingCases[] = {
      ""},
     // A first move that is not the opponent's: the line is not from the engine's position.
     {"PonderFirstMoveNotOpponents", "e4", 2, "", "e5", -1, false, "5 30 1 10 Nf3 Nc6 Bb5",
-     "info depth 5 score cp 30 time 10 nodes 10 nps 1000", false, "", ""},
-    {"PonderNoVariation", "e4", 2, "", "e5", -1, false, "5 30 1 10 1. ... (+)",
      "info depth 5 score cp 30 time 10 nodes 10 nps 1000", false, "", ""},
     // Thinking nobody asked for counts as pondering.
     {"IdleBecomesPondering", "e4", 0, "", "", 5, false, "6 10 1 10 e5",
@@ -248,10 +248,14 @@ const ScoreCase scoreCases[] = {
     {2, false, "e4", "e5", false, "-156"},
     {2, false, "e4 e5", "Nf3", false, "-156"},
     {0, false, "e4", "e5", true, "-156"},
-    // A line that shows neither: the score as the engine printed it.
-    {2, false, "e4", "", true, "156"},
-    {2, false, "e4 e5", "", true, "-156"},
-    {2, false, "e4 e5", "", false, "156"},
+    // Sjeng's lines without a move are of that form too.
+    {2, false, "e4", "", true, "-156"},
+    {2, false, "e4 e5", "", true, "156"},
+    {2, false, "e4", "", false, "-156"},
+    // A first move that is not the opponent's: the score as the engine printed it.
+    {2, false, "e4", "Nf3", true, "156"},
+    {2, false, "e4 e5", "Nc6", true, "-156"},
+    {2, false, "e4 e5", "Nc6", false, "156"},
 };
 
 class Score : public testing::TestWithParam<ScoreCase> {};
@@ -298,8 +302,9 @@ const PonderLineCase ponderLineCases[] = {
     // The engine's own move first, or nothing that can be a move: no start to be found.
     {"e4", "", "Nf3 Nc6", Unknown, "", "Nf3 Nc6"},
     {"e4", "", "(Nf3) Nc6", Unknown, "", "(Nf3) Nc6"},
-    {"e4", "", "1. ... (+) !", Unknown, "", "1. ... (+) !"},
-    {"e4", "", "", Unknown, "", ""},
+    // Nothing that can be a move: Sjeng prints such lines while it ponders.
+    {"e4", "", "1. ... (+) !", BeforePrediction, "", ""},
+    {"e4", "", "", BeforePrediction, "", ""},
 };
 
 class PonderLines : public testing::TestWithParam<PonderLineCase> {};
