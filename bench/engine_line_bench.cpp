@@ -49,6 +49,39 @@ void BM_ThinkingLineThroughHandler(benchmark::State& state) {
 }
 BENCHMARK(BM_ThinkingLineThroughHandler)->Unit(benchmark::kMicrosecond);
 
+// While the GUI ponders on Black's 5... Nbd7, the engine's line in the form Sjeng prints it: its
+// prediction first. The GUI's ponder move is found anew from both game records for each line.
+void BM_PonderingLineThroughHandler(benchmark::State& state) {
+  platform::Handle sink = platform::OpenFile("/dev/null", true, false);
+  core::SetGuiOutput(sink);
+  SetUpSearch();
+  {
+    core::StateGuard guard(core::StateLock());
+    search::SearchStateRecord& s = search::State;
+    s.engineGame.moves[9].Clear();  // the engine has played 5. e3; Black is to move
+    s.guiGame = s.engineGame;
+    chess::Board board = search::CurrentPosition(s.engineGame);
+    s.guiGame.moves[9] = board.ReadMove("Nbd7");
+    s.searchState = search::Pondering;
+  }
+  const std::string line = "12 -35 154 1234567 Nbd7 Nf3 c6 Rc1 h6 Bh4 dxc4 Bxc4 Nd5 Bxe7 Qxe7";
+  engine::ThinkingContext context;
+  context.searchState = search::Pondering;
+  context.guiPonderMove = engine::GuiPonderMove(search::State.guiGame, search::State.engineGame);
+  const std::string info =
+      engine::TranslateThinking(line, search::CurrentPosition(search::State.engineGame), context)
+          .info;
+  if (info.find(" pv g1f3 c7c6 a1c1 h7h6 g5h4 d5c4 f1c4 f6d5 h4e7 d8e7") == std::string::npos) {
+    state.SkipWithError(("variation not read in full: " + info).c_str());
+    return;
+  }
+  for (auto _ : state) engine::HandleEngineLine(line, 0);
+  core::SetGuiOutput(platform::NoHandle);
+  platform::CloseHandle(sink);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PonderingLineThroughHandler)->Unit(benchmark::kMicrosecond);
+
 void BM_ThinkingTranslation(benchmark::State& state) {
   SetUpSearch();
   chess::Board position = search::CurrentPosition(search::State.engineGame);

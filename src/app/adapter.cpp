@@ -97,6 +97,7 @@ int RunAdapter(int argc, char** argv) {
   adapter.guiReader.source = platform::StdInput();
   adapter.guiReader.context = 0;
   adapter.guiReader.lineHandler = gui::HandleGuiLine;
+  adapter.guiReader.longLineNote = core::NoteLongGuiLine;
   if (adapter.guiReader.Start(0)) MainLoop();
   Shutdown();
   return 0;

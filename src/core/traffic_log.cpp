@@ -7,6 +7,7 @@
 
 #include "platform/stop_watch.h"
 #include "platform/text_file.h"
+#include "platform/worker_thread.h"
 
 namespace core {
 namespace {
@@ -28,6 +29,11 @@ std::string Stamp(std::uint32_t ms, const char* tag) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%u.%03u: %s ", ms / 1000, ms % 1000, tag);
   return buffer;
+}
+
+std::string LongLineText(const char* from) {
+  return std::string("line from the ") + from + " longer than " +
+         std::to_string(platform::MaxLineBytes) + " bytes: the rest of it is dropped";
 }
 
 }  // namespace
@@ -86,6 +92,14 @@ bool LogFileIsOpen() {
   TrafficLog& log = Log();
   std::lock_guard guard(log.logLock);
   return log.logFile.IsOpen();
+}
+
+void NoteLongGuiLine(std::uint32_t) {
+  LogLine(LongLineText("GUI"), TagAdapter);
+}
+
+void NoteLongEngineLine(std::uint32_t) {
+  LogLine(LongLineText("engine"), TagEngineNote);
 }
 
 }  // namespace core

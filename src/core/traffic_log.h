@@ -1,6 +1,7 @@
 // The time-stamped traffic log "Kolvex.log" with its start-up backlog.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace core {
@@ -24,5 +25,9 @@ void OpenLogFile();   // Logfile switched on
 void CloseLogFile();  // Logfile switched off, and at shutdown
 void DropBacklog();   // the first "isready"
 bool LogFileIsOpen();
+
+// The readers' notes on a line cut to platform::MaxLineBytes (the context is not used).
+void NoteLongGuiLine(std::uint32_t context);
+void NoteLongEngineLine(std::uint32_t context);
 
 }  // namespace core

@@ -163,6 +163,7 @@ bool StartEngine() {
   reader.source = EngineProcess.OutputRead();
   reader.context = 0;
   reader.lineHandler = HandleEngineLine;
+  reader.longLineNote = core::NoteLongEngineLine;
   reader.Start(0);
 
   if (settings.Protocol == 1) {

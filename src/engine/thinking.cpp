@@ -1,5 +1,6 @@
 #include "engine/thinking.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -38,6 +39,8 @@ class WordCursor {
     rest.remove_prefix(end);
     return word;
   }
+  // What the cursor has not read yet.
+  std::string_view Rest() const { return rest; }
 
  private:
   std::string_view rest;
@@ -90,11 +93,93 @@ bool DepthLimitPassed(const ThinkingContext& context, std::int64_t depth) {
          depth > context.depthLimit;
 }
 
-bool BlackToMove(const chess::Board& board) {
-  return board.sideToMove == chess::Black;
+std::int32_t Opponent(std::int32_t side) {
+  return side == chess::White ? chess::Black : chess::White;
+}
+
+// Move numbers ("5.", "..."), marks ("!", "(+)") and the like hold no letter; a move always does.
+bool MayBeMove(std::string_view word) {
+  for (char c : word)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  return false;
+}
+
+bool InParentheses(std::string_view word) {
+  return word.size() >= 2 && word.front() == '(' && word.back() == ')';
+}
+
+// The score as the GUI sees it: a mate when the MateScore rule says the number is one.
+void AppendScore(std::string& out, std::int64_t score, const config::MateScoreRule& mateScore) {
+  const config::UciScore shown = config::ConvertScore(score, mateScore);
+  out.append(shown.mate ? " score mate " : " score cp ");
+  AppendNumber(out, shown.value);
+}
+
+// Appends the variation's moves read on board (which they advance) in coordinates; words that
+// are no legal move there are skipped. Returns the number of moves; the first two go to first
+// and second when they are given.
+int AppendVariation(std::string& out, std::string_view variation, chess::Board& board, bool started,
+                    chess::Move* first = nullptr, chess::Move* second = nullptr) {
+  WordCursor words(variation);
+  int count = 0;
+  for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
+    chess::Move move = ReadWord(board, word);
+    if (move.IsEmpty()) continue;
+    ++count;
+    if (count == 1 && first != nullptr) *first = move;
+    if (count == 2 && second != nullptr) *second = move;
+    board.PlayMove(move);
+    out.append(started ? " " : " pv ");
+    AppendMove(out, move);
+    started = true;
+  }
+  return count;
 }
 
 }  // namespace
+
+PonderLine ReadPonderLine(std::string_view variation, const chess::Board& enginePosition,
+                          const chess::Move& hint) {
+  PonderLine line;
+  line.rest = variation;
+  if (!hint.IsEmpty()) {
+    line.start = PonderStart::AfterPrediction;
+    line.prediction = hint;
+    return line;
+  }
+  WordCursor words(variation);
+  std::string_view word = words.Next();
+  while (!word.empty() && !MayBeMove(word)) word = words.Next();
+  // Sjeng also prints lines without a move; they are scored like its others.
+  if (word.empty()) {
+    line.start = PonderStart::BeforePrediction;
+    line.rest = words.Rest();
+    return line;
+  }
+  const bool inParentheses = InParentheses(word);
+  chess::Move move =
+      ReadWord(enginePosition, inParentheses ? word.substr(1, word.size() - 2) : word);
+  if (move.IsEmpty()) return line;
+  line.start = inParentheses ? PonderStart::AfterPrediction : PonderStart::BeforePrediction;
+  line.prediction = move;
+  line.rest = words.Rest();
+  return line;
+}
+
+std::int64_t ScoreForGui(std::int64_t printed, std::int32_t scoredFor, std::int32_t engineSide,
+                         bool whiteScore) {
+  const std::int32_t wanted = whiteScore ? chess::White : engineSide;
+  return scoredFor == wanted ? printed : Negate(printed);
+}
+
+chess::Move GuiPonderMove(const search::GameRecord& gui, const search::GameRecord& engine) {
+  const int count = search::MoveCount(engine);
+  if (search::MoveCount(gui) != count + 1 || gui.start.Compare(engine.start) != 0)
+    return chess::Move();
+  for (int i = 0; i < count; ++i)
+    if (!chess::SameMove(gui.moves[i], engine.moves[i])) return chess::Move();
+  return gui.moves[count];
+}
 
 std::int64_t NodesPerSecond(std::int64_t nodes, std::int64_t ms) {
   // The same double arithmetic as always, so ordinary values give the familiar results.
@@ -123,6 +208,18 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   result.searchState = state;
   ThinkingContext effective = context;
   effective.searchState = state;
+  const bool pondering = state == search::Pondering;
+
+  // A pondering engine has moved: the opponent is to move in its position. Its score is for the
+  // side to move where its search starts.
+  const std::int32_t toMove = position.sideToMove;
+  const std::int32_t engineSide = pondering ? Opponent(toMove) : toMove;
+  PonderLine ponder;
+  std::int32_t scoredFor = engineSide;
+  if (pondering) {
+    ponder = ReadPonderLine(words.Rest(), position, context.hintMove);
+    if (ponder.start == PonderStart::BeforePrediction) scoredFor = toMove;
+  }
 
   std::string& out = result.info;
   out.reserve(64 + line.size());
@@ -130,16 +227,9 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   out.append("info depth ");
   AppendNumber(out, depth);
   result.moveNow = DepthLimitPassed(effective, depth);
-
-  std::int64_t cp = platform::ReadInt64(score);
-  if (context.whiteScore) {
-    bool negate = state == search::Pondering && !context.hintMove.IsEmpty() ? !BlackToMove(position)
-                                                                            : BlackToMove(position);
-    if (negate) cp = Negate(cp);
-  }
-  const config::UciScore shown = config::ConvertScore(cp, context.mateScore);
-  out.append(shown.mate ? " score mate " : " score cp ");
-  AppendNumber(out, shown.value);
+  AppendScore(out,
+              ScoreForGui(platform::ReadInt64(score), scoredFor, engineSide, context.whiteScore),
+              context.mateScore);
   std::int64_t ms = Times10(platform::ReadInt64(time));
   out.append(" time ");
   AppendNumber(out, ms);
@@ -149,39 +239,23 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   out.append(" nps ");
   AppendNumber(out, NodesPerSecond(count, ms));
 
-  // Pondering on another move than the GUI's: a variation from there would mislead the GUI.
-  if (state == search::Pondering && !context.ponderMoveConfirmed) return result;
-
   chess::Board board = position;
-  int c = 0;
-  bool started = false;
-  if (state == search::Pondering && !context.hintMove.IsEmpty()) {
-    chess::Move hint = context.hintMove;
-    board.PlayMove(hint);
-    c = 1;
-    if (context.addHintMove) {
-      out.append(" pv ");
-      AppendMove(out, context.hintMove);
-      started = true;
-    }
+  if (!pondering) {
+    result.pvMoves = std::min(
+        AppendVariation(out, words.Rest(), board, false, &result.pvFirst, &result.pvSecond), 2);
+    return result;
   }
-  // Move numbers, marks and words from elsewhere are skipped; the variation goes on after them.
-  for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
-    chess::Move move = ReadWord(board, word);
-    if (move.IsEmpty()) continue;
-    ++c;
-    if (state != search::Pondering) {
-      if (c == 1) result.pvFirst = move;
-      if (c == 2) result.pvSecond = move;
-      if (c <= 2) result.pvMoves = c;
-    }
-    board.PlayMove(move);
-    // While pondering without a hint the first move is the one the GUI already played.
-    if (state == search::Pondering && !context.addHintMove && c == 1) continue;
-    out.append(started ? " " : " pv ");
-    AppendMove(out, move);
-    started = true;
+  // The GUI is shown a variation only from its own position: after the move it ponders on.
+  if (ponder.start == PonderStart::Unknown || context.guiPonderMove.IsEmpty() ||
+      !chess::SameMove(ponder.prediction, context.guiPonderMove))
+    return result;
+  chess::Move prediction = ponder.prediction;
+  board.PlayMove(prediction);
+  if (context.addHintMove) {
+    out.append(" pv ");
+    AppendMove(out, prediction);
   }
+  AppendVariation(out, ponder.rest, board, context.addHintMove);
   return result;
 }
 
@@ -225,10 +299,10 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
   if (context.searchState == search::Thinking || context.searchState == search::Analysing) {
     move = ReadWord(position, current);
   } else {
-    // Pondering: the engine searches the position after the move the GUI was told.
-    if (context.ponderMove.IsEmpty()) return result;
+    // Pondering: the move is shown on the GUI's position, after the move it ponders on.
+    if (context.guiPonderMove.IsEmpty()) return result;
     chess::Board board = position;
-    chess::Move ponder = context.ponderMove;
+    chess::Move ponder = context.guiPonderMove;
     board.PlayMove(ponder);
     move = ReadWord(board, current);
   }
@@ -245,8 +319,9 @@ ThinkingContext ContextFromState() {
   ThinkingContext context;
   context.searchState = s.searchState;
   context.hintMove = s.hintMove;
-  context.ponderMove = s.ponderMove;
-  context.ponderMoveConfirmed = s.ponderMoveConfirmed;
+  // Only a pondering engine's lines need it (idle turns into pondering on the first line).
+  if (s.searchState == search::Idle || s.searchState == search::Pondering)
+    context.guiPonderMove = GuiPonderMove(s.guiGame, s.engineGame);
   context.depthLimit = s.depthLimit;
   context.whiteScore = config::Settings.WhiteScore;
   context.addHintMove = config::Settings.AddHintMove;

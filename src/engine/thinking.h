@@ -8,6 +8,7 @@
 #include "chess/board.h"
 #include "chess/move.h"
 #include "config/mate_score.h"
+#include "search/game_record.h"
 
 namespace engine {
 
@@ -15,8 +16,9 @@ namespace engine {
 struct ThinkingContext {
   std::int32_t searchState = 0;
   chess::Move hintMove;
-  chess::Move ponderMove;
-  bool ponderMoveConfirmed = false;
+  // The move the GUI ponders on: its position is the engine's with this move played (see
+  // GuiPonderMove). Empty when the GUI's position is another.
+  chess::Move guiPonderMove;
   std::int64_t depthLimit = -1;
   bool whiteScore = false;          // the WhiteScore setting
   bool addHintMove = false;         // the AddHintMove setting
@@ -38,12 +40,43 @@ struct StatusResult {
   bool moveNow = false;
 };
 
+// Where a line that the engine prints while it ponders starts. Engines ponder on the move they
+// expect from the opponent, the prediction, and print it in one of three ways:
+// - announced before by "Hint:", the variation searched after it (Phalanx);
+// - first in parentheses, the variation searched after it: "(Nc6) Nc3 Nf6" (GNU Chess);
+// - first as a plain move, searched from the position before it, so scored for the opponent:
+//   "e6 d4 <e5>" (Sjeng), "5. ... Ne4 6. Nxe4" (HoiChess); Sjeng's lines without any move are
+//   of this form too.
+enum class PonderStart {
+  AfterPrediction,   // scored for the engine
+  BeforePrediction,  // scored for the opponent, who is to move in the engine's position
+  Unknown,           // the first move is not the opponent's; the score is taken as printed
+};
+struct PonderLine {
+  PonderStart start = PonderStart::Unknown;
+  chess::Move prediction;  // empty when Unknown or when the line holds no move
+  std::string_view rest;   // the variation after the prediction
+};
+// Reads variation, the words after the four numbers of a thinking line, on enginePosition (the
+// opponent to move). Move numbers and marks ("5.", "...", "(+)", "!") are not moves.
+PonderLine ReadPonderLine(std::string_view variation, const chess::Board& enginePosition,
+                          const chess::Move& hint);
+
+// The score the GUI gets: from the engine's side (engineSide, as the UCI protocol has it), or
+// from White's with WhiteScore. printed is the engine's number, for the side scoredFor.
+std::int64_t ScoreForGui(std::int64_t printed, std::int32_t scoredFor, std::int32_t engineSide,
+                         bool whiteScore);
+
 // Translates a trimmed thinking line read on position, the engine's position.
 ThinkingResult TranslateThinking(std::string_view line, const chess::Board& position,
                                  const ThinkingContext& context);
 // Translates a trimmed "stat01:" line read on position, the engine's position.
 StatusResult TranslateStatus(std::string_view line, const chess::Board& position,
                              const ThinkingContext& context);
+
+// The move by which gui goes one move beyond engine (same start, engine's moves, one more):
+// while the engine ponders, the move the GUI ponders on. Empty otherwise.
+chess::Move GuiPonderMove(const search::GameRecord& gui, const search::GameRecord& engine);
 
 // nodes per second for nodes in ms milliseconds (ms 0 or less counts as 1): never negative,
 // saturated at the 64-bit limit.

@@ -74,6 +74,7 @@ void WorkerThread::Run() {
   std::string line;
   char block[kReadBlock];
   bool reading = true;
+  bool cut = false;  // the line has passed MaxLineBytes; the rest of it is dropped
   while (reading) {
     // End, error and cancel all end the loop: retrying a failed read would only spin.
     long long got = ReadBytes(source, block, sizeof block, &cancel_);
@@ -86,8 +87,14 @@ void WorkerThread::Run() {
           break;
         }
         line.clear();
+        cut = false;
       } else if (c != '\r') {
-        line += c;
+        if (line.size() < MaxLineBytes) {
+          line += c;
+        } else if (!cut) {
+          cut = true;
+          if (longLineNote != nullptr) longLineNote(context);
+        }
       }
     }
   }

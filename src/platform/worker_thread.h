@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -14,9 +15,16 @@ namespace platform {
 
 // Called once per line (line feed removed, carriage returns dropped); false ends the reader.
 using LineHandler = bool (*)(const std::string& line, std::uint32_t context);
+// Called once for each line that grows past MaxLineBytes, when it does.
+using LongLineNote = void (*)(std::uint32_t context);
+
+// The longest line a reader keeps: the rest of a longer line is dropped up to its line feed, and
+// the line is delivered cut to this length.
+inline constexpr std::size_t MaxLineBytes = 64 * 1024;
 
 // Reads a handle in blocks and hands each complete line to its handler. A last line without a
-// line feed is never delivered; no line is delivered after the handler returned false.
+// line feed is never delivered; no line is delivered after the handler returned false. A line
+// holds at most MaxLineBytes, so a peer that never ends its line cannot exhaust memory.
 // A read error ends the loop like the end of input (retrying it would only spin). The waitable
 // is signalled once the reading loop has ended.
 class WorkerThread : public Waitable {
@@ -29,6 +37,7 @@ class WorkerThread : public Waitable {
   Handle source = NoHandle;
   std::uint32_t context = 0;
   LineHandler lineHandler = nullptr;
+  LongLineNote longLineNote = nullptr;
 
   bool Start(int priority);  // true when a thread runs (also when one already did)
   // Waits up to 1000 ms for the loop to end, cancelling a blocked read; the thread is gone after.

@@ -31,8 +31,18 @@ void BestMoveReport(SearchStateRecord& state, Outputs& out) {
   state.searchState = Idle;
 }
 
+namespace {
+
+// "." goes only to an engine that searches, in analysis or on the GUI's move: some engines die
+// on a command they do not know while they ponder.
+bool StatusPollDue(const SearchStateRecord& state) {
+  return state.statusPoll == 2 && (state.searchState == Thinking || state.searchState == Analysing);
+}
+
+}  // namespace
+
 void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
-  if (state.statusPoll == 2) ToEngine(out, ".");
+  if (StatusPollDue(state)) ToEngine(out, ".");
   if (state.moveNowCountdown == 0) return;
   if (state.moveNowCountdown == 1) {
     BestMoveReport(state, out);

@@ -40,13 +40,7 @@ TEST_P(PonderCycle, FromPonderMoveToPonderHit) {
                             "\n  sleep 1500\n  print 2 15 0 9 Nf3 Nc6\n"
                             "on e7e5: print move g1f3\n");
   ASSERT_TRUE(session.Start());
-  session.Send("position startpos");
-  session.Send("go wtime 60000 btime 60000");
-  ASSERT_EQ(session.Until("bestmove ", 10s), "bestmove e2e4 ponder e7e5");
-
-  session.Send("position startpos moves e2e4 e7e5");
-  session.Send("go ponder wtime 59000 btime 60000");
-  ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
+  ASSERT_TRUE(session.PonderOnE4E5());
   std::optional<std::string> info = session.Until("info depth 2", 5s);
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(*info, c.ponderInfo);

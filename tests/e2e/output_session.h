@@ -83,6 +83,20 @@ class FakeEngineSession {
     return lines;
   }
 
+  // The GUI's side of a ponder cycle's start: "go" from the start position must give "bestmove
+  // e2e4 ponder e7e5" (the script's part), then "go ponder" on 1... e5. True when the ponder
+  // search has begun.
+  bool PonderOnE4E5() {
+    Send("position startpos");
+    Send("go wtime 60000 btime 60000");
+    std::optional<std::string> best = Until("bestmove ", 10s);
+    EXPECT_EQ(best, "bestmove e2e4 ponder e7e5");
+    if (best != "bestmove e2e4 ponder e7e5") return false;
+    Send("position startpos moves e2e4 e7e5");
+    Send("go ponder wtime 59000 btime 60000");
+    return Until("info depth 1 score cp 1", 5s).has_value();
+  }
+
   // The lines the engine received so far.
   std::vector<std::string> EngineReceived() const {
     std::vector<std::string> received;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <ostream>
 #include <sstream>
 
@@ -125,11 +124,7 @@ class Adapter {
 class RealEngine : public testing::TestWithParam<EngineCase> {
  protected:
   void SetUp() override {
-    if (e2e::UnderWine())
-      GTEST_SKIP() << "Debian's engines are Linux programs; the Windows build runs Windows engines";
-    if (!std::filesystem::exists(GetParam().program) ||
-        !std::filesystem::exists("/usr/games/stockfish"))
-      GTEST_SKIP() << "engine not installed";
+    if (std::string why = e2e::WhyNoRealGame(GetParam().program); !why.empty()) GTEST_SKIP() << why;
   }
 
   // One game from the start position; kolvex's engine plays White when engineWhite.

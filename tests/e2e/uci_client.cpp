@@ -1,7 +1,9 @@
 #include "uci_client.h"
 
+#include <filesystem>
 #include <sstream>
 
+#include "harness.h"
 #include "platform/os_io.h"
 
 namespace e2e {
@@ -117,6 +119,14 @@ std::string Stockfish::Reply(const std::vector<std::string>& moves, int movetime
   process.Send("go movetime " + std::to_string(movetimeMs));
   std::optional<std::string> line = process.WaitForPrefix("bestmove ", 10s);
   return line ? Words(*line).at(1) : std::string();
+}
+
+std::string WhyNoRealGame(const std::string& program) {
+  if (UnderWine())
+    return "Debian's engines are Linux programs; the Windows build runs Windows engines";
+  if (!std::filesystem::exists(program) || !std::filesystem::exists("/usr/games/stockfish"))
+    return "engine not installed";
+  return "";
 }
 
 std::string PositionCommand(const std::vector<std::string>& moves) {

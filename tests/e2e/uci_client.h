@@ -62,6 +62,10 @@ class Stockfish {
   bool ready = false;
 };
 
+// Why a game of program against stockfish cannot run here (a Windows build under Wine, or an
+// engine not installed); empty when it can.
+std::string WhyNoRealGame(const std::string& program);
+
 // "position startpos" with the moves.
 std::string PositionCommand(const std::vector<std::string>& moves);
 

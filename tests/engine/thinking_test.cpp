@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 
+#include "search/position_command.h"
 #include "search/search_state.h"
 
 namespace {
@@ -35,8 +37,8 @@ struct ThinkingCase {
   const char* name;
   const char* moves;  // the engine's position: these moves from the start
   std::int32_t state;
-  const char* hint;  // read on the engine's position; "" none
-  bool confirmed;
+  const char* hint;       // read on the engine's position; "" none
+  const char* guiPonder;  // the GUI's position is the engine's after this move; "" another
   std::int64_t depthLimit;
   bool addHintMove;
   const char* line;
@@ -52,80 +54,125 @@ void PrintTo(const ThinkingCase& c, std::ostream* os) {
 }
 
 const ThinkingCase thinkingCases[] = {
-    {"Example", "", 1, "", false, -1, false, "9 156 84 591 Nf3 Nf6 c4",
+    {"Example", "", 1, "", "", -1, false, "9 156 84 591 Nf3 Nf6 c4",
      "info depth 9 score cp 156 time 840 nodes 591 nps 703 pv g1f3 g8f6 c2c4", false, "g1f3",
      "g8f6"},
-    {"PlyOver999", "", 1, "", false, -1, false, "12000 5 10 100 e4",
+    {"PlyOver999", "", 1, "", "", -1, false, "12000 5 10 100 e4",
      "info depth 12 score cp 5 time 100 nodes 100 nps 1000 pv e2e4", false, "e2e4", ""},
-    {"DepthWithDot", "", 1, "", false, -1, false, "9. 5 10 100",
+    {"DepthWithDot", "", 1, "", "", -1, false, "9. 5 10 100",
      "info depth 9 score cp 5 time 100 nodes 100 nps 1000", false, "", ""},
-    {"PlusSign", "", 1, "", false, -1, false, "9 +15 8 125215 Nc3",
+    {"PlusSign", "", 1, "", "", -1, false, "9 +15 8 125215 Nc3",
      "info depth 9 score cp 15 time 80 nodes 125215 nps 1565187 pv b1c3", false, "b1c3", ""},
-    {"NegativeScore", "", 3, "", false, -1, false, "4 -30 2 50",
+    {"NegativeScore", "", 3, "", "", -1, false, "4 -30 2 50",
      "info depth 4 score cp -30 time 20 nodes 50 nps 2500", false, "", ""},
-    {"ThreeWords", "", 1, "", false, -1, false, "9 156 84", nullptr, false, "", ""},
-    {"ScoreWithLetter", "", 1, "", false, -1, false, "9 a156 84 591 e4", nullptr, false, "", ""},
-    {"PlyWithLetter", "", 1, "", false, -1, false, "x9 156 84 591 e4", nullptr, false, "", ""},
-    {"SignedTime", "", 1, "", false, -1, false, "9 156 -84 591 e4", nullptr, false, "", ""},
-    {"SignedNodes", "", 1, "", false, -1, false, "9 156 84 +591 e4", nullptr, false, "", ""},
-    {"Chatter", "", 1, "", false, -1, false, "tellics say Fairy-Max 5.0b", nullptr, false, "", ""},
-    {"MoveNumbers", "", 1, "", false, -1, false, "7 20 5 100 1. Nf3 Nf6 2. c4",
+    {"ThreeWords", "", 1, "", "", -1, false, "9 156 84", nullptr, false, "", ""},
+    {"ScoreWithLetter", "", 1, "", "", -1, false, "9 a156 84 591 e4", nullptr, false, "", ""},
+    {"PlyWithLetter", "", 1, "", "", -1, false, "x9 156 84 591 e4", nullptr, false, "", ""},
+    {"SignedTime", "", 1, "", "", -1, false, "9 156 -84 591 e4", nullptr, false, "", ""},
+    {"SignedNodes", "", 1, "", "", -1, false, "9 156 84 +591 e4", nullptr, false, "", ""},
+    {"Chatter", "", 1, "", "", -1, false, "tellics say Fairy-Max 5.0b", nullptr, false, "", ""},
+    {"MoveNumbers", "", 1, "", "", -1, false, "7 20 5 100 1. Nf3 Nf6 2. c4",
      "info depth 7 score cp 20 time 50 nodes 100 nps 2000 pv g1f3 g8f6 c2c4", false, "g1f3",
      "g8f6"},
-    {"MoveNumbersBlackFirst", "e4", 1, "", false, -1, false, "6 7 6 51406 1. ... e5 2. Nf3",
+    {"MoveNumbersBlackFirst", "e4", 1, "", "", -1, false, "6 7 6 51406 1. ... e5 2. Nf3",
      "info depth 6 score cp 7 time 60 nodes 51406 nps 856766 pv e7e5 g1f3", false, "e7e5", "g1f3"},
-    {"MarksAndBrackets", "", 1, "", false, -1, false, "8 6 35 188519 Nf3 ! (+) e5 <O-O> Nc3",
+    {"MarksAndBrackets", "", 1, "", "", -1, false, "8 6 35 188519 Nf3 ! (+) e5 <O-O> Nc3",
      "info depth 8 score cp 6 time 350 nodes 188519 nps 538625 pv g1f3 e7e5 b1c3", false, "g1f3",
      "e7e5"},
-    {"LongAlgebraic", "", 1, "", false, -1, false, "10 37 19 113645 e2-e4 e7-e5 Ng1-f3 Nf3xe5",
+    {"LongAlgebraic", "", 1, "", "", -1, false, "10 37 19 113645 e2-e4 e7-e5 Ng1-f3 Nf3xe5",
      "info depth 10 score cp 37 time 190 nodes 113645 nps 598131 pv e2e4 e7e5 g1f3", false, "e2e4",
      "e7e5"},
-    {"WordFromElsewhere", "", 1, "", false, -1, false, "3 0 1 10 e5 d4",
+    {"WordFromElsewhere", "", 1, "", "", -1, false, "3 0 1 10 e5 d4",
      "info depth 3 score cp 0 time 10 nodes 10 nps 1000 pv d2d4", false, "d2d4", ""},
-    {"NothingReadable", "", 1, "", false, -1, false, "3 0 1 10 (book) xyz",
+    {"NothingReadable", "", 1, "", "", -1, false, "3 0 1 10 (book) xyz",
      "info depth 3 score cp 0 time 10 nodes 10 nps 1000", false, "", ""},
-    {"Promotion", "e4 d5 exd5 c6 dxc6 Nf6 cxb7 Nbd7", 1, "", false, -1, false,
-     "5 900 3 70 bxa8=Q Qc7", "info depth 5 score cp 900 time 30 nodes 70 nps 2333 pv b7a8q d8c7",
-     false, "b7a8q", "d8c7"},
-    {"DepthLimitPassed", "", 1, "", false, 5, false, "6 10 1 10 e4",
+    {"Promotion", "e4 d5 exd5 c6 dxc6 Nf6 cxb7 Nbd7", 1, "", "", -1, false, "5 900 3 70 bxa8=Q Qc7",
+     "info depth 5 score cp 900 time 30 nodes 70 nps 2333 pv b7a8q d8c7", false, "b7a8q", "d8c7"},
+    {"DepthLimitPassed", "", 1, "", "", 5, false, "6 10 1 10 e4",
      "info depth 6 score cp 10 time 10 nodes 10 nps 1000 pv e2e4", true, "e2e4", ""},
-    {"DepthLimitReached", "", 1, "", false, 5, false, "5 10 1 10",
+    {"DepthLimitReached", "", 1, "", "", 5, false, "5 10 1 10",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"DepthLimitInAnalysis", "", 3, "", false, 5, false, "6 10 1 10",
+    {"DepthLimitInAnalysis", "", 3, "", "", 5, false, "6 10 1 10",
      "info depth 6 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"DepthLimitPlyOver999", "", 1, "", false, 5, false, "6000 10 1 10",
+    {"DepthLimitPlyOver999", "", 1, "", "", 5, false, "6000 10 1 10",
      "info depth 6 score cp 10 time 10 nodes 10 nps 1000", true, "", ""},
     // 64-bit numbers: node counts past 2^31 and 2^32, saturation at the limits.
-    {"NodesPast32Bits", "", 3, "", false, -1, false, "30 12 1000 5000000000",
+    {"NodesPast32Bits", "", 3, "", "", -1, false, "30 12 1000 5000000000",
      "info depth 30 score cp 12 time 10000 nodes 5000000000 nps 500000000", false, "", ""},
-    {"NodesAtZeroTime", "", 3, "", false, -1, false, "30 12 0 3000000000",
+    {"NodesAtZeroTime", "", 3, "", "", -1, false, "30 12 0 3000000000",
      "info depth 30 score cp 12 time 0 nodes 3000000000 nps 3000000000000", false, "", ""},
-    {"NpsSaturates", "", 3, "", false, -1, false, "30 12 0 9223372036854775807",
+    {"NpsSaturates", "", 3, "", "", -1, false, "30 12 0 9223372036854775807",
      "info depth 30 score cp 12 time 0 nodes 9223372036854775807 nps 9223372036854775807", false,
      "", ""},
-    {"HugeWordsSaturate", "", 3, "", false, -1, false,
+    {"HugeWordsSaturate", "", 3, "", "", -1, false,
      "99999999999999999999999 -99999999999999999999999 1 99999999999999999999",
      "info depth 9223372036854775 score cp -9223372036854775808 time 10 nodes "
      "9223372036854775807 nps 9223372036854775807",
      false, "", ""},
-    {"HugeTimeSaturates", "", 3, "", false, -1, false, "1 0 99999999999999999999 5",
+    {"HugeTimeSaturates", "", 3, "", "", -1, false, "1 0 99999999999999999999 5",
      "info depth 1 score cp 0 time 9223372036854775807 nodes 5 nps 0", false, "", ""},
-    // Pondering on a move the GUI was not told: no variation.
-    {"PonderUnconfirmed", "e4", 2, "e5", false, -1, false, "5 10 1 10 Nf3 Nc6",
+    // Pondering. The GUI is shown a variation only when it starts from the GUI's position, after
+    // the move the engine ponders on; the score is turned to the engine's side.
+    {"PonderHintOtherThanGuis", "e4", 2, "e5", "d5", -1, false, "5 10 1 10 Nf3 Nc6",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"PonderHintShown", "e4", 2, "e5", true, -1, true, "5 10 1 10 Nf3 Nc6",
+    {"PonderHintShown", "e4", 2, "e5", "e5", -1, true, "5 10 1 10 Nf3 Nc6",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000 pv e7e5 g1f3 b8c6", false, "", ""},
-    {"PonderHintHidden", "e4", 2, "e5", true, -1, false, "5 10 1 10 Nf3 Nc6",
+    {"PonderHintHidden", "e4", 2, "e5", "e5", -1, false, "5 10 1 10 Nf3 Nc6",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000 pv g1f3 b8c6", false, "", ""},
-    {"PonderNoHintFirstHidden", "e4", 2, "", true, -1, false, "5 10 1 10 e5 Nf3 Nc6",
-     "info depth 5 score cp 10 time 10 nodes 10 nps 1000 pv g1f3 b8c6", false, "", ""},
-    {"PonderNoHintAllShown", "e4", 2, "", true, -1, true, "5 10 1 10 e5 Nf3",
-     "info depth 5 score cp 10 time 10 nodes 10 nps 1000 pv e7e5 g1f3", false, "", ""},
-    // Thinking nobody asked for counts as pondering, with ponderMoveConfirmed as it stands.
-    {"IdleBecomesPondering", "e4", 0, "", false, 5, false, "6 10 1 10 e5",
-     "info depth 6 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"IdleConfirmed", "e4", 0, "", true, -1, false, "6 10 1 10 e5 Nf3",
-     "info depth 6 score cp 10 time 10 nodes 10 nps 1000 pv g1f3", false, "", ""},
+    {"PonderGuiElsewhere", "e4", 2, "e5", "", -1, false, "5 10 1 10 Nf3 Nc6",
+     "info depth 5 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
+    {"PonderPredictionFirstHidden", "e4", 2, "", "e5", -1, false, "5 10 1 10 e5 Nf3 Nc6",
+     "info depth 5 score cp -10 time 10 nodes 10 nps 1000 pv g1f3 b8c6", false, "", ""},
+    {"PonderPredictionFirstShown", "e4", 2, "", "e5", -1, true, "5 10 1 10 e5 Nf3",
+     "info depth 5 score cp -10 time 10 nodes 10 nps 1000 pv e7e5 g1f3", false, "", ""},
+    {"PonderPredictionOtherThanGuis", "e4", 2, "", "c5", -1, true, "5 10 1 10 e5 Nf3",
+     "info depth 5 score cp -10 time 10 nodes 10 nps 1000", false, "", ""},
+    // Sjeng after 1. e4, the GUI pondering on 1... e6: its prediction first, the opponent's score.
+    {"SjengOnGuisMove", "e4", 2, "", "e6", -1, false, "8     -11    19   308662  e6 d4 <e5>",
+     "info depth 8 score cp 11 time 190 nodes 308662 nps 1624536 pv d2d4 e6e5", false, "", ""},
+    {"SjengOnItsOwnMove", "e4", 2, "", "e6", -1, false, "2     -12     0       24  e5 <Nf3>",
+     "info depth 2 score cp 12 time 0 nodes 24 nps 24000", false, "", ""},
+    {"SjengMarkOnly", "e4", 2, "", "e6", -1, false, "8     -13    17   269999  e6 !",
+     "info depth 8 score cp 13 time 170 nodes 269999 nps 1588229", false, "", ""},
+    {"SjengWithoutMove", "e4", 2, "", "e6", -1, false, "4   -1159     0      660",
+     "info depth 4 score cp 1159 time 0 nodes 660 nps 660000", false, "", ""},
+    // Sjeng predicting a6 where the GUI ponders on c6: shown after c6, its variation would take
+    // b5-d7 through the pawn there.
+    {"SjengOnItsOwnMoveBlocked", "d4 d6 Nf3 Bd7 e4 Nf6 Bb5", 2, "", "c6", -1, false,
+     "9 -919 120 2000000 a6 Bxd7+ Nbxd7 Ng5 e6",
+     "info depth 9 score cp 919 time 1200 nodes 2000000 nps 1666666", false, "", ""},
+    // HoiChess as White: move numbers and marks, prediction first, the opponent's score.
+    {"HoiChessOnGuisMove", "d4 e6 e4 d6 Nf3 d5 Nc3 Nf6 e5", 2, "", "Ne4", -1, false,
+     "9 -85 17 510830 5. ... Ne4 6. Nxe4 dxe4 7. Bg5 Qd7 8. Nh4 Be7 9. Bxe7 Qxe7",
+     "info depth 9 score cp 85 time 170 nodes 510830 nps 3004882 pv c3e4 d5e4 c1g5 d8d7 f3h4 f8e7 "
+     "g5e7 d7e7",
+     false, "", ""},
+    {"HoiChessOnItsOwnMove", "d4 e6 e4 d6 Nf3 d5 Nc3 Nf6 e5", 2, "", "Ne4", -1, false,
+     "1 -69 0 164 5. ... Nfd7 6. Nxd5 exd5", "info depth 1 score cp 69 time 0 nodes 164 nps 164000",
+     false, "", ""},
+    {"HoiChessMarkFirst", "d4", 2, "", "d5", -1, false,
+     "4 -50 0 1522 (-) 1. ... d5 2. Be3 Be6 3. Nc3",
+     "info depth 4 score cp 50 time 0 nodes 1522 nps 1522000 pv c1e3 c8e6 b1c3", false, "", ""},
+    // GNU Chess: the prediction in parentheses, searched after it, its own score.
+    {"GnuChessOnGuisMove", "Nf3", 2, "", "Nc6", -1, false, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
+     "info depth 3 score cp 48 time 0 nodes 175 nps 175000 pv b1c3 g8f6 d2d4", false, "", ""},
+    {"GnuChessPredictionShown", "Nf3", 2, "", "Nc6", -1, true, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
+     "info depth 3 score cp 48 time 0 nodes 175 nps 175000 pv b8c6 b1c3 g8f6 d2d4", false, "", ""},
+    {"GnuChessOnItsOwnMove", "Nf3", 2, "", "d5", -1, false, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
+     "info depth 3 score cp 48 time 0 nodes 175 nps 175000", false, "", ""},
+    // Phalanx: "Hint: Nb6-d5" before, the variation after it, its own score.
+    {"PhalanxAfterHint", "e4 Nf6 e5 Nd5 d4 g6 c4 Nb6 c5", 2, "Nd5", "Nd5", -1, false,
+     "3    103     0     1501  Ng1-f3  d7-d6  c5xd6  e7xd6",
+     "info depth 3 score cp 103 time 0 nodes 1501 nps 1501000 pv g1f3 d7d6 c5d6 e7d6", false, "",
+     ""},
+    // A first move that is not the opponent's: the line is not from the engine's position.
+    {"PonderFirstMoveNotOpponents", "e4", 2, "", "e5", -1, false, "5 30 1 10 Nf3 Nc6 Bb5",
+     "info depth 5 score cp 30 time 10 nodes 10 nps 1000", false, "", ""},
+    // Thinking nobody asked for counts as pondering.
+    {"IdleBecomesPondering", "e4", 0, "", "", 5, false, "6 10 1 10 e5",
+     "info depth 6 score cp -10 time 10 nodes 10 nps 1000", false, "", ""},
+    {"IdleOnGuisMove", "e4", 0, "", "e5", -1, false, "6 10 1 10 e5 Nf3",
+     "info depth 6 score cp -10 time 10 nodes 10 nps 1000 pv g1f3", false, "", ""},
 };
 
 class ThinkingTranslation : public testing::TestWithParam<ThinkingCase> {};
@@ -136,7 +183,7 @@ TEST_P(ThinkingTranslation, Translates) {
   ThinkingContext context;
   context.searchState = c.state;
   if (*c.hint) context.hintMove = position.ReadMove(c.hint);
-  context.ponderMoveConfirmed = c.confirmed;
+  if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
   context.depthLimit = c.depthLimit;
   context.addHintMove = c.addHintMove;
 
@@ -165,45 +212,144 @@ TEST_P(ThinkingTranslation, Translates) {
 INSTANTIATE_TEST_SUITE_P(Lines, ThinkingTranslation, testing::ValuesIn(thinkingCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// WhiteScore: the score is turned to White's view from the side the engine searches for.
-struct WhiteScoreCase {
+// The score from the engine's side, or from White's with WhiteScore, whatever side the engine
+// searched for.
+struct ScoreCase {
   std::int32_t state;
   bool hint;
   const char* moves;
+  const char* variation;
   bool whiteScore;
   const char* score;
 };
 
-void PrintTo(const WhiteScoreCase& c, std::ostream* os) {
-  *os << "state " << c.state << (c.hint ? " hint " : " ") << c.moves;
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+  *os << "state " << c.state << (c.hint ? " hint " : " ") << c.moves << " / " << c.variation
+      << (c.whiteScore ? " WhiteScore" : "");
 }
 
-const WhiteScoreCase whiteScoreCases[] = {
-    {1, false, "", true, "156"},    {1, false, "e4", true, "-156"},
-    {3, false, "", true, "156"},    {3, false, "e4", true, "-156"},
-    {2, true, "e4", true, "156"},   {2, true, "e4 e5", true, "-156"},
-    {2, false, "e4", true, "-156"}, {2, false, "e4 e5", true, "156"},
-    {0, false, "e4", true, "-156"}, {0, true, "e4 e5", true, "-156"},
-    {1, false, "e4", false, "156"}, {2, true, "e4 e5", false, "156"},
+const ScoreCase scoreCases[] = {
+    {1, false, "", "", true, "156"},
+    {1, false, "e4", "", true, "-156"},
+    {3, false, "", "", true, "156"},
+    {3, false, "e4", "", true, "-156"},
+    {1, false, "e4", "", false, "156"},
+    // Pondering after a hint, or after a prediction in parentheses: the engine's own score.
+    {2, true, "e4", "", true, "156"},
+    {2, true, "e4 e5", "", true, "-156"},
+    {2, true, "e4 e5", "", false, "156"},
+    {0, true, "e4 e5", "", true, "-156"},
+    {2, false, "e4", "(e5)", true, "156"},
+    {2, false, "e4 e5", "(Nf3)", true, "-156"},
+    {2, false, "e4 e5", "(Nf3)", false, "156"},
+    // Pondering with the prediction first: scored for the opponent, who is to move.
+    {2, false, "e4", "e5", true, "-156"},
+    {2, false, "e4 e5", "Nf3", true, "156"},
+    {2, false, "e4", "e5", false, "-156"},
+    {2, false, "e4 e5", "Nf3", false, "-156"},
+    {0, false, "e4", "e5", true, "-156"},
+    // Sjeng's lines without a move are of that form too.
+    {2, false, "e4", "", true, "-156"},
+    {2, false, "e4 e5", "", true, "156"},
+    {2, false, "e4", "", false, "-156"},
+    // A first move that is not the opponent's: the score as the engine printed it.
+    {2, false, "e4", "Nf3", true, "156"},
+    {2, false, "e4 e5", "Nc6", true, "-156"},
+    {2, false, "e4 e5", "Nc6", false, "156"},
 };
 
-class WhiteScore : public testing::TestWithParam<WhiteScoreCase> {};
+class Score : public testing::TestWithParam<ScoreCase> {};
 
-TEST_P(WhiteScore, ScoreFromWhitesView) {
-  const WhiteScoreCase& c = GetParam();
+TEST_P(Score, FromTheEngineOrWhite) {
+  const ScoreCase& c = GetParam();
   chess::Board position = PositionAfter(c.moves);
   ThinkingContext context;
   context.searchState = c.state;
   context.whiteScore = c.whiteScore;
   if (c.hint)
     context.hintMove = position.ReadMove(position.sideToMove == chess::White ? "Nf3" : "Nf6");
-  engine::ThinkingResult result = engine::TranslateThinking("9 156 84 591", position, context);
+  engine::ThinkingResult result =
+      engine::TranslateThinking(std::string("9 156 84 591 ") + c.variation, position, context);
   ASSERT_TRUE(result.recognised);
   EXPECT_NE(result.info.find(std::string(" score cp ") + c.score + " "), std::string::npos)
       << result.info;
 }
 
-INSTANTIATE_TEST_SUITE_P(States, WhiteScore, testing::ValuesIn(whiteScoreCases));
+INSTANTIATE_TEST_SUITE_P(States, Score, testing::ValuesIn(scoreCases));
+
+// Where a pondering line starts, from the engines' own lines (the engine has just played).
+struct PonderLineCase {
+  const char* moves;  // the engine's position
+  const char* hint;
+  const char* variation;
+  engine::PonderStart start;
+  const char* prediction;
+  const char* rest;
+};
+
+void PrintTo(const PonderLineCase& c, std::ostream* os) {
+  *os << c.moves << " / " << c.variation;
+}
+
+using enum engine::PonderStart;
+const PonderLineCase ponderLineCases[] = {
+    {"e4", "", "e6 d4 <e5>", BeforePrediction, "e7e6", " d4 <e5>"},
+    {"e4", "", "e6 !", BeforePrediction, "e7e6", " !"},
+    {"d4", "", "(-) 1. ... d5 2. Be3", BeforePrediction, "d7d5", " 2. Be3"},
+    {"Nf3", "", "(Nc6) Nc3 Nf6", AfterPrediction, "b8c6", " Nc3 Nf6"},
+    {"e4 Nf6 e5 Nd5 d4 g6 c4 Nb6 c5", "Nd5", "Ng1-f3  d7-d6", AfterPrediction, "b6d5",
+     "Ng1-f3  d7-d6"},
+    // The engine's own move first, or nothing that can be a move: no start to be found.
+    {"e4", "", "Nf3 Nc6", Unknown, "", "Nf3 Nc6"},
+    {"e4", "", "(Nf3) Nc6", Unknown, "", "(Nf3) Nc6"},
+    // Nothing that can be a move: Sjeng prints such lines while it ponders.
+    {"e4", "", "1. ... (+) !", BeforePrediction, "", ""},
+    {"e4", "", "", BeforePrediction, "", ""},
+};
+
+class PonderLines : public testing::TestWithParam<PonderLineCase> {};
+
+TEST_P(PonderLines, FindTheirStart) {
+  const PonderLineCase& c = GetParam();
+  chess::Board position = PositionAfter(c.moves);
+  chess::Move hint = *c.hint ? position.ReadMove(c.hint) : chess::Move();
+  engine::PonderLine line = engine::ReadPonderLine(c.variation, position, hint);
+  EXPECT_EQ(line.start, c.start);
+  EXPECT_EQ(Coordinates(line.prediction), c.prediction);
+  EXPECT_EQ(line.rest, c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PonderLines, testing::ValuesIn(ponderLineCases));
+
+// The GUI ponders on a move when its position is the engine's and that one move.
+TEST(GuiPonderMove, OnlyOneMoveBeyondTheEnginesGame) {
+  struct Case {
+    const char* gui;
+    const char* engine;
+    const char* move;
+  };
+  const Case cases[] = {
+      {"position startpos moves e2e4 e7e5", "position startpos moves e2e4", "e7e5"},
+      {"position startpos moves e2e4", "position startpos", "e2e4"},
+      {"position startpos moves e2e4", "position startpos moves e2e4", ""},
+      {"position startpos moves e2e4 e7e5 g1f3", "position startpos moves e2e4", ""},
+      {"position startpos moves d2d4 e7e5", "position startpos moves e2e4", ""},
+      {"position startpos moves e2e4", "position startpos moves e2e4 e7e5", ""},
+      {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - moves e2e4 e8d7",
+       "position fen "
+       "4k3/8/8/8/8/8/4P3/4K3 w - - moves e2e4",
+       "e8d7"},
+      {"position fen 4k3/8/8/8/8/8/4P3/4K3 b - - moves e8d7", "position startpos", ""},
+  };
+  for (const Case& c : cases) {
+    auto gui = std::make_unique<search::GameRecord>();
+    auto engine = std::make_unique<search::GameRecord>();
+    search::ReadPositionCommand(c.gui, *gui);
+    search::ReadPositionCommand(c.engine, *engine);
+    EXPECT_EQ(Coordinates(engine::GuiPonderMove(*gui, *engine)), c.move)
+        << c.gui << " / " << c.engine;
+  }
+}
 
 // MateScore: scores in the mate band reach the GUI as mates, after WhiteScore's turn.
 TEST(MateScore, ScoresInTheBandBecomeMates) {
@@ -242,7 +388,7 @@ struct StatusCase {
   const char* name;
   const char* moves;
   std::int32_t state;
-  const char* ponderMove;  // read on the engine's position; "" none
+  const char* guiPonder;  // read on the engine's position; "" none
   std::int64_t depthLimit;
   const char* line;
   const char* info;  // nullptr: nothing sent
@@ -298,7 +444,7 @@ TEST_P(StatusTranslation, Translates) {
   chess::Board position = PositionAfter(c.moves);
   ThinkingContext context;
   context.searchState = c.state;
-  if (*c.ponderMove) context.ponderMove = position.ReadMove(c.ponderMove);
+  if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
   context.depthLimit = c.depthLimit;
   engine::StatusResult result = engine::TranslateStatus(c.line, position, context);
   EXPECT_EQ(result.send, c.info != nullptr);

@@ -128,6 +128,32 @@ TEST_F(WorkerThreadTest, StopCancelsABlockedRead) {
   EXPECT_EQ(recorders[1].Lines(), (std::vector<std::string>{"seen", "again"}));
 }
 
+// The note goes into the same record as the lines, so its place among them shows.
+constexpr const char* longLineMark = "<long line>";
+void NoteLongLine(std::uint32_t context) {
+  Recorder& recorder = recorders[context];
+  std::lock_guard<std::mutex> guard(recorder.lock);
+  recorder.lines.push_back(longLineMark);
+}
+
+TEST_F(WorkerThreadTest, LongLinesAreCutAndNotedOnceEach) {
+  reader.longLineNote = NoteLongLine;
+  ASSERT_TRUE(reader.Start(0));
+  const std::size_t limit = platform::MaxLineBytes;
+  const std::string kept(limit, 'k');
+  // Exactly the limit, carriage returns not counted: whole, no note.
+  Send(std::string(limit / 2, 'k') + "\r\r" + std::string(limit - limit / 2, 'k') + "\r\n");
+  // One byte over, then three megabytes over with carriage returns inside: each is cut to the
+  // limit and noted once, and the lines after them are read as usual.
+  Send(kept + "x\nnext\n" + kept);
+  for (int i = 0; i < 48; ++i) Send("\r" + std::string(65536, 'y'));
+  Send("tail\nlast\n");
+  CloseWriter();
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(recorders[1].Lines(), (std::vector<std::string>{kept, longLineMark, kept, "next",
+                                                            longLineMark, kept, "last"}));
+}
+
 TEST_F(WorkerThreadTest, StartTwiceKeepsOneThread) {
   ASSERT_TRUE(reader.Start(0));
   ASSERT_TRUE(reader.Start(0));

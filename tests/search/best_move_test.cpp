@@ -117,13 +117,19 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
   }
 }
 
-TEST(MoveTimerStep, PollsStatusOnlyWhenPolling) {
+// "." only while the engine searches for the GUI or analyses: never to an idle or pondering one.
+TEST(MoveTimerStep, PollsStatusOnlyWhenPollingASearch) {
   auto s = testing_util::NewState();
-  for (const std::int32_t poll : {0, 1, 2}) {
-    s->statusPoll = poll;
-    Outputs out;
-    MoveTimerStep(*s, false, out);
-    EXPECT_EQ(Render(out), poll == 2 ? Lines{"E:."} : Lines{}) << poll;
+  for (const std::int32_t state : {Idle, Thinking, Pondering, Analysing}) {
+    for (const std::int32_t poll : {0, 1, 2}) {
+      s->searchState = state;
+      s->statusPoll = poll;
+      Outputs out;
+      MoveTimerStep(*s, false, out);
+      const bool polled = poll == 2 && (state == Thinking || state == Analysing);
+      EXPECT_EQ(Render(out), polled ? Lines{"E:."} : Lines{})
+          << "state " << state << " poll " << poll;
+    }
   }
 }
 
