@@ -1,5 +1,6 @@
 #include "config/pre_setup.h"
 
+#include "config/definition_place.h"
 #include "config/settings.h"
 #include "core/traffic_log.h"
 #include "platform/paths.h"
@@ -21,13 +22,15 @@ bool MayOpen(const std::string& fileName) {
 void ReadPreSetup(const std::string& name) {
   if (name.empty()) return;
   std::string fileName = name + ".txt";
+  const bool mayOpen = MayOpen(fileName);
+  const std::string path = mayOpen ? BesideDefinitionIfMissing(fileName) : fileName;
   platform::TextFile file;
-  if (!MayOpen(fileName) || !file.Open(fileName, platform::TextFile::Read, false,
-                                       platform::TextFile::OpenExisting, false)) {
+  if (!mayOpen ||
+      !file.Open(path, platform::TextFile::Read, false, platform::TextFile::OpenExisting, false)) {
     core::LogLine("Failed to read pre setup from " + fileName, core::TagPreSetup);
     return;
   }
-  core::LogLine("Read pre setup from " + fileName, core::TagPreSetup);
+  core::LogLine("Read pre setup from " + path, core::TagPreSetup);
   std::string line;
   while (file.ReadLine(line)) {
     line = platform::Trim(line);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <system_error>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/priority.h"
@@ -78,7 +80,7 @@ bool MakePipe(int fds[2]) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   setpriority(PRIO_PROCESS, 0, nice);  // a refused raise is ignored
   if (workingDirectory[0] != '\0' && chdir(workingDirectory) != 0) {
-    int error = errno;
+    int error = -errno;  // negative: the working directory failed, not the program
     (void)!write(errorWrite, &error, sizeof error);
     _exit(127);
   }
@@ -88,7 +90,42 @@ bool MakePipe(int fds[2]) {
   _exit(127);
 }
 
+void Fail(StartFailure* failure, bool notFound, std::string reason, std::string program = {}) {
+  if (failure == nullptr) return;
+  failure->notFound = notFound;
+  failure->program = std::move(program);
+  failure->reason = std::move(reason);
+}
+
+std::string ErrorText(int error) {
+  return std::generic_category().message(error);
+}
+
+// Why ResolveProgram found nothing runnable.
+void FailUnresolved(const std::string& program, const std::string& currentDirectory,
+                    StartFailure* failure) {
+  const std::string path = program[0] == '/' ? program : JoinPath(currentDirectory, program);
+  struct stat st {};
+  if (program.find('/') == std::string::npos) {
+    Fail(failure, true, "not found on the PATH", program);
+  } else if (stat(path.c_str(), &st) != 0) {
+    Fail(failure, errno == ENOENT || errno == ENOTDIR, ErrorText(errno), program);
+  } else {
+    Fail(failure, false, ErrorText(S_ISDIR(st.st_mode) ? EISDIR : EACCES), program);
+  }
+}
+
 }  // namespace
+
+bool ReadProgram(std::string_view commandLine, std::string& program, std::size_t& length) {
+  return ReadFirstWord(commandLine, program, length);
+}
+
+std::string QuoteProgram(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 std::string ResolveProgram(const std::string& program, const std::string& searchPath,
                            const std::string& currentDirectory) {
@@ -113,14 +150,25 @@ std::string ResolveProgram(const std::string& program, const std::string& search
 }
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child) {
+                  std::uint32_t priorityClass, ChildProcess& child, StartFailure* failure) {
   child = ChildProcess{};
   std::vector<std::string> words;
-  if (!SplitCommandLine(commandLine, words) || words.empty()) return false;
+  if (!SplitCommandLine(commandLine, words)) {
+    Fail(failure, false, "the command line ends inside a quote");
+    return false;
+  }
+  if (words.empty()) {
+    Fail(failure, true, "the command line names no program");
+    return false;
+  }
   const char* pathVariable = getenv("PATH");
+  const std::string currentDirectory = CurrentDirectory();
   std::string path =
-      ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "", CurrentDirectory());
-  if (path.empty()) return false;
+      ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "", currentDirectory);
+  if (path.empty()) {
+    FailUnresolved(words[0], currentDirectory, failure);
+    return false;
+  }
 
   // Everything the child needs is built before the fork.
   std::vector<char*> argv;
@@ -132,6 +180,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   int output[2] = {-1, -1};
   int error[2] = {-1, -1};
   if (!MakePipe(input) || !MakePipe(output) || !MakePipe(error)) {
+    Fail(failure, false, "no pipes: " + ErrorText(errno));
     for (int* fds : {input, output, error}) {
       CloseFd(fds[0]);
       CloseFd(fds[1]);
@@ -148,6 +197,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   CloseFd(output[1]);
   CloseFd(error[1]);
   bool started = pid > 0;
+  if (!started) Fail(failure, false, ErrorText(errno));
   if (started) {
     setpgid(pid, pid);  // also here, so that the group exists before we might signal it
     int childError = 0;
@@ -157,6 +207,12 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     if (n > 0) {  // the exec failed; the end of the pipe without data means it succeeded
       ReapProcess(static_cast<ProcessId>(pid));
       started = false;
+      if (childError < 0)
+        Fail(failure, false,
+             "working directory " + workingDirectory + ": " + ErrorText(-childError));
+      else
+        Fail(failure, childError == ENOENT || childError == ENOTDIR, ErrorText(childError),
+             words[0]);
     }
   }
   CloseFd(error[0]);

@@ -5,6 +5,7 @@
 
 #include "../platform/temp_dir.h"
 #include "engine/engine_process.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ class FindProgramDirectoryTest : public test::TempDir {
  protected:
   void SetUp() override {
     test::TempDir::SetUp();
-    for (const char* name : {"engines/alpha/alpha", "engines/beta/beta.exe", "with space/eng"}) {
+    for (const char* name :
+         {"engines/alpha/alpha", "engines/beta/beta.exe", "with space/eng", "with space/it's"}) {
       fs::create_directories((dir_ / name).parent_path());
       WriteFileBytes(name, "");
     }
@@ -37,7 +39,6 @@ TEST_F(FindProgramDirectoryTest, WalksTheCandidatesFromTheWholeLineDown) {
       {root + "/engines/beta/beta.exe", true, root + "/engines/beta/"},
       {root + "/with space/eng arg", true, root + "/with space/"},
       {root + "/engines", true, root + "/"},  // a directory counts as found
-      {"\"" + root + "/engines/alpha/alpha\" xboard", false, ""},
       {root + "/engines/gamma/gamma xboard", false, ""},
       {"", false, ""},
       {root + "/engines/alpha/alpha " + std::string(260, 'x'), false, ""},
@@ -49,17 +50,84 @@ TEST_F(FindProgramDirectoryTest, WalksTheCandidatesFromTheWholeLineDown) {
   }
 }
 
+// Quotes say where the program ends, as the launch reads them: that program is the one
+// candidate.
+TEST_F(FindProgramDirectoryTest, AQuotedProgramIsTheOneCandidate) {
+  struct Case {
+    std::string commandLine;
+    std::string directory;  // empty: none found
+  };
+  const Case cases[] = {
+      {"\"" + root + "/engines/alpha/alpha\" xboard", root + "/engines/alpha/"},
+      {"'" + root + "/with space/eng' arg", root + "/with space/"},
+      {"\"" + root + "/with space/eng\"", root + "/with space/"},
+      {root + "/with\\ space/eng arg", root + "/with space/"},
+      {"\"" + root + "/with space/it's\" x", root + "/with space/"},
+      {"\"" + root + "/engines/beta/beta\" x", root + "/engines/beta/"},  // ".exe" appended
+      // The quoted program alone counts, though the whole line names a file.
+      {"\"" + root + "/with\" space/eng", ""},
+      {"\"" + root + "/engines/gamma/gamma\" xboard", ""},
+      {"'" + root + "/engines/alpha/alpha", ""},  // no closing quote: nothing runs
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    EXPECT_EQ(engine::FindProgramDirectory(c.commandLine, out), !c.directory.empty())
+        << c.commandLine;
+    EXPECT_EQ(out, c.directory) << c.commandLine;
+  }
+}
+
 TEST_F(FindProgramDirectoryTest, ResolvesRelativeLinesAgainstTheCurrentDirectory) {
   fs::path before = fs::current_path();
   fs::current_path(dir_);
-  std::string out;
+  std::string out, quoted;
   bool found = engine::FindProgramDirectory("engines/alpha/alpha xboard", out);
+  bool foundQuoted = engine::FindProgramDirectory("'with space/eng' x", quoted);
   bool foundBare = engine::FindProgramDirectory("alpha", out);
   fs::current_path(before);
   EXPECT_TRUE(found);
+  EXPECT_TRUE(foundQuoted);
+  EXPECT_EQ(quoted, root + "/with space/");
   EXPECT_FALSE(foundBare);
   EXPECT_TRUE(engine::FindProgramDirectory(root + "/engines/alpha/alpha", out));
   EXPECT_EQ(out, root + "/engines/alpha/");
+}
+
+TEST_F(FindProgramDirectoryTest, AProgramIsLookedForInAnotherDirectoryOnlyWhenRelative) {
+  const std::string defs = root + "/";
+  struct Case {
+    std::string commandLine;
+    std::string expected;  // empty: false
+  };
+  const Case cases[] = {
+      {"engines/alpha/alpha xboard -x", "'" + root + "/engines/alpha/alpha' xboard -x"},
+      {"'with space/eng' arg", "'" + root + "/with space/eng' arg"},
+      {"\"with space/it's\"", "'" + root + "/with space/it'\\''s'"},
+      {"engines/beta/beta", "'" + root + "/engines/beta/beta.exe'"},
+      {"engines/gamma/gamma", ""},
+      {root + "/engines/alpha/alpha", ""},  // absolute: it is where it is
+      {"'unterminated", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    EXPECT_EQ(engine::ProgramInDirectory(c.commandLine, defs, out), !c.expected.empty())
+        << c.commandLine;
+    EXPECT_EQ(out, c.expected) << c.commandLine;
+  }
+  std::string out;
+  EXPECT_FALSE(engine::ProgramInDirectory("engines/alpha/alpha", "", out));
+}
+
+TEST(ProgramOfACommandLine, QuotingReadsBackWhole) {
+  for (const std::string path : {"/usr/games/fairymax", "/my engines/x", "it's", "a\"b\\c", "$x"}) {
+    std::string quoted = platform::QuoteProgram(path);
+    std::string program;
+    std::size_t length = 0;
+    ASSERT_TRUE(platform::ReadProgram(quoted + " xboard", program, length)) << quoted;
+    EXPECT_EQ(program, path);
+    EXPECT_EQ(length, quoted.size());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "../platform/temp_dir.h"
 #include "engine/engine_process.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ class ProgramDirectoryTest : public test::TempDir {
     fs::current_path(dir_);
     fs::create_directories(dir_ / "engines" / "alpha");
     fs::create_directories(dir_ / "engines" / "beta");  // a directory named like the program
+    fs::create_directories(dir_ / "with space");
     WriteFileBytes("engines/alpha/alpha.exe", "");
     WriteFileBytes("engines/ALPHA2.EXE", "");
+    WriteFileBytes("with space/eng.exe", "");
   }
   void TearDown() override {
     fs::current_path(previous_);
@@ -40,7 +43,7 @@ TEST_F(ProgramDirectoryTest, CandidatesShrinkByWordsAndGetTheSuffix) {
       {"engines/alpha/alpha", here + "engines\\alpha\\"},
       {"engines\\alpha2 x", here + "engines\\"},
       {here + "engines\\alpha\\alpha.EXE", here + "engines\\alpha\\"},
-      {"\"engines\\alpha\\alpha.exe\" xboard", ""},  // the quote stays part of every candidate
+      {here + "with space\\eng x", here + "with space\\"},
       {"engines\\beta xboard", ""},
       {"missing xboard", ""},
       {"", ""},
@@ -51,6 +54,83 @@ TEST_F(ProgramDirectoryTest, CandidatesShrinkByWordsAndGetTheSuffix) {
         << c.commandLine;
     EXPECT_EQ(out, c.expected) << c.commandLine;
   }
+}
+
+// The program within the quotes is the one the system starts, and the one candidate.
+TEST_F(ProgramDirectoryTest, AQuotedProgramIsTheOneCandidate) {
+  const std::string here = fs::current_path().string() + "\\";
+  struct Case {
+    std::string commandLine, expected;  // empty expected: nothing found
+  };
+  const Case cases[] = {
+      {"\"engines\\alpha\\alpha.exe\" xboard", here + "engines\\alpha\\"},
+      {"\"" + here + "with space\\eng.exe\" xboard", here + "with space\\"},
+      {"\"with space\\eng\" x", here + "with space\\"},
+      {"  \"with space\\eng\"", here + "with space\\"},
+      {"\"with space\\eng", here + "with space\\"},  // no closing quote: the rest of the line
+      {"\"with\" space\\eng", ""},
+      {"\"engines\\beta\" xboard", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    EXPECT_EQ(engine::FindProgramDirectory(c.commandLine, out), !c.expected.empty())
+        << c.commandLine;
+    EXPECT_EQ(out, c.expected) << c.commandLine;
+  }
+}
+
+TEST_F(ProgramDirectoryTest, AProgramIsLookedForInAnotherDirectoryOnlyWhenRelative) {
+  const std::string defs = fs::current_path().string() + "\\";
+  struct Case {
+    std::string commandLine, expected;  // empty expected: false
+  };
+  const Case cases[] = {
+      {"engines\\alpha\\alpha xboard", "\"" + defs + "engines\\alpha\\alpha.exe\" xboard"},
+      {"\"with space\\eng.exe\" x", "\"" + defs + "with space\\eng.exe\" x"},
+      {"engines\\gamma x", ""},
+      {defs + "engines\\alpha\\alpha.exe", ""},
+      {"\\engines\\alpha\\alpha.exe", ""},  // from the root of the current drive
+      {"C:engines\\alpha\\alpha.exe", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    EXPECT_EQ(engine::ProgramInDirectory(c.commandLine, defs, out), !c.expected.empty())
+        << c.commandLine;
+    EXPECT_EQ(out, c.expected) << c.commandLine;
+  }
+}
+
+TEST(ProgramOfACommandLine, ReadAsTheSystemReadsIt) {
+  struct Case {
+    std::string line;
+    bool found;
+    std::string program;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"engine.exe xboard", true, "engine.exe", 10},
+      {"\"C:\\My Engines\\x.exe\" xboard", true, "C:\\My Engines\\x.exe", 21},
+      {"  x\ty", true, "x", 3},
+      {"\"unterminated x", true, "unterminated x", 15},
+      {"\"\" x", false, "", 0},
+      {"", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string program = "stale";
+    std::size_t length = 99;
+    EXPECT_EQ(platform::ReadProgram(c.line, program, length), c.found) << c.line;
+    if (c.found) {
+      EXPECT_EQ(program, c.program) << c.line;
+    }
+    EXPECT_EQ(length, c.length) << c.line;
+  }
+  std::string program;
+  std::size_t length = 0;
+  ASSERT_TRUE(
+      platform::ReadProgram(platform::QuoteProgram("C:\\a b\\c.exe") + " x", program, length));
+  EXPECT_EQ(program, "C:\\a b\\c.exe");
+  EXPECT_EQ(length, 14u);
 }
 
 }  // namespace
