@@ -116,8 +116,10 @@ TEST_P(BadProgramTest, IsAnErrorForTheGuiAndSaysWhyAndLeavesNothingBehind) {
   EXPECT_EQ(log.find("readyok"), std::string::npos);
 
   std::vector<std::string> said;
-  for (const std::string& line : SplitLines(kolvex->StandardError()))
+  for (std::string line : SplitLines(kolvex->StandardError())) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows' text mode
     if (line.rfind("Kolvex: ", 0) == 0) said.push_back(line);
+  }
   ASSERT_EQ(said.size(), 1u) << kolvex->StandardError();
   std::string why = Expand(GetParam().why);
   if (!UnderWine()) why += GetParam().posixReason;
