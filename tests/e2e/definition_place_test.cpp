@@ -167,6 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "defs/my engines"}),
     [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
+// Today's editors save UTF-8, older ones the ANSI code page (Windows-1252 under Wine): a path
+// outside ASCII works either way, in the definition file's name and in its Program.
+TEST_F(DefinitionPlaceTest, NamesOutsideAsciiWorkInEitherEncoding) {
+  struct Case {
+    std::string directory;  // as the definition file writes it
+    std::string onDisk;     // the directory's name as our file system has it
+  };
+  const std::string lodz =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // "Łódź": Ł, ź not in Windows-1252
+  const Case cases[] = {
+      {lodz, lodz},
+      // Windows-1252's "Jörg"; POSIX takes the bytes as they are.
+      {"J\xF6rg", UnderWine() ? "J\xC3\xB6rg" : "J\xF6rg"},
+  };
+  for (const Case& c : cases) {
+    CopyFakeEngine(c.onDisk + "/engine/fake_engine");
+    const std::string program = dir.File(c.directory + "/engine/fake_engine");
+    const std::string definition = dir.File(c.onDisk + "/test.eng");
+    WriteTextFile(definition, "[OPTIONS]\nProgram = " + SeenByKolvex(program) + Arguments() +
+                                  "\nInitTime = 0\n");
+    Kolvex kolvex({c.onDisk + "/test.eng"}, dir.path());
+    EXPECT_TRUE(Ready(kolvex)) << c.onDisk;
+    kolvex.Send("quit");
+    EXPECT_EQ(kolvex.WaitExit(3000ms), 0);
+    EXPECT_EQ(Record().cwd, SeenByKolvex(dir.File(c.onDisk + "/engine"))) << c.onDisk;
+    fs::remove(RecordPath());
+  }
+}
+
 // A pre-setup file is looked for in the adapter's directory first, then beside the definition.
 TEST_F(DefinitionPlaceTest, APreSetupFileIsAlsoLookedForBesideTheDefinitionFile) {
   struct Case {
