@@ -57,4 +57,14 @@ TEST_F(PathsTest, FullPathAndExistence) {
   EXPECT_FALSE(platform::PathExists(""));
 }
 
+// The unit tests' own program lies in the directory the system tells.
+TEST(Paths, ExecutableDirectoryHoldsTheRunningProgram) {
+  const std::string directory = platform::ExecutableDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_EQ(directory.back(), platform::PathSeparator());
+  EXPECT_TRUE(platform::PathExists(directory + "kolvex_tests") ||
+              platform::PathExists(directory + "kolvex_tests.exe"))
+      << directory;
+}
+
 }  // namespace
