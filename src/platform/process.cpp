@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -68,6 +70,13 @@ bool ReadWord(std::string_view commandLine, std::size_t& i, std::string& word, b
 }
 
 }  // namespace
+
+void FailStart(StartFailure* failure, bool notFound, std::string reason, std::string program) {
+  if (failure == nullptr) return;
+  failure->notFound = notFound;
+  failure->program = std::move(program);
+  failure->reason = std::move(reason);
+}
 
 bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& words) {
   words.clear();

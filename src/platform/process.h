@@ -52,6 +52,9 @@ struct StartFailure {
   std::string reason;     // a few words: "Permission denied", "not found on the PATH", ...
 };
 
+// Fills *failure, when there is one: how the start functions say why they failed.
+void FailStart(StartFailure* failure, bool notFound, std::string reason, std::string program = {});
+
 // Starts commandLine in workingDirectory (empty: ours) with standard input from one pipe and
 // standard output plus standard error into another, in its own process group, at the given
 // priority class, holding no other descriptor of ours; on Windows it ends when we end (a job

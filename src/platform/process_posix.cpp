@@ -90,13 +90,6 @@ bool MakePipe(int fds[2]) {
   _exit(127);
 }
 
-void Fail(StartFailure* failure, bool notFound, std::string reason, std::string program = {}) {
-  if (failure == nullptr) return;
-  failure->notFound = notFound;
-  failure->program = std::move(program);
-  failure->reason = std::move(reason);
-}
-
 std::string ErrorText(int error) {
   return std::generic_category().message(error);
 }
@@ -107,11 +100,11 @@ void FailUnresolved(const std::string& program, const std::string& currentDirect
   const std::string path = program[0] == '/' ? program : JoinPath(currentDirectory, program);
   struct stat st {};
   if (program.find('/') == std::string::npos) {
-    Fail(failure, true, "not found on the PATH", program);
+    FailStart(failure, true, "not found on the PATH", program);
   } else if (stat(path.c_str(), &st) != 0) {
-    Fail(failure, errno == ENOENT || errno == ENOTDIR, ErrorText(errno), program);
+    FailStart(failure, errno == ENOENT || errno == ENOTDIR, ErrorText(errno), program);
   } else {
-    Fail(failure, false, ErrorText(S_ISDIR(st.st_mode) ? EISDIR : EACCES), program);
+    FailStart(failure, false, ErrorText(S_ISDIR(st.st_mode) ? EISDIR : EACCES), program);
   }
 }
 
@@ -154,11 +147,11 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   child = ChildProcess{};
   std::vector<std::string> words;
   if (!SplitCommandLine(commandLine, words)) {
-    Fail(failure, false, "the command line ends inside a quote");
+    FailStart(failure, false, "the command line ends inside a quote");
     return false;
   }
   if (words.empty()) {
-    Fail(failure, true, "the command line names no program");
+    FailStart(failure, true, "the command line names no program");
     return false;
   }
   const char* pathVariable = getenv("PATH");
@@ -180,7 +173,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   int output[2] = {-1, -1};
   int error[2] = {-1, -1};
   if (!MakePipe(input) || !MakePipe(output) || !MakePipe(error)) {
-    Fail(failure, false, "no pipes: " + ErrorText(errno));
+    FailStart(failure, false, "no pipes: " + ErrorText(errno));
     for (int* fds : {input, output, error}) {
       CloseFd(fds[0]);
       CloseFd(fds[1]);
@@ -197,7 +190,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   CloseFd(output[1]);
   CloseFd(error[1]);
   bool started = pid > 0;
-  if (!started) Fail(failure, false, ErrorText(errno));
+  if (!started) FailStart(failure, false, ErrorText(errno));
   if (started) {
     setpgid(pid, pid);  // also here, so that the group exists before we might signal it
     int childError = 0;
@@ -208,11 +201,11 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
       ReapProcess(static_cast<ProcessId>(pid));
       started = false;
       if (childError < 0)
-        Fail(failure, false,
-             "working directory " + workingDirectory + ": " + ErrorText(-childError));
+        FailStart(failure, false,
+                  "working directory " + workingDirectory + ": " + ErrorText(-childError));
       else
-        Fail(failure, childError == ENOENT || childError == ENOTDIR, ErrorText(childError),
-             words[0]);
+        FailStart(failure, childError == ENOENT || childError == ENOTDIR, ErrorText(childError),
+                  words[0]);
     }
   }
   CloseFd(error[0]);

@@ -95,13 +95,6 @@ HANDLE EngineJob() {
   return job;
 }
 
-void Fail(StartFailure* failure, bool notFound, std::string reason, std::string program = {}) {
-  if (failure == nullptr) return;
-  failure->notFound = notFound;
-  failure->program = std::move(program);
-  failure->reason = std::move(reason);
-}
-
 // The system's text for an error, or its number when it has none.
 std::string ErrorText(DWORD error) {
   wchar_t* text = nullptr;
@@ -187,7 +180,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   // the system's own search.
   std::wstring line = Widen(commandLine);
   if (Trim(commandLine).empty() || line.empty()) {
-    Fail(failure, true, "the command line names no program");
+    FailStart(failure, true, "the command line names no program");
     return false;
   }
   const std::wstring directory = Widen(workingDirectory);
@@ -197,17 +190,17 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outputRead = nullptr, outputWrite = nullptr, inputRead = nullptr, inputWrite = nullptr;
   if (!CreatePipe(&outputRead, &outputWrite, &inherit, 0)) {
-    Fail(failure, false, "no pipes: " + ErrorText(GetLastError()));
+    FailStart(failure, false, "no pipes: " + ErrorText(GetLastError()));
     return false;
   }
   if (!CreatePipe(&inputRead, &inputWrite, &inherit, 0)) {
-    Fail(failure, false, "no pipes: " + ErrorText(GetLastError()));
+    FailStart(failure, false, "no pipes: " + ErrorText(GetLastError()));
     CloseAll({outputRead, outputWrite});
     return false;
   }
   if (!SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0) ||
       !SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0)) {
-    Fail(failure, false, "no pipes: " + ErrorText(GetLastError()));
+    FailStart(failure, false, "no pipes: " + ErrorText(GetLastError()));
     CloseAll({outputRead, outputWrite, inputRead, inputWrite});
     return false;
   }
@@ -240,8 +233,8 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     std::string program;
     std::size_t length = 0;
     ReadProgram(commandLine, program, length);
-    Fail(failure, createError == ERROR_FILE_NOT_FOUND || createError == ERROR_PATH_NOT_FOUND,
-         ErrorText(createError), createError == ERROR_DIRECTORY ? std::string() : program);
+    FailStart(failure, createError == ERROR_FILE_NOT_FOUND || createError == ERROR_PATH_NOT_FOUND,
+              ErrorText(createError), createError == ERROR_DIRECTORY ? std::string() : program);
     CloseAll({outputRead, inputWrite});
     return false;
   }

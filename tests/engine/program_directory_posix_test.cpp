@@ -6,10 +6,13 @@
 #include "../platform/temp_dir.h"
 #include "engine/engine_process.h"
 #include "platform/process.h"
+#include "program_directory_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using program_directory_test::ExpectEach;
 
 class FindProgramDirectoryTest : public test::TempDir {
  protected:
@@ -26,55 +29,39 @@ class FindProgramDirectoryTest : public test::TempDir {
 };
 
 TEST_F(FindProgramDirectoryTest, WalksTheCandidatesFromTheWholeLineDown) {
-  struct Case {
-    std::string commandLine;
-    bool found;
-    std::string directory;
-  };
-  const Case cases[] = {
-      {root + "/engines/alpha/alpha", true, root + "/engines/alpha/"},
-      {root + "/engines/alpha/alpha xboard -x", true, root + "/engines/alpha/"},
-      {root + "/engines/alpha/alpha  two\tblanks", true, root + "/engines/alpha/"},
-      {root + "/engines/beta/beta xboard", true, root + "/engines/beta/"},  // ".exe" appended
-      {root + "/engines/beta/beta.exe", true, root + "/engines/beta/"},
-      {root + "/with space/eng arg", true, root + "/with space/"},
-      {root + "/engines", true, root + "/"},  // a directory counts as found
-      {root + "/engines/gamma/gamma xboard", false, ""},
-      {"", false, ""},
-      {root + "/engines/alpha/alpha " + std::string(260, 'x'), false, ""},
-  };
-  for (const Case& c : cases) {
-    std::string out = "stale";
-    EXPECT_EQ(engine::FindProgramDirectory(c.commandLine, out), c.found) << c.commandLine;
-    EXPECT_EQ(out, c.directory) << c.commandLine;
-  }
+  ExpectEach(
+      {
+          {root + "/engines/alpha/alpha", root + "/engines/alpha/"},
+          {root + "/engines/alpha/alpha xboard -x", root + "/engines/alpha/"},
+          {root + "/engines/alpha/alpha  two\tblanks", root + "/engines/alpha/"},
+          {root + "/engines/beta/beta xboard", root + "/engines/beta/"},  // ".exe" appended
+          {root + "/engines/beta/beta.exe", root + "/engines/beta/"},
+          {root + "/with space/eng arg", root + "/with space/"},
+          {root + "/engines", root + "/"},  // a directory counts as found
+          {root + "/engines/gamma/gamma xboard", ""},
+          {"", ""},
+          {root + "/engines/alpha/alpha " + std::string(260, 'x'), ""},
+      },
+      engine::FindProgramDirectory);
 }
 
 // Quotes say where the program ends, as the launch reads them: that program is the one
 // candidate.
 TEST_F(FindProgramDirectoryTest, AQuotedProgramIsTheOneCandidate) {
-  struct Case {
-    std::string commandLine;
-    std::string directory;  // empty: none found
-  };
-  const Case cases[] = {
-      {"\"" + root + "/engines/alpha/alpha\" xboard", root + "/engines/alpha/"},
-      {"'" + root + "/with space/eng' arg", root + "/with space/"},
-      {"\"" + root + "/with space/eng\"", root + "/with space/"},
-      {root + "/with\\ space/eng arg", root + "/with space/"},
-      {"\"" + root + "/with space/it's\" x", root + "/with space/"},
-      {"\"" + root + "/engines/beta/beta\" x", root + "/engines/beta/"},  // ".exe" appended
-      // The quoted program alone counts, though the whole line names a file.
-      {"\"" + root + "/with\" space/eng", ""},
-      {"\"" + root + "/engines/gamma/gamma\" xboard", ""},
-      {"'" + root + "/engines/alpha/alpha", ""},  // no closing quote: nothing runs
-  };
-  for (const Case& c : cases) {
-    std::string out = "stale";
-    EXPECT_EQ(engine::FindProgramDirectory(c.commandLine, out), !c.directory.empty())
-        << c.commandLine;
-    EXPECT_EQ(out, c.directory) << c.commandLine;
-  }
+  ExpectEach(
+      {
+          {"\"" + root + "/engines/alpha/alpha\" xboard", root + "/engines/alpha/"},
+          {"'" + root + "/with space/eng' arg", root + "/with space/"},
+          {"\"" + root + "/with space/eng\"", root + "/with space/"},
+          {root + "/with\\ space/eng arg", root + "/with space/"},
+          {"\"" + root + "/with space/it's\" x", root + "/with space/"},
+          {"\"" + root + "/engines/beta/beta\" x", root + "/engines/beta/"},  // ".exe" appended
+          // The quoted program alone counts, though the whole line names a file.
+          {"\"" + root + "/with\" space/eng", ""},
+          {"\"" + root + "/engines/gamma/gamma\" xboard", ""},
+          {"'" + root + "/engines/alpha/alpha", ""},  // no closing quote: nothing runs
+      },
+      engine::FindProgramDirectory);
 }
 
 TEST_F(FindProgramDirectoryTest, ResolvesRelativeLinesAgainstTheCurrentDirectory) {
@@ -95,26 +82,20 @@ TEST_F(FindProgramDirectoryTest, ResolvesRelativeLinesAgainstTheCurrentDirectory
 
 TEST_F(FindProgramDirectoryTest, AProgramIsLookedForInAnotherDirectoryOnlyWhenRelative) {
   const std::string defs = root + "/";
-  struct Case {
-    std::string commandLine;
-    std::string expected;  // empty: false
-  };
-  const Case cases[] = {
-      {"engines/alpha/alpha xboard -x", "'" + root + "/engines/alpha/alpha' xboard -x"},
-      {"'with space/eng' arg", "'" + root + "/with space/eng' arg"},
-      {"\"with space/it's\"", "'" + root + "/with space/it'\\''s'"},
-      {"engines/beta/beta", "'" + root + "/engines/beta/beta.exe'"},
-      {"engines/gamma/gamma", ""},
-      {root + "/engines/alpha/alpha", ""},  // absolute: it is where it is
-      {"'unterminated", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    std::string out = "stale";
-    EXPECT_EQ(engine::ProgramInDirectory(c.commandLine, defs, out), !c.expected.empty())
-        << c.commandLine;
-    EXPECT_EQ(out, c.expected) << c.commandLine;
-  }
+  ExpectEach(
+      {
+          {"engines/alpha/alpha xboard -x", "'" + root + "/engines/alpha/alpha' xboard -x"},
+          {"'with space/eng' arg", "'" + root + "/with space/eng' arg"},
+          {"\"with space/it's\"", "'" + root + "/with space/it'\\''s'"},
+          {"engines/beta/beta", "'" + root + "/engines/beta/beta.exe'"},
+          {"engines/gamma/gamma", ""},
+          {root + "/engines/alpha/alpha", ""},  // absolute: it is where it is
+          {"'unterminated", ""},
+          {"", ""},
+      },
+      [&](const std::string& line, std::string& out) {
+        return engine::ProgramInDirectory(line, defs, out);
+      });
   std::string out;
   EXPECT_FALSE(engine::ProgramInDirectory("engines/alpha/alpha", "", out));
 }

@@ -6,10 +6,13 @@
 #include "../platform/temp_dir.h"
 #include "engine/engine_process.h"
 #include "platform/process.h"
+#include "program_directory_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using program_directory_test::ExpectEach;
 
 // Runs in the fixture's directory, as a GUI starts the adapter in its own.
 class ProgramDirectoryTest : public test::TempDir {
@@ -34,71 +37,52 @@ class ProgramDirectoryTest : public test::TempDir {
 
 TEST_F(ProgramDirectoryTest, CandidatesShrinkByWordsAndGetTheSuffix) {
   const std::string here = fs::current_path().string() + "\\";
-  struct Case {
-    std::string commandLine, expected;  // empty expected: nothing found
-  };
-  const Case cases[] = {
-      {"engines\\alpha\\alpha.exe xboard", here + "engines\\alpha\\"},
-      {"engines\\alpha\\alpha xboard -x", here + "engines\\alpha\\"},
-      {"engines/alpha/alpha", here + "engines\\alpha\\"},
-      {"engines\\alpha2 x", here + "engines\\"},
-      {here + "engines\\alpha\\alpha.EXE", here + "engines\\alpha\\"},
-      {here + "with space\\eng x", here + "with space\\"},
-      {"engines\\beta xboard", ""},
-      {"missing xboard", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    std::string out = "stale";
-    EXPECT_EQ(engine::FindProgramDirectory(c.commandLine, out), !c.expected.empty())
-        << c.commandLine;
-    EXPECT_EQ(out, c.expected) << c.commandLine;
-  }
+  ExpectEach(
+      {
+          {"engines\\alpha\\alpha.exe xboard", here + "engines\\alpha\\"},
+          {"engines\\alpha\\alpha xboard -x", here + "engines\\alpha\\"},
+          {"engines/alpha/alpha", here + "engines\\alpha\\"},
+          {"engines\\alpha2 x", here + "engines\\"},
+          {here + "engines\\alpha\\alpha.EXE", here + "engines\\alpha\\"},
+          {here + "with space\\eng x", here + "with space\\"},
+          {"engines\\beta xboard", ""},
+          {"missing xboard", ""},
+          {"", ""},
+      },
+      engine::FindProgramDirectory);
 }
 
 // The program within the quotes is the one the system starts, and the one candidate.
 TEST_F(ProgramDirectoryTest, AQuotedProgramIsTheOneCandidate) {
   const std::string here = fs::current_path().string() + "\\";
-  struct Case {
-    std::string commandLine, expected;  // empty expected: nothing found
-  };
-  const Case cases[] = {
-      {"\"engines\\alpha\\alpha.exe\" xboard", here + "engines\\alpha\\"},
-      {"\"" + here + "with space\\eng.exe\" xboard", here + "with space\\"},
-      {"\"with space\\eng\" x", here + "with space\\"},
-      {"  \"with space\\eng\"", here + "with space\\"},
-      {"\"with space\\eng", here + "with space\\"},  // no closing quote: the rest of the line
-      {"\"with\" space\\eng", ""},
-      {"\"engines\\beta\" xboard", ""},
-  };
-  for (const Case& c : cases) {
-    std::string out = "stale";
-    EXPECT_EQ(engine::FindProgramDirectory(c.commandLine, out), !c.expected.empty())
-        << c.commandLine;
-    EXPECT_EQ(out, c.expected) << c.commandLine;
-  }
+  ExpectEach(
+      {
+          {"\"engines\\alpha\\alpha.exe\" xboard", here + "engines\\alpha\\"},
+          {"\"" + here + "with space\\eng.exe\" xboard", here + "with space\\"},
+          {"\"with space\\eng\" x", here + "with space\\"},
+          {"  \"with space\\eng\"", here + "with space\\"},
+          {"\"with space\\eng", here + "with space\\"},  // no closing quote: the rest of the line
+          {"\"with\" space\\eng", ""},
+          {"\"engines\\beta\" xboard", ""},
+      },
+      engine::FindProgramDirectory);
 }
 
 TEST_F(ProgramDirectoryTest, AProgramIsLookedForInAnotherDirectoryOnlyWhenRelative) {
   const std::string defs = fs::current_path().string() + "\\";
-  struct Case {
-    std::string commandLine, expected;  // empty expected: false
-  };
-  const Case cases[] = {
-      {"engines\\alpha\\alpha xboard", "\"" + defs + "engines\\alpha\\alpha.exe\" xboard"},
-      {"\"with space\\eng.exe\" x", "\"" + defs + "with space\\eng.exe\" x"},
-      {"engines\\gamma x", ""},
-      {defs + "engines\\alpha\\alpha.exe", ""},
-      {"\\engines\\alpha\\alpha.exe", ""},  // from the root of the current drive
-      {"C:engines\\alpha\\alpha.exe", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    std::string out = "stale";
-    EXPECT_EQ(engine::ProgramInDirectory(c.commandLine, defs, out), !c.expected.empty())
-        << c.commandLine;
-    EXPECT_EQ(out, c.expected) << c.commandLine;
-  }
+  ExpectEach(
+      {
+          {"engines\\alpha\\alpha xboard", "\"" + defs + "engines\\alpha\\alpha.exe\" xboard"},
+          {"\"with space\\eng.exe\" x", "\"" + defs + "with space\\eng.exe\" x"},
+          {"engines\\gamma x", ""},
+          {defs + "engines\\alpha\\alpha.exe", ""},
+          {"\\engines\\alpha\\alpha.exe", ""},  // from the root of the current drive
+          {"C:engines\\alpha\\alpha.exe", ""},
+          {"", ""},
+      },
+      [&](const std::string& line, std::string& out) {
+        return engine::ProgramInDirectory(line, defs, out);
+      });
 }
 
 TEST(ProgramOfACommandLine, ReadAsTheSystemReadsIt) {

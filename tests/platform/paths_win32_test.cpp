@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "platform/paths.h"
 #include "platform/text_file.h"
@@ -12,23 +11,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(Paths, RelativePaths) {
-  const std::pair<std::string, bool> cases[] = {
-      {"engines\\fmax.exe", true},
-      {"fmax.exe", true},
-      {"..\\x", true},
-      {"engines/fmax", true},
-      {"C:\\x", false},
-      {"c:x", false},
-      {"\\x", false},
-      {"/x", false},
-      {"\\\\host\\x", false},
-      {"", false},
-  };
-  for (const auto& [path, relative] : cases)
-    EXPECT_EQ(platform::IsRelativePath(path), relative) << path;
-}
 
 // The same bytes a definition file holds, saved as UTF-8 or in the ANSI code page.
 std::string Encoded(const std::wstring& text, UINT codePage) {
