@@ -99,7 +99,9 @@ TEST_P(BadProgramTest, IsAnErrorForTheGuiAndSaysWhyAndLeavesNothingBehind) {
   WriteTextFile(dir.File("ends.txt"), "at-start:\n  exit 3\n");
   fs::create_directories(dir.File("adir"));
   std::string program = Expand(GetParam().program);
-  std::vector<std::string> options = {"Logfile = true", "InitTime = 0"};
+  // A long handshake, which an engine that ends cuts short: however slowly it starts, it ends
+  // within it.
+  std::vector<std::string> options = {"Logfile = true", "InitTime = 10"};
   if (!program.empty()) options.push_back("Program = " + program);
   auto kolvex = StartWith(Definition(options));
   kolvex->Send("isready");
