@@ -1,7 +1,10 @@
 #include "app/adapter.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "config/definition_place.h"
 #include "config/engine_definition.h"
 #include "core/adapter_state.h"
 #include "core/traffic_log.h"
@@ -9,7 +12,9 @@
 #include "engine/engine_startup.h"
 #include "engine/priority_control.h"
 #include "gui/gui_commands.h"
+#include "platform/arguments.h"
 #include "platform/os_io.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "search/best_move.h"
 #include "search/search_start.h"
@@ -30,17 +35,33 @@ class Slot0 : public platform::Waitable {
 };
 
 std::string DefinitionFileName(int argc, char** argv) {
+  const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) joined += ' ';
-    joined += argv[i];
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += arguments[i];
   }
   return platform::Trim(joined);
 }
 
+// The named file, else Kolvex.eng in the current directory, else Kolvex.eng beside the program:
+// a GUI may start us anywhere. Where the file is found is kept for the names it holds.
 void ReadDefinition(const std::string& name) {
-  if (name.empty() || !config::ReadEngineDefinition(name))
-    config::ReadEngineDefinition("Kolvex.eng");
+  std::vector<std::string> candidates;
+  if (!name.empty()) candidates.push_back(name);
+  candidates.push_back("Kolvex.eng");
+  const std::string programDirectory = platform::ExecutableDirectory();
+  if (!programDirectory.empty()) candidates.push_back(programDirectory + "Kolvex.eng");
+  config::DefinitionPlace& place = config::definitionPlace;
+  for (const std::string& candidate : candidates) {
+    std::string full;
+    if (!platform::FullPath(candidate, full)) full = candidate;
+    if (std::find(place.tried.begin(), place.tried.end(), full) != place.tried.end()) continue;
+    place.tried.push_back(full);
+    place.file = full;  // its [OPTIONS] lines already look beside it while it is read
+    if (config::ReadEngineDefinition(candidate)) return;
+    place.file.clear();
+  }
 }
 
 void MainLoop() {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "config/definition_place.h"
 #include "config/settings.h"
 #include "core/traffic_log.h"
 #include "platform/paths.h"
@@ -52,15 +53,17 @@ bool MayOpen(const std::string& fileName) {
 void ReadPreSetup(const std::string& name) {
   if (name.empty()) return;
   std::string fileName = name + ".txt";
+  const bool mayOpen = MayOpen(fileName);
+  const std::string path = mayOpen ? BesideDefinitionIfMissing(fileName) : fileName;
   platform::TextFile file;
   // A FIFO or a link to a device would wait for ever or never end: only plain files are read.
-  if (!MayOpen(fileName) || !file.Open(fileName, platform::TextFile::Read, false,
-                                       platform::TextFile::OpenExistingPlainFile, false)) {
+  if (!mayOpen || !file.Open(path, platform::TextFile::Read, false,
+                             platform::TextFile::OpenExistingPlainFile, false)) {
     core::LogLine("Failed to read pre setup from " + fileName, core::TagPreSetup);
     return;
   }
   file.SkipByteOrderMark();
-  core::LogLine("Read pre setup from " + fileName, core::TagPreSetup);
+  core::LogLine("Read pre setup from " + path, core::TagPreSetup);
   std::string line;
   while (file.ReadLine(line)) {
     line = platform::Trim(line);

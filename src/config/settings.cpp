@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "config/definition_place.h"
 #include "config/engine_definition.h"
 #include "config/pre_setup.h"
 #include "core/adapter_state.h"
@@ -215,7 +216,7 @@ void HandleSetOption(const std::string& line) {
 
   if (valueWord == words.size()) {
     if (name == "Help") {
-      platform::OpenDocument("Kolvex.html");
+      platform::OpenDocument(BesideDefinitionIfMissing("Kolvex.html"));
     } else {
       ApplyEngineOption(name, "");
     }

@@ -18,8 +18,9 @@ class EngineProcessRecord {
   EngineProcessRecord(const EngineProcessRecord&) = delete;
   EngineProcessRecord& operator=(const EngineProcessRecord&) = delete;
 
-  // Starts the command line with its pipes in the program's directory; the process id, or 0.
-  std::uint32_t Launch(const std::string& commandLine);
+  // Starts the command line with its pipes in the program's directory; the process id, or 0
+  // with failure (when given) saying why.
+  std::uint32_t Launch(const std::string& commandLine, platform::StartFailure* failure = nullptr);
   // Ends our hold on the engine; with hard, waits up to 5 s for it to exit, then kills it.
   // Safe to call twice and from two threads.
   void Close(bool hard);
@@ -49,7 +50,13 @@ class EngineProcessRecord {
 extern EngineProcessRecord EngineProcess;
 
 // The directory (with its trailing separator) of the program the command line names, or
-// false when no candidate exists.
+// false when no candidate exists. A program the line quotes is the one candidate; otherwise the
+// candidates are the whole line, then the line shorter by one word at a time.
 bool FindProgramDirectory(const std::string& commandLine, std::string& out);
+
+// When the program the command line names is a relative path and a program file of that name
+// exists in directory: true, with out the line that starts that file by its full path, quoted.
+bool ProgramInDirectory(const std::string& commandLine, const std::string& directory,
+                        std::string& out);
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/engine_startup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "config/definition_place.h"
 #include "config/engine_definition.h"
 #include "config/settings.h"
 #include "core/adapter_state.h"
@@ -16,6 +18,7 @@
 #include "engine/engine_process.h"
 #include "engine/priority_control.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "search/search_state.h"
 
@@ -126,6 +129,59 @@ void ApplyFeature(const std::string& name, const std::string& value,
   }
 }
 
+// Why no engine can start without a Program, and how to give it one.
+std::string NoProgramReason(const config::DefinitionPlace& place) {
+  const std::string programLine = "Program = followed by the engine's command line";
+  if (!place.file.empty())
+    return "no Program is set; add the line " + programLine + " to the [OPTIONS] section of " +
+           place.file;
+  std::string tried;
+  for (const std::string& name : place.tried) tried += (tried.empty() ? "" : ", ") + name;
+  return "no engine definition file was found" +
+         (tried.empty() ? "" : " (looked for " + tried + ")") +
+         "; write one: a text file with the line [OPTIONS] and under it the line " + programLine +
+         ", and name it on Kolvex's command line";
+}
+
+std::string LaunchFailureReason(const std::string& commandLine,
+                                const platform::StartFailure& failure) {
+  if (failure.program.empty()) return failure.reason + ": " + commandLine;
+  return "program " + failure.program + ": " + failure.reason;
+}
+
+// Launches the engine; a program not found as the line names it is looked for beside the
+// definition file next, and commandLine becomes the line that started it. False with why.
+bool LaunchEngine(std::string& commandLine, std::string& why) {
+  platform::StartFailure failure;
+  if (EngineProcess.Launch(commandLine, &failure) != 0) return true;
+  why = LaunchFailureReason(commandLine, failure);
+  const std::string directory = config::DefinitionDirectory();
+  std::string beside;
+  if (!failure.notFound || !ProgramInDirectory(commandLine, directory, beside)) return false;
+  if (beside.size() > MaxCommandLine) {
+    why += "; beside the definition file its command line would be longer than 259 characters";
+    return false;
+  }
+  core::LogLine("Starting server: " + beside, core::TagEngineNote);
+  if (EngineProcess.Launch(beside, &failure) == 0) {
+    why = LaunchFailureReason(beside, failure);
+    return false;
+  }
+  commandLine = beside;
+  return true;
+}
+
+// One line for the traffic log and one for standard error, which GUIs and runners keep; the GUI
+// itself is told only "Error starting engine.".
+void ReportStartFailure(std::string why) {
+  for (char& c : why)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  core::LogLine("Cannot start the engine: " + why, core::TagEngineNote);
+  const std::string line = "Kolvex: cannot start the engine: " + why + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
@@ -145,16 +201,21 @@ bool StartEngine() {
     core::StateGuard guard(core::StateLock());
     settings = config::Settings;
   }
-  if (!IsSet(settings.Program)) return false;
+  if (!IsSet(settings.Program)) {
+    ReportStartFailure(NoProgramReason(config::definitionPlace));
+    return false;
+  }
   std::string commandLine;
   bool fits = BuildEngineCommandLine(settings.Program, settings.HashOnCommandline,
                                      settings.HashCommand, settings.Hash, commandLine);
   core::LogLine("Starting server: " + commandLine, core::TagEngineNote);
 
   DisarmForEngineChange();
-  if (!fits || EngineProcess.Launch(commandLine) == 0) {
+  std::string why = "its command line is longer than 259 characters";
+  if (!fits || !LaunchEngine(commandLine, why)) {
     EngineProcess.Close(settings.TerminateHard);
     core::LogLine("Error starting server program.", core::TagEngineNote);
+    ReportStartFailure(why);
     RearmWatch();
     return false;
   }
@@ -173,6 +234,12 @@ bool StartEngine() {
   } else {
     core::SendToEngine("xboard\nprotover 2");
     AwaitFeatures(settings.InitTime);
+  }
+  if (reader.HasEnded()) {
+    EngineProcess.Close(settings.TerminateHard);
+    ReportStartFailure("the engine ended during the handshake: " + commandLine);
+    RearmWatch();
+    return false;
   }
 
   core::SendToEngine("new\nlevel 0 5 0\npost");

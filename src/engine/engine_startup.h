@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// Starts and sets up the engine; true when an engine runs afterwards.
+// Starts and sets up the engine; true when an engine runs afterwards. False when none could
+// start, or the engine ended during the handshake; then standard error and the log say why.
 // Call without holding core::StateLock(): the handshake sleeps.
 bool StartEngine();
 // Reads one "feature" line and answers every feature with "accepted".

@@ -3,14 +3,16 @@
 #include <windows.h>
 
 #include "platform/file.h"
+#include "platform/wide_win32.h"
 
 namespace platform {
 
 Handle OpenFile(const std::string& name, bool write, bool create, bool plainFileOnly) {
-  if (name.empty()) return NoHandle;
+  const std::wstring wide = Widen(name);
+  if (wide.empty()) return NoHandle;
   // Others may read the file meanwhile, not write it. A directory does not open without
   // FILE_FLAG_BACKUP_SEMANTICS, so it is refused like a missing file.
-  HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ,
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ,
                          nullptr, static_cast<DWORD>(create ? OPEN_ALWAYS : OPEN_EXISTING),
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return NoHandle;

@@ -24,4 +24,12 @@ std::vector<std::string> ProgramFileCandidates(const std::string& path);
 // The path separator of this system ('/' or '\\').
 char PathSeparator();
 
+// Whether the path is relative to the current directory alone, so that it can be taken relative
+// to another (POSIX: it does not start with '/'; Windows: neither with a separator nor a drive).
+bool IsRelativePath(const std::string& path);
+
+// The directory of the running program, with its trailing separator; empty when the system
+// cannot tell.
+std::string ExecutableDirectory();
+
 }  // namespace platform

@@ -41,4 +41,23 @@ char PathSeparator() {
   return '/';
 }
 
+bool IsRelativePath(const std::string& path) {
+  return !path.empty() && path[0] != '/';
+}
+
+std::string ExecutableDirectory() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      std::string path(buffer.data(), static_cast<std::size_t>(length));
+      std::size_t separator = path.rfind('/');
+      return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    }
+    if (buffer.size() > (1u << 20)) return {};
+    buffer.resize(buffer.size() * 2);  // cut short: the name did not fit
+  }
+}
+
 }  // namespace platform

@@ -1,25 +1,28 @@
 #include "platform/process.h"
 
+#include <utility>
+
 namespace platform {
 
-bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& words) {
-  words.clear();
-  std::string word;
-  bool inWord = false;  // a quote pair makes a word even when it holds nothing
-  std::size_t i = 0;
+namespace {
+
+// Reads the word that starts at or after i, as a POSIX shell reads it; i ends just after it.
+// found is false when only blanks (or continued lines) remain. False when the line ends inside
+// a quote.
+bool ReadWord(std::string_view commandLine, std::size_t& i, std::string& word, bool& found) {
+  word.clear();
+  found = false;  // a quote pair makes a word even when it holds nothing
   const std::size_t n = commandLine.size();
   while (i < n) {
     char c = commandLine[i];
     if (c == ' ' || c == '\t') {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
+      if (found) return true;
       ++i;
     } else if (c == '\'') {
       std::size_t close = commandLine.find('\'', i + 1);
       if (close == std::string_view::npos) return false;
       word.append(commandLine.substr(i + 1, close - i - 1));
-      inWord = true;
+      found = true;
       i = close + 1;
     } else if (c == '"') {
       ++i;
@@ -43,27 +46,58 @@ bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& wo
         word += d;
         ++i;
       }
-      inWord = true;
+      found = true;
       ++i;
     } else if (c == '\\') {
       if (i + 1 >= n) {
         word += c;  // nothing left to quote: the backslash stands for itself
         ++i;
-        inWord = true;
+        found = true;
       } else if (commandLine[i + 1] == '\n') {
         i += 2;  // a continued line: no word of its own
       } else {
         word += commandLine[i + 1];
         i += 2;
-        inWord = true;
+        found = true;
       }
     } else {
       word += c;
-      inWord = true;
+      found = true;
       ++i;
     }
   }
-  if (inWord) words.push_back(word);
+  return true;
+}
+
+}  // namespace
+
+void FailStart(StartFailure* failure, bool notFound, std::string reason, std::string program) {
+  if (failure == nullptr) return;
+  failure->notFound = notFound;
+  failure->program = std::move(program);
+  failure->reason = std::move(reason);
+}
+
+bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& words) {
+  words.clear();
+  std::size_t i = 0;
+  std::string word;
+  bool found = false;
+  for (;;) {
+    if (!ReadWord(commandLine, i, word, found)) return false;
+    if (!found) return true;
+    words.push_back(word);
+  }
+}
+
+bool ReadFirstWord(std::string_view commandLine, std::string& word, std::size_t& length) {
+  length = 0;
+  bool found = false;
+  if (!ReadWord(commandLine, length, word, found) || !found) {
+    word.clear();
+    length = 0;
+    return false;
+  }
   return true;
 }
 

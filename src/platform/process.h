@@ -26,6 +26,19 @@ bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& wo
 // space other than blanks (or, on Windows, blanks side by side), which no such line carries.
 bool QuoteCommandLine(const std::vector<std::string>& words, std::string& out);
 
+// The first word of a command line as SplitCommandLine reads it, and how many leading characters
+// of the line it takes (blanks before it and quotes included). False when there is none.
+bool ReadFirstWord(std::string_view commandLine, std::string& word, std::size_t& length);
+
+// The program a command line names, as the system reads it, and how many leading characters of
+// the line name it (quotes included): on POSIX its first word (ReadFirstWord); on Windows the
+// text within the double quotes it starts with, else its first blank-separated word. False when
+// it names none.
+bool ReadProgram(std::string_view commandLine, std::string& program, std::size_t& length);
+
+// The path written so that ReadProgram reads it back whole, whatever blanks it holds.
+std::string QuoteProgram(const std::string& path);
+
 // The file that running program would execute: a name with a separator is resolved against
 // currentDirectory when relative, one without is looked up on searchPath (":"-separated, an
 // empty entry meaning currentDirectory). Empty when nothing executable is found. POSIX only:
@@ -39,12 +52,24 @@ struct ChildProcess {
   Handle outputRead = NoHandle;  // our end of the child's standard output and error
 };
 
+// Why a child could not be started, for the user.
+struct StartFailure {
+  bool notFound = false;  // there is no such program (rather than one that cannot run)
+  std::string program;    // the program it is about; empty when it is about the whole line
+  std::string reason;     // a few words: "Permission denied", "not found on the PATH", ...
+};
+
+// Fills *failure, when there is one: how the start functions say why they failed.
+void FailStart(StartFailure* failure, bool notFound, std::string reason, std::string program = {});
+
 // Starts commandLine in workingDirectory (empty: ours) with standard input from one pipe and
 // standard output plus standard error into another, in its own process group, at the given
-// priority class, holding no other descriptor of ours. False, with nothing left behind, when
-// the program cannot be started.
+// priority class, holding no other descriptor of ours; on Windows it ends when we end (a job
+// object). False, with nothing left behind and failure (when given) filled in, when the program
+// cannot be started.
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child);
+                  std::uint32_t priorityClass, ChildProcess& child,
+                  StartFailure* failure = nullptr);
 
 // Reaps the child if it has exited; true when it is gone (also when it was already reaped).
 bool TryReapProcess(ProcessId id);

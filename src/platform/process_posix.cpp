@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <system_error>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/priority.h"
@@ -79,7 +81,7 @@ bool MakePipe(int fds[2]) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   setpriority(PRIO_PROCESS, 0, nice);  // a refused raise is ignored
   if (workingDirectory[0] != '\0' && chdir(workingDirectory) != 0) {
-    int error = errno;
+    int error = -errno;  // negative: the working directory failed, not the program
     (void)!write(errorWrite, &error, sizeof error);
     _exit(127);
   }
@@ -100,6 +102,24 @@ bool IsPlainWord(const std::string& word) {
   for (char c : word)
     if (!IsPlainWordByte(c)) return false;
   return true;
+}
+
+std::string ErrorText(int error) {
+  return std::generic_category().message(error);
+}
+
+// Why ResolveProgram found nothing runnable.
+void FailUnresolved(const std::string& program, const std::string& currentDirectory,
+                    StartFailure* failure) {
+  const std::string path = program[0] == '/' ? program : JoinPath(currentDirectory, program);
+  struct stat st {};
+  if (program.find('/') == std::string::npos) {
+    FailStart(failure, true, "not found on the PATH", program);
+  } else if (stat(path.c_str(), &st) != 0) {
+    FailStart(failure, errno == ENOENT || errno == ENOTDIR, ErrorText(errno), program);
+  } else {
+    FailStart(failure, false, ErrorText(S_ISDIR(st.st_mode) ? EISDIR : EACCES), program);
+  }
 }
 
 }  // namespace
@@ -132,6 +152,16 @@ bool QuoteCommandLine(const std::vector<std::string>& words, std::string& out) {
   return true;
 }
 
+bool ReadProgram(std::string_view commandLine, std::string& program, std::size_t& length) {
+  return ReadFirstWord(commandLine, program, length);
+}
+
+std::string QuoteProgram(const std::string& path) {
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 std::string ResolveProgram(const std::string& program, const std::string& searchPath,
                            const std::string& currentDirectory) {
   if (program.empty()) return {};
@@ -155,14 +185,25 @@ std::string ResolveProgram(const std::string& program, const std::string& search
 }
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child) {
+                  std::uint32_t priorityClass, ChildProcess& child, StartFailure* failure) {
   child = ChildProcess{};
   std::vector<std::string> words;
-  if (!SplitCommandLine(commandLine, words) || words.empty()) return false;
+  if (!SplitCommandLine(commandLine, words)) {
+    FailStart(failure, false, "the command line ends inside a quote");
+    return false;
+  }
+  if (words.empty()) {
+    FailStart(failure, true, "the command line names no program");
+    return false;
+  }
   const char* pathVariable = getenv("PATH");
+  const std::string currentDirectory = CurrentDirectory();
   std::string path =
-      ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "", CurrentDirectory());
-  if (path.empty()) return false;
+      ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "", currentDirectory);
+  if (path.empty()) {
+    FailUnresolved(words[0], currentDirectory, failure);
+    return false;
+  }
 
   // Everything the child needs is built before the fork.
   std::vector<char*> argv;
@@ -174,6 +215,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   int output[2] = {-1, -1};
   int error[2] = {-1, -1};
   if (!MakePipe(input) || !MakePipe(output) || !MakePipe(error)) {
+    FailStart(failure, false, "no pipes: " + ErrorText(errno));
     for (int* fds : {input, output, error}) {
       CloseFd(fds[0]);
       CloseFd(fds[1]);
@@ -190,6 +232,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   CloseFd(output[1]);
   CloseFd(error[1]);
   bool started = pid > 0;
+  if (!started) FailStart(failure, false, ErrorText(errno));
   if (started) {
     setpgid(pid, pid);  // also here, so that the group exists before we might signal it
     int childError = 0;
@@ -199,6 +242,12 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     if (n > 0) {  // the exec failed; the end of the pipe without data means it succeeded
       ReapProcess(static_cast<ProcessId>(pid));
       started = false;
+      if (childError < 0)
+        FailStart(failure, false,
+                  "working directory " + workingDirectory + ": " + ErrorText(-childError));
+      else
+        FailStart(failure, childError == ENOENT || childError == ENOTDIR, ErrorText(childError),
+                  words[0]);
     }
   }
   CloseFd(error[0]);

@@ -5,10 +5,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "platform/priority.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/wide_win32.h"
 
 namespace platform {
 namespace {
@@ -72,6 +75,39 @@ bool IsPriorityClass(std::uint32_t value) {
     default:
       return false;
   }
+}
+
+// Every engine goes into this job, which ends all in it once its last handle closes: ours, which
+// the system closes when we end, however we end (a GUI that kills us, a closed console).
+HANDLE EngineJob() {
+  static const HANDLE job = [] {
+    HANDLE created = CreateJobObjectW(nullptr, nullptr);
+    if (created == nullptr) return created;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits)) {
+      ::CloseHandle(created);
+      return HANDLE(nullptr);
+    }
+    return created;
+  }();
+  return job;
+}
+
+// The system's text for an error, or its number when it has none.
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 ? Trim(Narrow(std::wstring_view(text, length))) : std::string();
+  if (text != nullptr) LocalFree(text);
+  return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
 }
 
 void CloseAll(std::initializer_list<HANDLE> handles) {
@@ -159,27 +195,65 @@ bool QuoteCommandLine(const std::vector<std::string>& words, std::string& out) {
   return true;
 }
 
+// As the system reads the program when no application name is given; a line without its closing
+// quote names the rest of the line.
+bool ReadProgram(std::string_view commandLine, std::string& program, std::size_t& length) {
+  std::size_t start = 0;
+  while (start < commandLine.size() && IsBlank(commandLine[start])) ++start;
+  std::size_t end = start;
+  if (start < commandLine.size() && commandLine[start] == '"') {
+    std::size_t close = commandLine.find('"', start + 1);
+    end = close == std::string_view::npos ? commandLine.size() : close;
+    program.assign(commandLine.substr(start + 1, end - start - 1));
+    length = close == std::string_view::npos ? end : end + 1;
+  } else {
+    while (end < commandLine.size() && !IsBlank(commandLine[end])) ++end;
+    program.assign(commandLine.substr(start, end - start));
+    length = end;
+  }
+  if (!program.empty()) return true;
+  length = 0;
+  return false;
+}
+
+// A Windows path holds no double quote, so plain quotes suffice.
+std::string QuoteProgram(const std::string& path) {
+  return "\"" + path + "\"";
+}
+
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child) {
+                  std::uint32_t priorityClass, ChildProcess& child, StartFailure* failure) {
   child = ChildProcess{};
-  if (Trim(commandLine).empty()) return false;
+  // The command line goes to the system as it stands: the program is its first item, found by
+  // the system's own search.
+  std::wstring line = Widen(commandLine);
+  if (Trim(commandLine).empty() || line.empty()) {
+    FailStart(failure, true, "the command line names no program");
+    return false;
+  }
+  const std::wstring directory = Widen(workingDirectory);
   std::lock_guard<std::mutex> launching(LaunchLock());
 
   // Both pipes are made inheritable; our own ends are then taken out of inheritance.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outputRead = nullptr, outputWrite = nullptr, inputRead = nullptr, inputWrite = nullptr;
-  if (!CreatePipe(&outputRead, &outputWrite, &inherit, 0)) return false;
+  if (!CreatePipe(&outputRead, &outputWrite, &inherit, 0)) {
+    FailStart(failure, false, "no pipes: " + ErrorText(GetLastError()));
+    return false;
+  }
   if (!CreatePipe(&inputRead, &inputWrite, &inherit, 0)) {
+    FailStart(failure, false, "no pipes: " + ErrorText(GetLastError()));
     CloseAll({outputRead, outputWrite});
     return false;
   }
   if (!SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0) ||
       !SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0)) {
+    FailStart(failure, false, "no pipes: " + ErrorText(GetLastError()));
     CloseAll({outputRead, outputWrite, inputRead, inputWrite});
     return false;
   }
 
-  STARTUPINFOEXA startup{};
+  STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   startup.StartupInfo.hStdInput = inputRead;
@@ -196,20 +270,26 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     startup.StartupInfo.cb = sizeof startup.StartupInfo;
   }
 
-  // The command line goes to the system as it stands: the program is its first item, found by
-  // the system's own search.
-  std::string line = commandLine;
   PROCESS_INFORMATION info{};
-  const BOOL created = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(),
-                                      &startup.StartupInfo, &info);
+  const BOOL created =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                     directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo, &info);
+  const DWORD createError = GetLastError();
   // Only the child holds its ends now, so the output pipe breaks when the child exits.
   CloseAll({inputRead, outputWrite});
   if (!created) {
+    std::string program;
+    std::size_t length = 0;
+    ReadProgram(commandLine, program, length);
+    FailStart(failure, createError == ERROR_FILE_NOT_FOUND || createError == ERROR_PATH_NOT_FOUND,
+              ErrorText(createError), createError == ERROR_DIRECTORY ? std::string() : program);
     CloseAll({outputRead, inputWrite});
     return false;
   }
   SetPriorityClass(info.hProcess, startClass);
+  // Before it runs any code of its own. Where the system takes no nested job (an adapter already
+  // in a job before Windows 8), the engine runs outside ours.
+  if (EngineJob() != nullptr) AssignProcessToJobObject(EngineJob(), info.hProcess);
   ResumeThread(info.hThread);
   {
     std::lock_guard<std::mutex> guard(ChildrenLock());

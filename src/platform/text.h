@@ -32,6 +32,10 @@ bool CharInSet(char c, const char* set);
 // other byte; 0 when there are no digits), saturated at the 64-bit limits.
 std::int64_t ReadInt64(std::string_view text);
 
+// Whether text is well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate,
+// nothing above U+10FFFF, no sequence cut short.
+bool IsValidUtf8(std::string_view text);
+
 // Compares ASCII letters without regard to case; nothing else is folded.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "config/definition_place.h"
 #include "config/engine_definition.h"
 #include "config/settings.h"
 #include "core/adapter_state.h"
@@ -31,6 +32,7 @@ inline void ResetConfigState() {
   config::Settings = {};
   config::pendingEngineCommands.clear();
   config::ResetEngineDefinition();
+  config::definitionPlace = {};
   core::Adapter().savedThreadPriority.store(0);
   search::State.statusPoll = 0;
   core::SetEngineInput(platform::NoHandle);

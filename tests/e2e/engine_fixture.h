@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -63,6 +64,19 @@ class EngineTest : public testing::Test {
                                     const std::vector<std::string>& launcher = {}) {
     return std::make_unique<Kolvex>(std::vector<std::string>{definition}, dir.path(), prefix,
                                     launcher);
+  }
+
+  // Copies the fake engine to dir/relative and makes it executable; the copy's path. A Windows
+  // program file needs its ".exe", which the path returned leaves out for kolvex to add.
+  std::string CopyFakeEngine(const std::string& relative) const {
+    std::filesystem::path target = std::filesystem::path(dir.path()) / relative;
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(
+        FakeEngine(), UnderWine() ? std::filesystem::path(target.string() + ".exe") : target);
+    if (!UnderWine())
+      std::filesystem::permissions(target, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add);
+    return target.string();
   }
 
   fake::Record Record() const { return fake::ReadRecord(RecordPath()); }

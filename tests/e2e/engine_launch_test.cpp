@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 class EngineLaunchTest : public EngineTest {
  protected:
-  // Copies the fake engine to dir/relative and makes it executable; the copy's path. A Windows
-  // program file needs its ".exe", which the path returned leaves out for kolvex to add.
-  std::string CopyFakeEngine(const std::string& relative) const {
-    fs::path target = fs::path(dir.path()) / relative;
-    fs::create_directories(target.parent_path());
-    fs::copy_file(FakeEngine(), UnderWine() ? fs::path(target.string() + ".exe") : target);
-    if (!UnderWine()) fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
-    return target.string();
-  }
   std::string Arguments() const {
     WriteTextFile(dir.File("script.txt"), "");
     return " " + dir.File("script.txt") + " " + RecordPath();
@@ -60,61 +51,112 @@ TEST_F(EngineLaunchTest, AProgramFoundOnThePathRunsInTheAdaptersDirectory) {
   EXPECT_EQ(StartedIn("kolvex_test_engine"), SeenByKolvex(dir.path()));
 }
 
-TEST_F(EngineLaunchTest, AQuotedProgramStartsButInTheAdaptersDirectory) {
-  // The quote stays part of every candidate directory, so none is found.
-  std::string program = CopyFakeEngine("engines/fake/fake_engine");
-  EXPECT_EQ(StartedIn("\"" + program + "\""), SeenByKolvex(dir.path()));
+// The quotes that make the program's blanks part of its path also say where the path ends.
+TEST_F(EngineLaunchTest, AQuotedProgramWithBlanksRunsInItsProgramsDirectory) {
+  std::string program = CopyFakeEngine("my engines/fake one/fake_engine");
+  EXPECT_EQ(StartedIn("\"" + SeenByKolvex(program) + "\""),
+            SeenByKolvex(dir.File("my engines/fake one")));
 }
 
 struct BadProgram {
   const char* name;
-  std::string program;  // DIR: the test's directory, FAKE: the fake engine; "" sets nothing
-  bool launchTried;
+  // DIR: the test's directory, FAKE: the fake engine, DEF: the definition file; "" sets nothing
+  std::string program;
+  bool launchTried;         // "Starting server: " is logged
+  bool launchFailed;        // "Error starting server program." is logged
+  std::string why;          // what standard error and the log say, or a part of it
+  std::string posixReason;  // what a POSIX system adds after why
 };
 
-class BadProgramTest : public EngineLaunchTest, public testing::WithParamInterface<BadProgram> {};
+class BadProgramTest : public EngineLaunchTest, public testing::WithParamInterface<BadProgram> {
+ protected:
+  // One pass, so that a path that happens to hold a name is left as it is.
+  std::string Expand(const std::string& text) const {
+    const std::pair<std::string, std::string> names[] = {
+        {"DIR", dir.path()}, {"FAKE", FakeEngine()}, {"DEF", SeenByKolvex(dir.File("test.eng"))}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+      bool named = false;
+      for (const auto& [name, value] : names) {
+        if (text.compare(i, name.size(), name) != 0) continue;
+        out += value;
+        i += name.size();
+        named = true;
+        break;
+      }
+      if (!named) out += text[i++];
+    }
+    return out;
+  }
+};
 
-TEST_P(BadProgramTest, IsAnErrorForTheGuiAndLeavesNothingBehind) {
+// The GUI is told only "Error starting engine."; standard error and the log say why, in one line.
+TEST_P(BadProgramTest, IsAnErrorForTheGuiAndSaysWhyAndLeavesNothingBehind) {
   if (UnderWine() && std::string(GetParam().name) == "UnterminatedQuote")
     GTEST_SKIP() << "single quotes do not quote on Windows: the command line goes to the "
                     "system as it stands, and the program starts";
   WriteTextFile(dir.File("not-executable"), "#!/bin/sh\n");
+  WriteTextFile(dir.File("ends.txt"), "at-start:\n  exit 3\n");
   fs::create_directories(dir.File("adir"));
-  std::string program = GetParam().program;
-  for (std::size_t at; (at = program.find("DIR")) != std::string::npos;)
-    program.replace(at, 3, dir.path());
-  for (std::size_t at; (at = program.find("FAKE")) != std::string::npos;)
-    program.replace(at, 4, FakeEngine());
-  std::vector<std::string> options = {"Logfile = true"};
+  std::string program = Expand(GetParam().program);
+  // A long handshake, which an engine that ends cuts short: however slowly it starts, it ends
+  // within it.
+  std::vector<std::string> options = {"Logfile = true", "InitTime = 10"};
   if (!program.empty()) options.push_back("Program = " + program);
   auto kolvex = StartWith(Definition(options));
   kolvex->Send("isready");
   EXPECT_TRUE(
-      kolvex->WaitFor([](const std::string& l) { return l == "Error starting engine."; }, 3000ms));
+      kolvex->WaitFor([](const std::string& l) { return l == "Error starting engine."; }, 5000ms));
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
   EXPECT_TRUE(Leftovers().empty());
   EXPECT_FALSE(Record().started);
   std::string log = LogText();
   EXPECT_EQ(log.find("S- Starting server: ") != std::string::npos, GetParam().launchTried) << log;
   EXPECT_EQ(log.find("S- Error starting server program.") != std::string::npos,
-            GetParam().launchTried)
+            GetParam().launchFailed)
       << log;
   EXPECT_EQ(log.find("readyok"), std::string::npos);
+
+  std::vector<std::string> said;
+  for (std::string line : SplitLines(kolvex->StandardError())) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows' text mode
+    if (line.rfind("Kolvex: ", 0) == 0) said.push_back(line);
+  }
+  ASSERT_EQ(said.size(), 1u) << kolvex->StandardError();
+  std::string why = Expand(GetParam().why);
+  if (!UnderWine()) why += GetParam().posixReason;
+  const std::string prefix = "Kolvex: cannot start the engine: ";
+  EXPECT_EQ(said[0].substr(0, prefix.size() + why.size()), prefix + why);
+  std::string logged = said[0].substr(prefix.size());
+  EXPECT_NE(log.find("S- Cannot start the engine: " + logged + "\r\n"), std::string::npos) << log;
 }
 
 void PrintTo(const BadProgram& c, std::ostream* os) {
   *os << c.name;
 }
 
+const std::string NoProgram =
+    "no Program is set; add the line Program = followed by the engine's command line to the "
+    "[OPTIONS] section of DEF";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadProgramTest,
-    testing::Values(BadProgram{"Missing", "DIR/missing xboard", true},
-                    BadProgram{"NotExecutable", "DIR/not-executable", true},
-                    BadProgram{"ADirectory", "DIR/adir", true},
-                    BadProgram{"NotOnThePath", "kolvex-no-such-engine", true},
-                    BadProgram{"UnterminatedQuote", "FAKE 'DIR/script.txt", true},
-                    BadProgram{"TooLong", "FAKE " + std::string(260, 'x'), true},
-                    BadProgram{"EmptyText", "<empty>", false}, BadProgram{"NotSet", "", false}),
+    testing::Values(BadProgram{"Missing", "DIR/missing xboard", true, true,
+                               "program DIR/missing: ", "No such file or directory"},
+                    BadProgram{"NotExecutable", "DIR/not-executable", true, true,
+                               "program DIR/not-executable: ", "Permission denied"},
+                    BadProgram{"ADirectory", "DIR/adir", true, true,
+                               "program DIR/adir: ", "Is a directory"},
+                    BadProgram{"NotOnThePath", "kolvex-no-such-engine", true, true,
+                               "program kolvex-no-such-engine: ", "not found on the PATH"},
+                    BadProgram{"UnterminatedQuote", "FAKE 'DIR/script.txt", true, true,
+                               "the command line ends inside a quote: FAKE 'DIR/script.txt", ""},
+                    BadProgram{"TooLong", "FAKE " + std::string(260, 'x'), true, true,
+                               "its command line is longer than 259 characters", ""},
+                    BadProgram{"EndsDuringTheHandshake", "FAKE DIR/ends.txt", true, false,
+                               "the engine ended during the handshake: FAKE DIR/ends.txt", ""},
+                    BadProgram{"EmptyText", "<empty>", false, false, NoProgram, ""},
+                    BadProgram{"NotSet", "", false, false, NoProgram, ""}),
     [](const testing::TestParamInfo<BadProgram>& param) { return std::string(param.param.name); });
 
 }  // namespace

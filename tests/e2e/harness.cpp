@@ -75,6 +75,10 @@ std::string StartAtClass() {
   return FromEnvironment("KOLVEX_E2E_START_AT_CLASS", "");
 }
 
+std::string ReportExit() {
+  return FromEnvironment("KOLVEX_E2E_REPORT_EXIT", "");
+}
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "kolvex-e2e-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());
@@ -116,16 +120,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
-               const std::vector<std::string>& prefix, const std::vector<std::string>& launcher) {
+               const std::vector<std::string>& prefix, const std::vector<std::string>& launcher,
+               const std::string& binary) {
   // A kolvex that has exited must fail our writes, not kill the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
+  std::string errorTemplate =
+      (std::filesystem::temp_directory_path() / "kolvex-e2e-stderr-XXXXXX").string();
+  int errorFd = mkostemp(errorTemplate.data(), O_CLOEXEC);
+  if (errorFd < 0) throw std::runtime_error("mkostemp failed");
+  errorPath_ = errorTemplate;
   std::vector<std::string> argv = prefix;
   for (const auto& word : BinaryPrefix()) argv.push_back(word);
+  if (UnderWine() && !ReportExit().empty()) argv.push_back(ReportExit());
   argv.insert(argv.end(), launcher.begin(), launcher.end());
-  argv.push_back(KolvexBinary());
+  argv.push_back(binary.empty() ? KolvexBinary() : binary);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv = ArgumentPointers(argv);
 
@@ -133,14 +144,18 @@ Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(toChild[0]);
   close(fromChild[1]);
-  if (rc != 0) throw std::runtime_error("spawn failed");
+  close(errorFd);
+  if (rc != 0) {
+    unlink(errorPath_.c_str());
+    throw std::runtime_error("spawn failed");
+  }
   pid_ = pid;
   in_ = toChild[1];
   out_ = fromChild[0];
@@ -156,6 +171,11 @@ Kolvex::~Kolvex() {
     }
   }
   if (out_ >= 0) close(out_);
+  unlink(errorPath_.c_str());
+}
+
+std::string Kolvex::StandardError() const {
+  return ReadTextFile(errorPath_);
 }
 
 void Kolvex::Send(const std::string& line) {

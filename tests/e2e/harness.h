@@ -27,6 +27,10 @@ std::string SeenByKolvex(const std::string& path);
 // A Windows program of the cross build that starts another at a priority class
 // (KOLVEX_E2E_START_AT_CLASS); empty when none is given.
 std::string StartAtClass();
+// A Windows program of the cross build that runs another and passes its exit code on, telling
+// a crash on its output (KOLVEX_E2E_REPORT_EXIT): Wine hands 0 to us after a crash at exit.
+// Under Wine every kolvex runs through it when it is given.
+std::string ReportExit();
 
 // A fresh directory under the system's temporary directory, removed when the object dies.
 class TempDir {
@@ -46,16 +50,17 @@ void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
 std::vector<std::string> SplitLines(const std::string& text);  // "\n" ends a line, "\r" kept
 
-// The kolvex binary, started with its standard input and output on pipes; standard error is
-// discarded. The child is killed and reaped when the object dies.
+// The kolvex binary, started with its standard input and output on pipes; standard error goes
+// to a file of its own. The child is killed and reaped when the object dies.
 class Kolvex {
  public:
   // args after the program name; workDir becomes the child's current directory;
   // prefix runs the binary through another program (e.g. {"nice", "-n", "10"}); launcher goes
-  // between BinaryPrefix() and the binary (a Windows program run by Wine that starts kolvex).
+  // between BinaryPrefix() and the binary (a Windows program run by Wine that starts kolvex);
+  // binary replaces KolvexBinary() (a copy placed elsewhere).
   explicit Kolvex(const std::vector<std::string>& args, const std::string& workDir,
                   const std::vector<std::string>& prefix = {},
-                  const std::vector<std::string>& launcher = {});
+                  const std::vector<std::string>& launcher = {}, const std::string& binary = {});
   ~Kolvex();
   Kolvex(const Kolvex&) = delete;
   Kolvex& operator=(const Kolvex&) = delete;
@@ -74,6 +79,8 @@ class Kolvex {
                                            std::chrono::milliseconds timeout);
   // Every line of output so far, in order.
   const std::vector<std::string>& Lines() const { return lines_; }
+  // What it wrote to standard error so far.
+  std::string StandardError() const;
 
   // Waits for the process to exit; its exit code, or nothing after timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout);
@@ -89,6 +96,7 @@ class Kolvex {
   std::vector<std::string> lines_;
   bool eof_ = false;
   std::optional<int> exitCode_;
+  std::string errorPath_;
 };
 
 struct ProgramResult {

@@ -24,6 +24,25 @@ TEST_P(SplitCommandLineTest, SplitsLikeAShellWithoutExpansion) {
   }
 }
 
+// The first word alone, and where the rest of the line begins: splitting that rest gives the
+// other words.
+TEST_P(SplitCommandLineTest, TheFirstWordEndsWhereTheOtherWordsBegin) {
+  const SplitCase& c = GetParam();
+  if (!c.ok) return;
+  std::string word = "stale";
+  std::size_t length = 99;
+  ASSERT_EQ(platform::ReadFirstWord(c.line, word, length), !c.words.empty()) << c.line;
+  if (c.words.empty()) {
+    EXPECT_EQ(word, "");
+    EXPECT_EQ(length, 0u);
+    return;
+  }
+  EXPECT_EQ(word, c.words[0]) << c.line;
+  std::vector<std::string> rest;
+  ASSERT_TRUE(platform::SplitCommandLine(std::string(c.line).substr(length), rest)) << c.line;
+  EXPECT_EQ(rest, std::vector<std::string>(c.words.begin() + 1, c.words.end())) << c.line;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitCommandLineTest,
     testing::Values(SplitCase{"", true, {}}, SplitCase{" \t ", true, {}},

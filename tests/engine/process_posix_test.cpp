@@ -48,20 +48,30 @@ TEST_F(ProcessTest, ProgramsThatCannotRunAreFailedStarts) {
                   fs::perm_options::replace);
   struct Case {
     std::string line, workDir;
+    bool notFound;
+    std::string reason;
   };
-  const Case cases[] = {{"", ""},
-                        {"   ", ""},
-                        {PathOf("missing") + " arg", ""},
-                        {PathOf("adir"), ""},
-                        {plain, ""},
-                        {noExec, ""},
-                        {"no-such-program-on-the-path-kolvex", ""},
-                        {std::string(KOLVEX_FAKE_ENGINE) + " 'unterminated", ""},
-                        {std::string(KOLVEX_FAKE_ENGINE), PathOf("nowhere")}};
+  const std::string fake = KOLVEX_FAKE_ENGINE;
+  const Case cases[] = {
+      {"", "", true, "the command line names no program"},
+      {"   ", "", true, "the command line names no program"},
+      {PathOf("missing") + " arg", "", true, "No such file or directory"},
+      {PathOf("plain/below") + " arg", "", true, "Not a directory"},
+      {PathOf("adir"), "", false, "Is a directory"},
+      {plain, "", false, "Exec format error"},
+      {noExec, "", false, "Permission denied"},
+      {"no-such-program-on-the-path-kolvex", "", true, "not found on the PATH"},
+      {fake + " 'unterminated", "", false, "the command line ends inside a quote"},
+      {fake, PathOf("nowhere"), false,
+       "working directory " + PathOf("nowhere") + ": No such file or directory"}};
   for (const Case& c : cases) {
     platform::ChildProcess child;
-    EXPECT_FALSE(platform::StartProcess(c.line, c.workDir, platform::NormalPriorityClass, child))
+    platform::StartFailure failure;
+    EXPECT_FALSE(
+        platform::StartProcess(c.line, c.workDir, platform::NormalPriorityClass, child, &failure))
         << c.line << " in " << c.workDir;
+    EXPECT_EQ(failure.notFound, c.notFound) << c.line;
+    EXPECT_EQ(failure.reason, c.reason) << c.line;
     EXPECT_EQ(child.id, platform::NoProcess);
     EXPECT_EQ(child.inputWrite, platform::NoHandle);
     EXPECT_EQ(child.outputRead, platform::NoHandle);

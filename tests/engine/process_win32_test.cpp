@@ -46,18 +46,23 @@ TEST_F(ProcessTest, ProgramsThatCannotRunAreFailedStarts) {
   std::string plain = WriteFileBytes("plain.exe", "not a program\n");
   struct Case {
     std::string line, workDir;
+    bool notFound;
   };
-  const Case cases[] = {{"", ""},
-                        {"   ", ""},
-                        {PathOf("missing.exe") + " arg", ""},
-                        {PathOf("adir"), ""},
-                        {plain, ""},
-                        {"no-such-program-on-the-path-kolvex", ""},
-                        {std::string(KOLVEX_FAKE_ENGINE), PathOf("nowhere")}};
+  const Case cases[] = {{"", "", true},
+                        {"   ", "", true},
+                        {PathOf("missing.exe") + " arg", "", true},
+                        {PathOf("adir"), "", true},  // found by its name with ".exe" only
+                        {plain, "", false},
+                        {"no-such-program-on-the-path-kolvex", "", true},
+                        {std::string(KOLVEX_FAKE_ENGINE), PathOf("nowhere"), false}};
   for (const Case& c : cases) {
     platform::ChildProcess child;
-    EXPECT_FALSE(platform::StartProcess(c.line, c.workDir, platform::NormalPriorityClass, child))
+    platform::StartFailure failure;
+    EXPECT_FALSE(
+        platform::StartProcess(c.line, c.workDir, platform::NormalPriorityClass, child, &failure))
         << c.line << " in " << c.workDir;
+    EXPECT_EQ(failure.notFound, c.notFound) << c.line;
+    EXPECT_FALSE(failure.reason.empty()) << c.line;  // the system's words, in its language
     EXPECT_EQ(child.id, platform::NoProcess);
     EXPECT_EQ(child.inputWrite, platform::NoHandle);
     EXPECT_EQ(child.outputRead, platform::NoHandle);

@@ -44,6 +44,7 @@
 //                          as they are now)
 //   exit CODE              ends the engine with that exit code
 //   crash                  dies at once with exit code 1
+//   fault                  dies of an access violation (a write through a null pointer)
 // In TEXT, "$0" is the whole received line, "$1".."$9" its words after the first, "$$" a
 // dollar sign; the escapes \n \r \t \\ and \xHH are decoded.
 //
@@ -339,6 +340,9 @@ void RunAction(const std::string& action, const std::string& received, int depth
     ExitNow(std::atoi(rest.c_str()));
   } else if (verb == "crash") {
     ExitNow(1);
+  } else if (verb == "fault") {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
   } else {
     std::fprintf(stderr, "fake_engine: unknown action: %s\n", action.c_str());
   }

@@ -54,9 +54,17 @@ void AppendRecord(const std::string& text) {
 }
 
 std::string ProcessFacts() {
-  char cwd[MAX_PATH + 1];
-  DWORD length = GetCurrentDirectoryA(sizeof cwd, cwd);
-  std::string dir = length > 0 && length < sizeof cwd ? std::string(cwd, length) : "?";
+  // In UTF-8, as the tests name their directories.
+  wchar_t cwd[MAX_PATH + 1];
+  DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, cwd);
+  std::string dir = "?";
+  if (length > 0 && length <= MAX_PATH) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, cwd, static_cast<int>(length), nullptr, 0, nullptr,
+                                   nullptr);
+    dir.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, cwd, static_cast<int>(length), dir.data(), size, nullptr,
+                        nullptr);
+  }
   // A directory other than a drive's root is reported without its trailing separator.
   if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
   return "pid=" + std::to_string(GetCurrentProcessId()) +

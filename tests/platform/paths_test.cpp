@@ -57,4 +57,36 @@ TEST_F(PathsTest, FullPathAndExistence) {
   EXPECT_FALSE(platform::PathExists(""));
 }
 
+TEST(Paths, RelativePaths) {
+  struct Case {
+    std::string path;
+    bool posix, windows;  // whether it is relative there
+  };
+  const Case cases[] = {
+      {"engines/fairymax", true, true},
+      {"fmax.exe", true, true},
+      {"..\\x", true, true},
+      {"/usr/games/fairymax", false, false},
+      {"//host/x", false, false},
+      {"\\\\host\\x", true, false},
+      {"\\x", true, false},
+      {"C:\\x", true, false},
+      {"c:x", true, false},  // relative to the drive's own current directory
+      {"", false, false},
+  };
+  const bool windows = platform::PathSeparator() == '\\';
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::IsRelativePath(c.path), windows ? c.windows : c.posix) << c.path;
+}
+
+// The unit tests' own program lies in the directory the system tells.
+TEST(Paths, ExecutableDirectoryHoldsTheRunningProgram) {
+  const std::string directory = platform::ExecutableDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_EQ(directory.back(), platform::PathSeparator());
+  EXPECT_TRUE(platform::PathExists(directory + "kolvex_tests") ||
+              platform::PathExists(directory + "kolvex_tests.exe"))
+      << directory;
+}
+
 }  // namespace

@@ -134,6 +134,30 @@ TEST(Text, EqualsIgnoreCase) {
   EXPECT_FALSE(EqualsIgnoreCase("\xC4", "\xE4"));
 }
 
+TEST(Text, IsValidUtf8) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"C:\\Engines\\fmax.exe", true},
+      {"J\xC3\xB6rg", true},                    // "Jörg" in UTF-8
+      {"J\xF6rg", false},                       // "Jörg" in Windows-1252
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", true},  // three and four bytes
+      {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", true},   // U+FFFF, U+10FFFF
+      {"\xC3", false},                          // cut short at the end
+      {"\xE2\x82", false},
+      {"\xE2\x82x", false},
+      {"\x80", false},      // a continuation byte alone
+      {"\xC0\xAF", false},  // overlong forms
+      {"\xC1\xBF", false},
+      {"\xE0\x9F\xBF", false},
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\xFF", false},
+  };
+  for (const auto& [text, valid] : cases) EXPECT_EQ(platform::IsValidUtf8(text), valid) << text;
+}
+
 struct FillCase {
   std::string templ;
   bool fillNumber;

@@ -1,0 +1,23 @@
+#include "config/definition_place.h"
+
+#include "platform/paths.h"
+
+namespace config {
+
+DefinitionPlace definitionPlace;
+
+std::string DefinitionDirectory() {
+  const std::string& file = definitionPlace.file;
+  std::size_t separator = file.find_last_of(platform::PathSeparator() == '/' ? "/" : "\\/");
+  return separator == std::string::npos ? std::string() : file.substr(0, separator + 1);
+}
+
+std::string BesideDefinitionIfMissing(const std::string& name) {
+  if (name.empty() || platform::PathExists(name) || !platform::IsRelativePath(name)) return name;
+  const std::string directory = DefinitionDirectory();
+  if (directory.empty()) return name;
+  const std::string beside = directory + name;
+  return platform::PathExists(beside) ? beside : name;
+}
+
+}  // namespace config
