@@ -38,7 +38,7 @@ TEST_P(CleanMoveTextTable, KeepsTheUsefulCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chess, CleanMoveTextTable,
-                         ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "f3"},
+                         ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "nf3"},
                                            TextCase{"exd5", "ed5"}, TextCase{"e8=Q+", "e8Q"},
                                            TextCase{"1. e4", "e4"}, TextCase{"Qxf7#", "Qf7"},
                                            TextCase{"O-O-O", "OOO"}, TextCase{"x+", ""},
@@ -95,7 +95,7 @@ const ReadCase readCases[] = {
     {StartFen, "e2e5", "", NotFound},
     {StartFen, "1. e4", "e2e4", Found},
     {StartFen, "Nf3!?", "g1f3", Found},
-    {StartFen, "nf3", "f2f3", Found},    // a lower-case n is no piece letter
+    {StartFen, "nf3", "g1f3", Found},    // no file is called n: a knight
     {StartFen, "Ne2e4", "e2e4", Found},  // the origin square decides the piece
     {StartFen, "", "", TooShort},
     {StartFen, "N", "", TooShort},
@@ -336,8 +336,8 @@ const WriteCase writeCases[] = {
     {twoRooks, "a1a3", 1, "R1a3"},
     {twoRooks, "a5a3", 1, "R5a3"},
     {twoRooks, "a1b1", 1, "Rb1"},
-    // With three knights one character cannot always tell them apart.
-    {threeKnights, "b1d2", 1, "N1d2"},
+    // File, then rank, then both: b1 shares its file with b3 and its rank with f1.
+    {threeKnights, "b1d2", 1, "Nb1d2"},
     {threeKnights, "b3d2", 1, "N3d2"},
     {threeKnights, "f1d2", 1, "Nfd2"},
     {promotionCheck, "d7e8q", 1, "dxe8=Q+"},
