@@ -26,10 +26,12 @@ void BoardBase::Clear() {
   halfmoveClock = 0;
   kingSquare_[0] = kingSquare_[1] = NoSquare;
   moveBound_[0] = moveBound_[1] = 0;
+  ForgetFound();
 }
 
 void BoardBase::SetSquare(int index, std::int32_t code) {
   if (index < 0 || index >= 128) return;
+  ForgetFound();
   const std::int32_t old = squares[index];
   squares[index] = code;
   if (!OnBoard(index)) return;
@@ -39,6 +41,7 @@ void BoardBase::SetSquare(int index, std::int32_t code) {
 }
 
 void BoardBase::Recount() {
+  ForgetFound();
   int kings[2] = {0, 0};
   kingSquare_[0] = kingSquare_[1] = NoSquare;
   moveBound_[0] = moveBound_[1] = 0;
@@ -62,9 +65,15 @@ bool Board::PlayMove(Move& move) {
   // Stored moves are outside data too: only a move the generator makes here is played, so no
   // move that is no move can empty a square or reach off the board.
   MoveGenerator generator;
-  if (!generator.IsGenerated(*this, move) || !generator.IsLegal(*this, move)) return false;
-  generator.MakeMove(*this, move);
-  return true;
+  if (!generator.IsGenerated(*this, move)) return false;
+  if (foundValid_ && move.from == found_.from && move.to == found_.to &&
+      move.promotion == found_.promotion && move.flags == found_.flags &&
+      move.captured == found_.captured) {
+    generator.MakeMove(*this, move);  // ReadMove has just found it legal here
+    return true;
+  }
+  // IsLegal and then MakeMove, in one: a legal move is made once, an illegal one taken back.
+  return generator.MakeIfLegal(*this, move);
 }
 
 }  // namespace chess

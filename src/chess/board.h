@@ -77,6 +77,13 @@ class BoardBase {
   static constexpr std::int32_t ManyKings = -1;
   std::int32_t kingSquare_[2] = {NoSquare, NoSquare};
   std::int32_t moveBound_[2] = {0, 0};
+
+  // The last move ReadMove found legal, kept until squares change, so that PlayMove right after
+  // it need not test its legality again (a thinking line reads and plays a dozen moves). A board
+  // is used by one thread at a time, const operations included.
+  void ForgetFound() { foundValid_ = false; }
+  mutable Move found_;
+  mutable bool foundValid_ = false;
 };
 
 class Board final : public BoardBase {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace chess {
 
@@ -32,6 +33,10 @@ class Move {
   std::int32_t savedHalfmoveClock = 0;
   std::int32_t status = 0;
 };
+
+// Lists hold moves in storage that is not cleared, and a list or move may live in thread-local
+// storage: neither needs a destructor to run.
+static_assert(std::is_trivially_copyable_v<Move> && std::is_trivially_destructible_v<Move>);
 
 // Equal origin, destination and promotion.
 bool SameMove(const Move& a, const Move& b);
@@ -70,5 +75,6 @@ class MoveList {
   Storage moves;
   std::int32_t count = 0;
 };
+static_assert(std::is_trivially_destructible_v<MoveList>);
 
 }  // namespace chess

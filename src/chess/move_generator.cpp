@@ -1,14 +1,13 @@
 #include "chess/move_generator.h"
 
-#include <mutex>
+#include <cstddef>
+#include <initializer_list>
 
 namespace chess {
 
 std::int32_t knightTargets[128][8];
 
 namespace {
-
-std::once_flag knightTableOnce;
 
 inline bool IsOwn(std::int32_t code, int side) {
   return code != 0 && (code > 6) == (side == 1);
@@ -49,33 +48,44 @@ bool AttackedBy(const At& at, int square, int c) {
   const std::int32_t bishop = PieceOf(Bishop, c), rook = PieceOf(Rook, c);
   const std::int32_t queen = PieceOf(Queen, c), knight = PieceOf(Knight, c);
   const std::int32_t king = PieceOf(King, c), pawn = PieceOf(Pawn, c);
-  for (int offset : BishopOffsets) {
+  // One walk per direction: the king, and a pawn taking towards the square, can only stand on
+  // its first square; a slider of the direction's kind anywhere up to the first piece.
+  auto walk = [&](int offset, std::int32_t slider, bool pawnSide) {
     int t = square + offset;
-    while (OnBoard(t) && at(t) == Empty) t += offset;
-    if (OnBoard(t) && (at(t) == bishop || at(t) == queen)) return true;
+    if (!OnBoard(t)) return false;
+    std::int32_t code = at(t);
+    if (code == king || (pawnSide && code == pawn)) return true;
+    while (code == Empty) {
+      t += offset;
+      if (!OnBoard(t)) return false;
+      code = at(t);
+    }
+    return code == slider || code == queen;
+  };
+  for (int offset : BishopOffsets) {
+    // White pawns take upwards, so they stand below the square; black ones above it.
+    if (walk(offset, bishop, (c == 0) == (offset < 0))) return true;
   }
   for (int offset : RookOffsets) {
-    int t = square + offset;
-    while (OnBoard(t) && at(t) == Empty) t += offset;
-    if (OnBoard(t) && (at(t) == rook || at(t) == queen)) return true;
+    if (walk(offset, rook, false)) return true;
   }
-  for (int i = 0; i < 8; ++i) {
-    const int n = square + KnightOffsets[i];
-    if (OnBoard(n) && at(n) == knight) return true;
-    const int k = square + KingOffsets[i];
-    if (OnBoard(k) && at(k) == king) return true;
+  for (int t : knightTargets[square]) {
+    if (t == NoSquare) break;
+    if (at(t) == knight) return true;
   }
-  const int left = c == 0 ? square - 17 : square + 15;
-  const int right = c == 0 ? square - 15 : square + 17;
-  if (OnBoard(left) && at(left) == pawn) return true;
-  if (OnBoard(right) && at(right) == pawn) return true;
   return false;
 }
 
 }  // namespace
 
 MoveGenerator::MoveGenerator() {
-  std::call_once(knightTableOnce, [this] { BuildKnightTable(); });
+  // Built by the first generator of the process; other threads wait for it. The check after
+  // that is one load, and generators are made for every move read.
+  static const bool built = [this] {
+    BuildKnightTable();
+    return true;
+  }();
+  (void)built;
 }
 
 MoveGenerator::~MoveGenerator() = default;
@@ -629,6 +639,7 @@ void MoveGenerator::MakeMove(BoardBase& board, Move& move) {
   move.savedCastling = board.castling;
   move.savedEpSquare = board.epSquare;
   move.savedHalfmoveClock = board.halfmoveClock;
+  board.ForgetFound();
 
   const std::int32_t moving = sq[from], taken = sq[to];
   if (taken != Empty) {
@@ -676,6 +687,7 @@ void MoveGenerator::UnmakeMove(BoardBase& board, const Move& move) {
   std::int32_t* sq = board.squares;
   const int from = move.from, to = move.to;
   const bool blackToMove = board.sideToMove == Black;  // so White made the move
+  board.ForgetFound();
   sq[from] = sq[to];
   if (move.flags & Capture) {
     if (move.flags & EnPassant) {

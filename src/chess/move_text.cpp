@@ -1,5 +1,6 @@
 #include "chess/move_text.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -9,10 +10,10 @@ namespace chess {
 
 namespace {
 
-inline bool IsFileLetter(char c) {
+inline constexpr bool IsFileLetter(char c) {
   return c >= 'a' && c <= 'h';
 }
-inline bool IsRankDigit(char c) {
+inline constexpr bool IsRankDigit(char c) {
   return c >= '1' && c <= '8';
 }
 inline char UpperCase(char c) {
@@ -25,8 +26,27 @@ inline bool IsCastleLetter(char c) {
   return c == '0' || c == 'o' || c == 'O';
 }
 // A lower-case piece letter that no file has as its name.
-inline bool IsLowerPieceLetter(char c) {
+inline constexpr bool IsLowerPieceLetter(char c) {
   return c == 'n' || c == 'r' || c == 'q' || c == 'k';
+}
+
+// What cleaning does with each byte, looked up once per character.
+enum CharClass : unsigned char { Dropped = 0, Kept = 1, Starts = 2 };
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    const bool upperPiece = ch == 'B' || ch == 'K' || ch == 'N' || ch == 'Q' || ch == 'R';
+    const bool lowerPiece = ch == 'b' || IsLowerPieceLetter(ch);
+    if (IsFileLetter(ch) || IsRankDigit(ch) || ch == 'O' || upperPiece || lowerPiece)
+      classes[c] |= Kept;
+    if (IsFileLetter(ch) || upperPiece || ch == 'O' || IsLowerPieceLetter(ch)) classes[c] |= Starts;
+  }
+  return classes;
+}
+constexpr std::array<unsigned char, 256> charClasses = MakeCharClasses();
+inline unsigned char ClassOf(char c) {
+  return charClasses[static_cast<unsigned char>(c)];
 }
 
 // Type of an upper-case piece letter, 0 for anything else.
@@ -84,16 +104,10 @@ namespace {
 // CleanMoveText, giving the length of the result.
 std::size_t CleanInPlace(char* text) {
   std::size_t start = 0;
-  while (text[start] != '\0' && !IsFileLetter(text[start]) && PieceLetterType(text[start]) == 0 &&
-         text[start] != 'O' && !IsLowerPieceLetter(text[start])) {
-    ++start;
-  }
+  while (text[start] != '\0' && !(ClassOf(text[start]) & Starts)) ++start;
   std::size_t out = 0;
   for (std::size_t i = start; text[i] != '\0'; ++i) {
-    const char c = text[i];
-    if (IsFileLetter(c) || IsRankDigit(c) || c == 'O' || PieceLetterType(UpperCase(c)) != 0) {
-      text[out++] = c;
-    }
+    if (ClassOf(text[i]) & Kept) text[out++] = text[i];
   }
   text[out] = '\0';
   return out;
@@ -300,6 +314,11 @@ Move Board::ReadMove(const char* text) const {
   if (found.count != 1) return EmptyMove(NotFound);
   Move move = found.moves[0];
   move.status = Found;
+  // With more than one king the legality test of PlayMove can differ from this one.
+  if (kingSquare_[sideToMove == Black ? 1 : 0] != ManyKings) {
+    found_ = move;
+    foundValid_ = true;
+  }
   return move;
 }
 
