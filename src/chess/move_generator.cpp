@@ -549,22 +549,15 @@ bool MoveGenerator::KingAttackedAfter(const BoardBase& board, const Move& move, 
   const std::int32_t moving = sq[from];
   const int target = moving == PieceOf(King, side) ? to : kingSquare;
   const std::int32_t placed = (move.flags & Promotion) ? move.promotion : moving;
-  if (!(move.flags & (EnPassant | Castle))) {
+  // Castling's rook needs no looking at: a piece it would block, or one beyond its corner,
+  // would attack the king's own square, which CastlePassesAttack has found unattacked.
+  if (!(move.flags & EnPassant)) {
     auto at = [&](int t) -> std::int32_t { return t == to ? placed : t == from ? Empty : sq[t]; };
     return AttackedBy(at, target, 1 - side);
   }
-  const int victim = (move.flags & EnPassant) ? to - (side == 0 ? 16 : -16) : NoSquare;
-  int rookFrom = NoSquare, rookTo = NoSquare;
-  if (move.flags & Castle) {
-    for (const RookHop& hop : RookHops) {
-      if (hop.kingTo == to) rookFrom = hop.rookFrom, rookTo = hop.rookTo;
-    }
-  }
+  const int victim = to - (side == 0 ? 16 : -16);
   auto at = [&](int t) -> std::int32_t {
-    if (t == to) return placed;
-    if (t == from || t == victim || t == rookFrom) return Empty;
-    if (t == rookTo) return sq[rookFrom];
-    return sq[t];
+    return t == to ? placed : (t == from || t == victim) ? Empty : sq[t];
   };
   return AttackedBy(at, target, 1 - side);
 }
