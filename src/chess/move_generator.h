@@ -105,6 +105,8 @@ class MoveGenerator final {
   // Whether the side to move can never have more pseudo-legal moves than a list holds, so that
   // generating from some squares only yields exactly the moves the whole list would hold.
   static bool ListCannotOverflow(const BoardBase& board);
+  // Removes the empty entries of list, each replaced by the last entry (GenerateLegal's step).
+  static void Compact(MoveList& list);
   // The test GenerateLegal applies to each pseudo-legal move, given the mover's king square
   // (NoSquare keeps every move). Writes move's saved fields as making it would.
   bool PassesLegalFilter(const BoardBase& board, Move& move, int kingSquare);
@@ -117,7 +119,6 @@ class MoveGenerator final {
   static void SaveState(const BoardBase& board, Move& move);
   bool IsGeneratedPawnMove(const BoardBase& board, const Move& move, int side);
   bool IsGeneratedCastling(const BoardBase& board, const Move& move, int side);
-  static void Compact(MoveList& list);
 };
 
 }  // namespace chess

@@ -53,6 +53,19 @@ bool Identical(const Move& a, const Move& b) {
   return Describe(a) == Describe(b) && a.promotion == b.promotion;
 }
 
+std::vector<Move> Generated(const Board& board, bool legal) {
+  Board work = board;
+  MoveList list;
+  if (legal) {
+    MoveGenerator().GenerateLegal(work, list);
+  } else {
+    MoveGenerator().GeneratePseudoLegal(work, list);
+  }
+  std::vector<Move> moves;
+  for (int i = 0; i < list.count; ++i) moves.push_back(list.moves[i]);
+  return moves;
+}
+
 bool SameBoard(const Board& a, const Board& b) {
   return a.Compare(b) == 0 && a.halfmoveClock == b.halfmoveClock;
 }
@@ -113,13 +126,8 @@ TEST(ChessDifferential, LegalListsAttacksAndKingsAreThePlainOnes) {
 // The generated moves and, for each, moves that differ from it in one field: another flag, a
 // captured piece or promotion that is not there, a shifted square.
 std::vector<Move> MovesAndMutants(const Board& board, std::mt19937& random) {
-  MoveGenerator generator;
-  Board work = board;
-  MoveList pseudo;
-  generator.GeneratePseudoLegal(work, pseudo);
   std::vector<Move> moves;
-  for (int i = 0; i < pseudo.count; ++i) {
-    const Move move = pseudo.moves[i];
+  for (const Move& move : Generated(board, false)) {
     moves.push_back(move);
     Move mutant = move;
     mutant.flags ^= 1 << (random() % 6);
@@ -231,15 +239,11 @@ std::vector<std::string> TextsFor(const Board& board, const Move& move) {
 TEST(ChessDifferential, ReadMoveOnEveryTextFormIsThePlainReading) {
   std::mt19937 random(9);
   const char alphabet[] = "abcdefghKQRBNPOo0123456789x-+=#!?. kqrbnep";
-  MoveGenerator generator;
   for (const std::string& fen : Positions()) {
     const Board board = FromFen(fen);
-    Board work = board;
-    MoveList pseudo;
-    generator.GeneratePseudoLegal(work, pseudo);
     std::vector<std::string> texts = {"O-O", "O-O-O", "0-0", "o-o-o", "Kg1", "Kc8", "", "x"};
-    for (int i = 0; i < pseudo.count; ++i) {
-      for (std::string& text : TextsFor(board, pseudo.moves[i])) texts.push_back(text);
+    for (const Move& move : Generated(board, false)) {
+      for (std::string& text : TextsFor(board, move)) texts.push_back(text);
     }
     for (int i = 0; i < 8; ++i) {
       std::string text(random() % 9, ' ');
@@ -256,20 +260,22 @@ TEST(ChessDifferential, ReadMoveOnEveryTextFormIsThePlainReading) {
 }
 
 TEST(ChessDifferential, WriteMoveIsThePlainSan) {
-  MoveGenerator generator;
+  std::mt19937 random(10);
   for (const std::string& fen : Positions()) {
     const Board board = FromFen(fen);
-    Board work = board;
-    MoveList legal;
-    generator.GenerateLegal(work, legal);
-    for (int i = 0; i < legal.count; ++i) {
+    // The legal moves, and moves that are not (these give an empty text and the empty move).
+    std::vector<Move> moves = Generated(board, true);
+    for (const Move& move : MovesAndMutants(board, random)) {
+      if (random() % 8 == 0) moves.push_back(move);
+    }
+    for (const Move& move : moves) {
       for (int style : {0, 1, 2}) {
-        Move a = legal.moves[i], b = legal.moves[i];
+        Move a = move, b = move;
         char fast[MoveTextBufferSize], slow[MoveTextBufferSize];
         board.WriteMove(a, fast, style);
         plain::WriteMove(board, b, slow, style);
-        ASSERT_STREQ(fast, slow) << fen << " / " << Describe(legal.moves[i]);
-        ASSERT_TRUE(Identical(a, b)) << fen;
+        ASSERT_STREQ(fast, slow) << fen << " / " << Describe(move);
+        ASSERT_TRUE(Identical(a, b)) << fen << " / " << Describe(move);
       }
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
@@ -69,19 +70,6 @@ inline bool CastlePassesAttack(const BoardBase& board, const Move& move) {
   return IsAttacked(board, move.from, opponent) || IsAttacked(board, passed, opponent);
 }
 
-// Removed entries (from = to) replaced by the last, as GenerateLegal compacts.
-inline void Compact(MoveList& list) {
-  int i = 0;
-  while (i < list.count) {
-    if (list.moves[i].IsEmpty()) {
-      list.moves[i] = list.moves[list.count - 1];
-      --list.count;
-    } else {
-      ++i;
-    }
-  }
-}
-
 // GenerateLegal's filter over a list: each move made, the king's square tested, taken back.
 inline void FilterLegal(BoardBase& board, MoveList& list, bool castlingTest) {
   MoveGenerator generator;
@@ -100,7 +88,7 @@ inline void FilterLegal(BoardBase& board, MoveList& list, bool castlingTest) {
     generator.UnmakeMove(board, move);
     if (attacked) move.from = move.to = 0;
   }
-  Compact(list);
+  MoveGenerator::Compact(list);
 }
 
 inline void GenerateLegal(BoardBase& board, MoveList& list) {
@@ -170,62 +158,57 @@ inline Move ReadMove(const Board& board, const char* text) {
 inline char* WriteMove(const Board& board, Move& move, char* buffer, int style) {
   buffer[0] = '\0';
   char coordinates[CoordinateBufferSize];
-  MoveToCoordinates(move, coordinates);
   const std::int32_t status = move.status;
-  const Move resolved = ReadMove(board, coordinates);
-  if (resolved.IsEmpty()) {
-    move = Move();
+  const std::string given = MoveToCoordinates(move, coordinates);  // style 2 writes it as given
+  move = ReadMove(board, coordinates);
+  if (move.IsEmpty()) {
     move.status = NotFound;
     return buffer;
   }
-  move = resolved;
   move.status = status;
+  const std::string squares = MoveToCoordinates(move, coordinates);
+  std::string san;
   if (style == 2) {
-    std::strcpy(buffer, coordinates);
-    return buffer;
-  }
-  Board work = board;
-  MoveList legal;
-  GenerateLegal(work, legal);
-  const std::int32_t piece = board.squares[move.from];
-  const int fromFile = move.from & 15, fromRank = move.from >> 4;
-  int n = 0;
-  if (TypeOf(piece) == King && (move.flags & Castle)) {
-    std::strcpy(buffer, (move.to & 15) == 2 ? "O-O-O" : "O-O");
-    n = static_cast<int>(std::strlen(buffer));
+    san = given;
   } else {
-    if (TypeOf(piece) == Pawn) {
-      if (move.flags & Capture) buffer[n++] = static_cast<char>('a' + fromFile);
+    const std::int32_t piece = board.squares[move.from];
+    const std::string from = squares.substr(0, 2), to = squares.substr(2, 2);
+    const std::string takes = (move.flags & Capture) ? "x" : "";
+    if (TypeOf(piece) == King && (move.flags & Castle)) {
+      san = to[0] == 'c' ? "O-O-O" : "O-O";
+    } else if (TypeOf(piece) == Pawn) {
+      san = ((move.flags & Capture) ? from.substr(0, 1) + "x" : "") + to;
     } else {
-      buffer[n++] = PieceLetter(piece);
+      Board work = board;
+      MoveList legal;
+      GenerateLegal(work, legal);
       bool rival = false, sameFile = false, sameRank = false;
       for (int i = 0; i < legal.count; ++i) {
         const Move& other = legal.moves[i];
         if (other.to != move.to || other.from == move.from || board.squares[other.from] != piece)
           continue;
         rival = true;
-        sameFile = sameFile || (other.from & 15) == fromFile;
-        sameRank = sameRank || (other.from >> 4) == fromRank;
+        sameFile = sameFile || (other.from & 15) == (move.from & 15);
+        sameRank = sameRank || (other.from >> 4) == (move.from >> 4);
       }
-      if (rival && (!sameFile || sameRank)) buffer[n++] = static_cast<char>('a' + fromFile);
-      if (rival && sameFile) buffer[n++] = static_cast<char>('1' + fromRank);
+      const std::string origin = !rival      ? ""
+                                 : !sameFile ? from.substr(0, 1)
+                                 : !sameRank ? from.substr(1, 1)
+                                             : from;
+      san = std::string(1, PieceLetter(piece)) + origin + takes + to;
     }
-    if (move.flags & Capture) buffer[n++] = 'x';
-    buffer[n++] = static_cast<char>('a' + (move.to & 15));
-    buffer[n++] = static_cast<char>('1' + (move.to >> 4));
-    if (move.flags & Promotion) {
-      if (style == 1) buffer[n++] = '=';
-      buffer[n++] = PieceLetter(move.promotion);
+    if (move.flags & Promotion)
+      san += (style == 1 ? "=" : "") + std::string(1, PieceLetter(move.promotion));
+    Board after = board;
+    Move played = move;
+    MoveGenerator().MakeMove(after, played);
+    if (InCheck(after, after.sideToMove)) {
+      MoveList replies;
+      GenerateLegal(after, replies);
+      san += replies.count == 0 ? "#" : "+";
     }
   }
-  Move played = move;
-  MoveGenerator().MakeMove(work, played);
-  if (InCheck(work, work.sideToMove)) {
-    MoveList replies;
-    GenerateLegal(work, replies);
-    buffer[n++] = replies.count == 0 ? '#' : '+';
-  }
-  buffer[n] = '\0';
+  std::strcpy(buffer, san.c_str());
   return buffer;
 }
 
