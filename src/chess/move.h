@@ -62,12 +62,13 @@ class MoveList {
     Storage() {}  // leaves the bytes as they are
     Move& operator[](std::size_t i) { return *std::launder(reinterpret_cast<Move*>(Slot(i))); }
     const Move& operator[](std::size_t i) const {
-      return *std::launder(reinterpret_cast<const Move*>(bytes_ + i * sizeof(Move)));
+      return *std::launder(reinterpret_cast<const Move*>(Slot(i)));
     }
     void Place(int i, const Move& move) { ::new (Slot(i)) Move(move); }
 
    private:
     unsigned char* Slot(std::size_t i) { return bytes_ + i * sizeof(Move); }
+    const unsigned char* Slot(std::size_t i) const { return bytes_ + i * sizeof(Move); }
     alignas(Move) unsigned char bytes_[Capacity * sizeof(Move)];
   };
 
