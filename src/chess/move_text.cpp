@@ -31,7 +31,8 @@ inline constexpr bool IsLowerPieceLetter(char c) {
 }
 
 // What cleaning does with each byte, looked up once per character.
-enum CharClass : unsigned char { Dropped = 0, Kept = 1, Starts = 2 };
+// Rare: the letters that castling spellings and "e.p." need, which call for the full steps.
+enum CharClass : unsigned char { Dropped = 0, Kept = 1, Starts = 2, Rare = 4 };
 constexpr std::array<unsigned char, 256> MakeCharClasses() {
   std::array<unsigned char, 256> classes{};
   for (int c = 0; c < 256; ++c) {
@@ -41,6 +42,7 @@ constexpr std::array<unsigned char, 256> MakeCharClasses() {
     if (IsFileLetter(ch) || IsRankDigit(ch) || ch == 'O' || upperPiece || lowerPiece)
       classes[c] |= Kept;
     if (IsFileLetter(ch) || upperPiece || ch == 'O' || IsLowerPieceLetter(ch)) classes[c] |= Starts;
+    if (ch == '0' || ch == 'o' || ch == 'O' || ch == 'p') classes[c] |= Rare;
   }
   return classes;
 }
@@ -144,23 +146,26 @@ void SpellCastling(char* text) {
 
 MoveDescription DescribeMoveText(const BoardBase& board, const char* text) {
   MoveDescription wanted;
-  // One pass copies the text and notes what the rarer steps need; thinking lines bring a dozen
-  // move texts each.
+  // Thinking lines bring a dozen move texts each: one pass cleans a text while it is read, and
+  // only one with a castling letter or a 'p' (of "e.p.") goes through the full steps.
   char clean[MaxMoveTextLength + 1];
-  std::size_t length = 0;
-  bool castleLetters = false, rankDigits = false;
-  if (text != nullptr) {
-    for (; length < MaxMoveTextLength && text[length] != '\0'; ++length) {
-      const char c = text[length];
-      clean[length] = c;
-      castleLetters = castleLetters || IsCastleLetter(c);
-      rankDigits = rankDigits || IsRankDigit(c);
-    }
+  std::size_t n = 0;
+  bool started = false, rare = false;
+  for (std::size_t i = 0; text != nullptr && i < MaxMoveTextLength && text[i] != '\0'; ++i) {
+    const unsigned char cls = ClassOf(text[i]);
+    rare = rare || (cls & Rare);
+    started = started || (cls & Starts);
+    if (started && (cls & Kept)) clean[n++] = text[i];
   }
-  clean[length] = '\0';
-  if (rankDigits) wanted.enPassant = TakeEnPassantMark(clean);
-  if (castleLetters) SpellCastling(clean);
-  const std::size_t n = CleanInPlace(clean);
+  clean[n] = '\0';
+  if (rare) {
+    const std::size_t length = strnlen(text, MaxMoveTextLength);
+    std::memcpy(clean, text, length);
+    clean[length] = '\0';
+    wanted.enPassant = TakeEnPassantMark(clean);
+    SpellCastling(clean);
+    n = CleanInPlace(clean);
+  }
   if (n < 2) {
     wanted.status = TooShort;
     return wanted;
