@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 constexpr double ReferenceMicrosPerLine = 75.0;
 constexpr double ReferenceRelayMs = 0.10;
 constexpr double ReferencePeakMb = 2.2;
-constexpr const char* ReferenceLabel = "reference, measured once by the issue's author";
+constexpr const char* ReferenceLabel = "the reference, measured once by the issue's author";
 
 constexpr const char* SanLine = "12 35 123 123456 e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5";
 constexpr const char* CoordinateLine =
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   if (!GameIsLegal()) return 1;
   std::printf("kolvex: %s\nfake engine: %s\n", e2e::KolvexBinary().c_str(),
               e2e::FakeEngine().c_str());
-  std::printf("Polyglot figures are the %s, not of this run.\n\n", ReferenceLabel);
+  std::printf("Polyglot figures: %s on another machine, not of this run.\n\n", ReferenceLabel);
 
   long long peakKb = -1;
   struct Workload {
@@ -213,10 +213,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("  %-44s %7.2f us", workload.name, *micros);
-    if (workload.hasReference) {
-      std::printf("   Polyglot %.0f us (%s), ratio %.3f", ReferenceMicrosPerLine, ReferenceLabel,
-                  *micros / ReferenceMicrosPerLine);
-    }
+    if (workload.hasReference) std::printf("   Polyglot: %.0f us", ReferenceMicrosPerLine);
     std::printf("\n");
   }
 
@@ -225,17 +222,14 @@ int main(int argc, char** argv) {
   const double median = Median(relay->ms);
   std::printf("\nmove relay, \"go\" to \"bestmove\", %zu moves of a continuing game:\n",
               relay->ms.size());
-  std::printf("  median %.3f ms (fastest %.3f, slowest %.3f)   Polyglot %.2f ms (%s), ratio %.2f\n",
-              median, *std::min_element(relay->ms.begin(), relay->ms.end()),
-              *std::max_element(relay->ms.begin(), relay->ms.end()), ReferenceRelayMs,
-              ReferenceLabel, median / ReferenceRelayMs);
-  std::printf("  kolvex's own CPU per move %.1f us (the rest is the two processes waking up)\n",
-              relay->cpuMicros);
+  std::printf("  median %.3f ms (fastest %.3f, slowest %.3f)   Polyglot: %.2f ms\n", median,
+              *std::min_element(relay->ms.begin(), relay->ms.end()),
+              *std::max_element(relay->ms.begin(), relay->ms.end()), ReferenceRelayMs);
+  std::printf("  kolvex's own CPU time per move: %.1f us\n", relay->cpuMicros);
 
   peakKb = std::max(peakKb, relay->peakKb);
   std::printf("\npeak resident memory (VmHWM), largest of the runs:\n");
   const double peakMb = static_cast<double>(peakKb) / 1024.0;
-  std::printf("  %.2f MB   Polyglot %.1f MB (%s), ratio %.2f\n", peakMb, ReferencePeakMb,
-              ReferenceLabel, peakMb / ReferencePeakMb);
+  std::printf("  %.2f MB   Polyglot: %.1f MB\n", peakMb, ReferencePeakMb);
   return 0;
 }
