@@ -445,17 +445,14 @@ void MoveGenerator::MovesTo(const BoardBase& board, MoveList& list, std::int32_t
   const std::int32_t piece = PieceOf(type, side);
   const std::int32_t* sq = board.squares;
   const std::int32_t target = sq[to];
-  if (IsOwn(target, side)) {
-    // Only a pawn's or a castling king's other moves could still come; none go to this square.
-    if (type != Pawn && type != King) return;
-  }
+  if (IsOwn(target, side)) return;  // no move goes there
   auto fits = [&](int from) {
     return OnBoard(from) && sq[from] == piece && (fromFile < 0 || (from & 15) == fromFile) &&
            (fromRank < 0 || (from >> 4) == fromRank);
   };
   // A knight, slider or king step from a square that reaches to: the one move it makes there.
   auto addStep = [&](int from) {
-    if (!fits(from) || IsOwn(target, side)) return;
+    if (!fits(from)) return;
     list.Add(target == Empty ? MakeEntry(from, to, 0, 0) : MakeEntry(from, to, Capture, target));
   };
   auto addSliders = [&](const int(&offsets)[4]) {

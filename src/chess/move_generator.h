@@ -94,7 +94,7 @@ class MoveGenerator final {
   // Adds the pseudo-legal moves of the side to move's pieces of this type that go to square to,
   // as PieceMoves makes them, found from to itself: the pieces that reach it, with an origin in
   // the given file and rank (-1 any). For a pawn, and for a king two squares away, the piece's
-  // other moves come too.
+  // other moves may come too; none comes when to holds an own piece.
   void MovesTo(const BoardBase& board, MoveList& list, std::int32_t type, int to, int fromFile,
                int fromRank);
   // Whether GeneratePseudoLegal makes this very move here: origin, destination, promotion,
