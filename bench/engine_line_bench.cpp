@@ -53,11 +53,6 @@ void LineThroughHandler(benchmark::State& state, const char* text) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ThinkingLineThroughHandler(benchmark::State& state) {
-  LineThroughHandler(state, thinkingLine);
-}
-BENCHMARK(BM_ThinkingLineThroughHandler)->Unit(benchmark::kMicrosecond);
-
 void BM_CoordinateLineThroughHandler(benchmark::State& state) {
   LineThroughHandler(state, coordinateLine);
 }
@@ -67,6 +62,11 @@ void BM_StatusLineThroughHandler(benchmark::State& state) {
   LineThroughHandler(state, statusLine);
 }
 BENCHMARK(BM_StatusLineThroughHandler)->Unit(benchmark::kMicrosecond);
+
+void BM_ThinkingLineThroughHandler(benchmark::State& state) {
+  LineThroughHandler(state, thinkingLine);
+}
+BENCHMARK(BM_ThinkingLineThroughHandler)->Unit(benchmark::kMicrosecond);
 
 void BM_ThinkingTranslation(benchmark::State& state) {
   SetUpSearch();
