@@ -20,6 +20,10 @@ const char* const gameMoves[] = {"d2d4", "d7d5", "c2c4", "e7e6", "b1c3",
                                  "g8f6", "c1g5", "f8e7", "e2e3", "e8g8"};
 constexpr const char* thinkingLine =
     "12 35 154 1234567 Nf3 Nbd7 Rc1 c6 Bd3 dxc4 Bxc4 Nd5 Bxe7 Qxe7 O-O Nxc3";
+// The same line as engines that print coordinates give it, and a status line.
+constexpr const char* coordinateLine =
+    "12 35 154 1234567 g1f3 b8d7 a1c1 c7c6 f1d3 d5c4 d3c4 f6d5 g5e7 d8e7 e1g1 d5c3";
+constexpr const char* statusLine = "stat01: 95 890 7 12 30 Nf3";
 
 void SetUpSearch() {
   core::StateGuard guard(core::StateLock());
@@ -37,15 +41,30 @@ void SetUpSearch() {
   s.searchFinished = false;
 }
 
-void BM_ThinkingLineThroughHandler(benchmark::State& state) {
+// An engine line through HandleEngineLine, the info line written to the null device.
+void LineThroughHandler(benchmark::State& state, const char* text) {
   platform::Handle sink = platform::OpenFile("/dev/null", true, false);
   core::SetGuiOutput(sink);
   SetUpSearch();
-  const std::string line = thinkingLine;
+  const std::string line = text;
   for (auto _ : state) engine::HandleEngineLine(line, 0);
   core::SetGuiOutput(platform::NoHandle);
   platform::CloseHandle(sink);
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CoordinateLineThroughHandler(benchmark::State& state) {
+  LineThroughHandler(state, coordinateLine);
+}
+BENCHMARK(BM_CoordinateLineThroughHandler)->Unit(benchmark::kMicrosecond);
+
+void BM_StatusLineThroughHandler(benchmark::State& state) {
+  LineThroughHandler(state, statusLine);
+}
+BENCHMARK(BM_StatusLineThroughHandler)->Unit(benchmark::kMicrosecond);
+
+void BM_ThinkingLineThroughHandler(benchmark::State& state) {
+  LineThroughHandler(state, thinkingLine);
 }
 BENCHMARK(BM_ThinkingLineThroughHandler)->Unit(benchmark::kMicrosecond);
 

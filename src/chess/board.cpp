@@ -15,11 +15,7 @@ int BoardBase::Compare(const BoardBase& other) const {
 }
 
 void BoardBase::CopyFrom(const BoardBase& other) {
-  for (int i = 0; i < 128; ++i) squares[i] = other.squares[i];
-  castling = other.castling;
-  epSquare = other.epSquare;
-  sideToMove = other.sideToMove;
-  halfmoveClock = other.halfmoveClock;
+  *this = other;
 }
 
 void BoardBase::Clear() {
@@ -28,10 +24,36 @@ void BoardBase::Clear() {
   epSquare = NoSquare;
   sideToMove = White;
   halfmoveClock = 0;
+  kingSquare_[0] = kingSquare_[1] = NoSquare;
+  moveBound_[0] = moveBound_[1] = 0;
+  ForgetFound();
 }
 
 void BoardBase::SetSquare(int index, std::int32_t code) {
-  if (index >= 0 && index < 128) squares[index] = code;
+  if (index < 0 || index >= 128) return;
+  ForgetFound();
+  const std::int32_t old = squares[index];
+  squares[index] = code;
+  if (!OnBoard(index)) return;
+  moveBound_[ColourOf(old)] -= MoveBound(old);
+  moveBound_[ColourOf(code)] += MoveBound(code);
+  if (TypeOf(old) == King || TypeOf(code) == King) Recount();
+}
+
+void BoardBase::Recount() {
+  ForgetFound();
+  int kings[2] = {0, 0};
+  kingSquare_[0] = kingSquare_[1] = NoSquare;
+  moveBound_[0] = moveBound_[1] = 0;
+  for (int square = 0; square < 120; ++square) {
+    if (!OnBoard(square)) continue;
+    const std::int32_t code = squares[square];
+    moveBound_[ColourOf(code)] += MoveBound(code);
+    if (code == WhiteKing || code == BlackKing) {
+      const int colour = ColourOf(code);
+      kingSquare_[colour] = ++kings[colour] == 1 ? square : ManyKings;
+    }
+  }
 }
 
 char PieceLetter(std::int32_t code) {
@@ -42,19 +64,16 @@ char PieceLetter(std::int32_t code) {
 bool Board::PlayMove(Move& move) {
   // Stored moves are outside data too: only a move the generator makes here is played, so no
   // move that is no move can empty a square or reach off the board.
-  if (!OnBoard(move.from) || !OnBoard(move.to)) return false;
   MoveGenerator generator;
-  MoveList list;
-  generator.PieceMoves(*this, list, move.from);
-  bool generated = false;
-  for (int i = 0; i < list.count && !generated; ++i) {
-    const Move& candidate = list.moves[i];
-    generated = SameMove(candidate, move) && candidate.flags == move.flags &&
-                candidate.captured == move.captured;
+  if (!generator.IsGenerated(*this, move)) return false;
+  if (foundValid_ && move.from == found_.from && move.to == found_.to &&
+      move.promotion == found_.promotion && move.flags == found_.flags &&
+      move.captured == found_.captured) {
+    generator.MakeMove(*this, move);  // ReadMove has just found it legal here
+    return true;
   }
-  if (!generated || !generator.IsLegal(*this, move)) return false;
-  generator.MakeMove(*this, move);
-  return true;
+  // IsLegal and then MakeMove, in one: a legal move is made once, an illegal one taken back.
+  return generator.MakeIfLegal(*this, move);
 }
 
 }  // namespace chess

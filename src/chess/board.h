@@ -43,9 +43,13 @@ inline constexpr int FenBufferSize = 86;
 inline constexpr int CoordinateBufferSize = 6;
 inline constexpr int MoveTextBufferSize = 16;
 
+class MoveGenerator;
+
 class BoardBase {
  public:
   BoardBase() = default;
+  BoardBase(const BoardBase&) = default;
+  BoardBase& operator=(const BoardBase&) = default;
   virtual ~BoardBase() = default;
   // 0 equal, 1 squares differ, 2 castling, 3 en-passant square, 4 side to move.
   virtual int Compare(const BoardBase& other) const;
@@ -53,18 +57,40 @@ class BoardBase {
   virtual void Clear();
   virtual void SetSquare(int index, std::int32_t code);
 
+  // Change squares only through SetSquare, ReadFen and the generator's moves: they keep the
+  // facts below in step with it.
   std::int32_t squares[128] = {};
   std::int32_t castling = 0;
   std::int32_t epSquare = NoSquare;
   std::int32_t sideToMove = White;
   std::int32_t halfmoveClock = 0;
+
+ protected:
+  friend class MoveGenerator;
+  // Counts the pieces again after squares were written directly.
+  void Recount();
+
+  // Facts of squares kept with it, so that legality tests need not search the board: each
+  // colour's king square (NoSquare without a king, ManyKings with more than one, where the
+  // first in square order counts and is searched for), and the most pseudo-legal moves each
+  // colour's pieces can have together.
+  static constexpr std::int32_t ManyKings = -1;
+  std::int32_t kingSquare_[2] = {NoSquare, NoSquare};
+  std::int32_t moveBound_[2] = {0, 0};
+
+  // The last move ReadMove found legal, kept until squares change, so that PlayMove right after
+  // it need not test its legality again (a thinking line reads and plays a dozen moves). A board
+  // is used by one thread at a time, const operations included.
+  void ForgetFound() { foundValid_ = false; }
+  mutable Move found_;
+  mutable bool foundValid_ = false;
 };
 
-class Board : public BoardBase {
+class Board final : public BoardBase {
  public:
   Board() = default;
   ~Board() override = default;
-  Board(const Board& other) : BoardBase() { CopyFrom(other); }
+  Board(const Board& other) = default;
   Board& operator=(const Board& other) {
     CopyFrom(other);
     return *this;
@@ -75,7 +101,8 @@ class Board : public BoardBase {
   // Writes FEN with a " 0 1" ending into buffer (at least FenBufferSize bytes).
   char* WriteFen(char* buffer) const;
 
-  // Makes move if it is legal here; returns whether it was made.
+  // Makes move if it is one the generator makes here and it is legal; returns whether it was
+  // made.
   bool PlayMove(Move& move);
 
   // The one legal move text describes (SAN, coordinates and spellings in between), or the

@@ -86,6 +86,7 @@ void Board::ReadFen(const char* text) {
       if (rankBase < 0) break;
     }
   }
+  Recount();
 
   in.SkipSeparators();
   if (in.AtEnd()) return;

@@ -25,10 +25,6 @@ char* MoveToCoordinates(const Move& move, char* buffer) {
   return buffer;
 }
 
-void MoveList::Add(const Move& move) {
-  if (count < Capacity) moves[count++] = move;
-}
-
 int MoveList::Find(const Move& move) const {
   for (int i = 0; i < count; ++i) {
     if (SameMove(moves[i], move)) return i;

@@ -1,7 +1,10 @@
 // Move record, the bounded move list, and move comparisons.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 namespace chess {
 
@@ -11,12 +14,11 @@ inline constexpr std::int32_t Capture = 1, EnPassant = 2, Castle = 4, PawnMove =
 // Move::status values after reading text.
 inline constexpr std::int32_t Found = 0, TooShort = 1, NotFound = 2;
 
+// A plain record: trivially copied and destroyed, so lists of moves can hold storage that is not
+// cleared, and game records cost no more than their fields.
 class Move {
  public:
   Move() = default;
-  virtual ~Move() = default;
-  Move(const Move&) = default;
-  Move& operator=(const Move&) = default;
 
   bool IsEmpty() const { return from == to; }
   void Clear() { *this = Move(); }
@@ -32,6 +34,10 @@ class Move {
   std::int32_t status = 0;
 };
 
+// Lists hold moves in storage that is not cleared, and a list or move may live in thread-local
+// storage: neither needs a destructor to run.
+static_assert(std::is_trivially_copyable_v<Move> && std::is_trivially_destructible_v<Move>);
+
 // Equal origin, destination and promotion.
 bool SameMove(const Move& a, const Move& b);
 
@@ -43,14 +49,33 @@ class MoveList {
  public:
   static constexpr int Capacity = 255;
   MoveList() = default;
-  virtual ~MoveList() = default;
 
-  void Add(const Move& move);        // dropped when full
+  void Add(const Move& move) {  // dropped when full
+    if (count < Capacity) moves.Place(count++, move);
+  }
   int Find(const Move& move) const;  // index of the first SameMove entry, or count
 
+  // Room for Capacity moves that is not cleared when a list is made: a list lives on the stack
+  // of every move generation, and only its first count entries are ever read.
+  class Storage {
+   public:
+    Storage() {}  // leaves the bytes as they are
+    Move& operator[](std::size_t i) { return *std::launder(reinterpret_cast<Move*>(Slot(i))); }
+    const Move& operator[](std::size_t i) const {
+      return *std::launder(reinterpret_cast<const Move*>(Slot(i)));
+    }
+    void Place(int i, const Move& move) { ::new (Slot(i)) Move(move); }
+
+   private:
+    unsigned char* Slot(std::size_t i) { return bytes_ + i * sizeof(Move); }
+    const unsigned char* Slot(std::size_t i) const { return bytes_ + i * sizeof(Move); }
+    alignas(Move) unsigned char bytes_[Capacity * sizeof(Move)];
+  };
+
   Move current;
-  Move moves[Capacity];
+  Storage moves;
   std::int32_t count = 0;
 };
+static_assert(std::is_trivially_destructible_v<MoveList>);
 
 }  // namespace chess

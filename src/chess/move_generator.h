@@ -26,8 +26,18 @@ inline constexpr std::int32_t TypeOf(std::int32_t code) {
 inline constexpr std::int32_t PieceOf(std::int32_t type, int colour) {
   return type + 6 * colour;
 }
+// 1 for the codes of black pieces (above 6), 0 for the others.
+inline constexpr int ColourOf(std::int32_t code) {
+  return code > 6 ? 1 : 0;
+}
+// The most pseudo-legal moves a piece of this code can have (promotions count four times);
+// 0 for an empty square and for codes that are no piece.
+inline constexpr int MoveBound(std::int32_t code) {
+  constexpr int bounds[13] = {0, 12, 8, 13, 14, 27, 10, 12, 8, 13, 14, 27, 10};
+  return code >= 0 && code <= 12 ? bounds[code] : 0;
+}
 
-class MoveGenerator {
+class MoveGenerator final {
  public:
   // Makes sure knightTargets is built; later threads wait until it is.
   MoveGenerator();
@@ -81,15 +91,34 @@ class MoveGenerator {
   // Adds the pseudo-legal moves of the side to move's piece on square (GeneratePseudoLegal's
   // step for one square).
   void PieceMoves(const BoardBase& board, MoveList& list, int square);
+  // Adds the pseudo-legal moves of the side to move's pieces of this type that go to square to,
+  // as PieceMoves makes them, found from to itself: the pieces that reach it, with an origin in
+  // the given file and rank (-1 any). For a pawn, and for a king two squares away, the piece's
+  // other moves may come too; none comes when to holds an own piece.
+  void MovesTo(const BoardBase& board, MoveList& list, std::int32_t type, int to, int fromFile,
+               int fromRank);
+  // Whether GeneratePseudoLegal makes this very move here: origin, destination, promotion,
+  // flags and captured piece all as generated. Tests the move without generating any.
+  bool IsGenerated(const BoardBase& board, const Move& move);
   // The first king of colour in square order, or NoSquare.
   static int FindKing(const BoardBase& board, int colour);
+  // Whether the side to move can never have more pseudo-legal moves than a list holds, so that
+  // generating from some squares only yields exactly the moves the whole list would hold.
+  static bool ListCannotOverflow(const BoardBase& board);
+  // Removes the empty entries of list, each replaced by the last entry (GenerateLegal's step).
+  static void Compact(MoveList& list);
   // The test GenerateLegal applies to each pseudo-legal move, given the mover's king square
-  // (NoSquare keeps every move). Makes and takes back move, so its saved fields are written.
-  bool PassesLegalFilter(BoardBase& board, Move& move, int kingSquare);
+  // (NoSquare keeps every move). Writes move's saved fields as making it would.
+  bool PassesLegalFilter(const BoardBase& board, Move& move, int kingSquare);
 
  private:
   bool CastlePassesAttack(const BoardBase& board, const Move& move);
-  static void Compact(MoveList& list);
+  // Whether the mover's king (on kingSquare, or on the destination when it moves) is attacked
+  // on the board as move would leave it.
+  bool KingAttackedAfter(const BoardBase& board, const Move& move, int kingSquare);
+  static void SaveState(const BoardBase& board, Move& move);
+  bool IsGeneratedPawnMove(const BoardBase& board, const Move& move, int side);
+  bool IsGeneratedCastling(const BoardBase& board, const Move& move, int side);
 };
 
 }  // namespace chess

@@ -1,6 +1,8 @@
 #include "chess/move_text.h"
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
 
 #include "chess/move_generator.h"
 
@@ -8,10 +10,10 @@ namespace chess {
 
 namespace {
 
-inline bool IsFileLetter(char c) {
+inline constexpr bool IsFileLetter(char c) {
   return c >= 'a' && c <= 'h';
 }
-inline bool IsRankDigit(char c) {
+inline constexpr bool IsRankDigit(char c) {
   return c >= '1' && c <= '8';
 }
 inline char UpperCase(char c) {
@@ -22,6 +24,31 @@ inline bool IsAlphanumeric(char c) {
 }
 inline bool IsCastleLetter(char c) {
   return c == '0' || c == 'o' || c == 'O';
+}
+// A lower-case piece letter that no file has as its name.
+inline constexpr bool IsLowerPieceLetter(char c) {
+  return c == 'n' || c == 'r' || c == 'q' || c == 'k';
+}
+
+// What cleaning does with each byte, looked up once per character.
+// Rare: the letters that castling spellings and "e.p." need, which call for the full steps.
+enum CharClass : unsigned char { Dropped = 0, Kept = 1, Starts = 2, Rare = 4 };
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    const bool upperPiece = ch == 'B' || ch == 'K' || ch == 'N' || ch == 'Q' || ch == 'R';
+    const bool lowerPiece = ch == 'b' || IsLowerPieceLetter(ch);
+    if (IsFileLetter(ch) || IsRankDigit(ch) || ch == 'O' || upperPiece || lowerPiece)
+      classes[c] |= Kept;
+    if (IsFileLetter(ch) || upperPiece || ch == 'O' || IsLowerPieceLetter(ch)) classes[c] |= Starts;
+    if (ch == '0' || ch == 'o' || ch == 'O' || ch == 'p') classes[c] |= Rare;
+  }
+  return classes;
+}
+constexpr std::array<unsigned char, 256> charClasses = MakeCharClasses();
+inline unsigned char ClassOf(char c) {
+  return charClasses[static_cast<unsigned char>(c)];
 }
 
 // Type of an upper-case piece letter, 0 for anything else.
@@ -48,22 +75,50 @@ Move EmptyMove(std::int32_t status) {
   return move;
 }
 
+// In place: cuts "e.p." or "ep" (marks around it allowed) that follows the last rank digit, and
+// says whether it did. Left in, its 'e' would read as a file.
+bool TakeEnPassantMark(char* text) {
+  std::size_t digit = 0;
+  bool found = false;
+  for (std::size_t i = 0; text[i] != '\0'; ++i) {
+    if (IsRankDigit(text[i])) {
+      digit = i;
+      found = true;
+    }
+  }
+  if (!found) return false;
+  char letters[2];
+  int n = 0;
+  for (std::size_t i = digit + 1; text[i] != '\0'; ++i) {
+    if (!IsAlphanumeric(text[i])) continue;
+    if (n == 2) return false;
+    letters[n++] = text[i];
+  }
+  if (n != 2 || letters[0] != 'e' || letters[1] != 'p') return false;
+  text[digit + 1] = '\0';
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// CleanMoveText, giving the length of the result.
+std::size_t CleanInPlace(char* text) {
+  std::size_t start = 0;
+  while (text[start] != '\0' && !(ClassOf(text[start]) & Starts)) ++start;
+  std::size_t out = 0;
+  for (std::size_t i = start; text[i] != '\0'; ++i) {
+    if (ClassOf(text[i]) & Kept) text[out++] = text[i];
+  }
+  text[out] = '\0';
+  return out;
+}
+
 }  // namespace
 
 void CleanMoveText(char* text) {
-  std::size_t start = 0;
-  while (text[start] != '\0' && !IsFileLetter(text[start]) && PieceLetterType(text[start]) == 0 &&
-         text[start] != 'O') {
-    ++start;
-  }
-  std::size_t out = 0;
-  for (std::size_t i = start; text[i] != '\0'; ++i) {
-    const char c = text[i];
-    if (IsFileLetter(c) || IsRankDigit(c) || c == 'O' || PieceLetterType(UpperCase(c)) != 0) {
-      text[out++] = c;
-    }
-  }
-  text[out] = '\0';
+  CleanInPlace(text);
 }
 
 void SpellCastling(char* text) {
@@ -91,13 +146,26 @@ void SpellCastling(char* text) {
 
 MoveDescription DescribeMoveText(const BoardBase& board, const char* text) {
   MoveDescription wanted;
+  // Thinking lines bring a dozen move texts each: one pass cleans a text while it is read, and
+  // only one with a castling letter or a 'p' (of "e.p.") goes through the full steps.
   char clean[MaxMoveTextLength + 1];
-  const std::size_t length = text == nullptr ? 0 : strnlen(text, MaxMoveTextLength);
-  if (length > 0) std::memcpy(clean, text, length);
-  clean[length] = '\0';
-  SpellCastling(clean);
-  CleanMoveText(clean);
-  const std::size_t n = std::strlen(clean);
+  std::size_t n = 0;
+  bool started = false, rare = false;
+  for (std::size_t i = 0; text != nullptr && i < MaxMoveTextLength && text[i] != '\0'; ++i) {
+    const unsigned char cls = ClassOf(text[i]);
+    rare = rare || (cls & Rare);
+    started = started || (cls & Starts);
+    if (started && (cls & Kept)) clean[n++] = text[i];
+  }
+  clean[n] = '\0';
+  if (rare) {
+    const std::size_t length = strnlen(text, MaxMoveTextLength);
+    std::memcpy(clean, text, length);
+    clean[length] = '\0';
+    wanted.enPassant = TakeEnPassantMark(clean);
+    SpellCastling(clean);
+    n = CleanInPlace(clean);
+  }
   if (n < 2) {
     wanted.status = TooShort;
     return wanted;
@@ -111,9 +179,14 @@ MoveDescription DescribeMoveText(const BoardBase& board, const char* text) {
     return wanted;
   }
 
-  wanted.piece = PieceLetterType(clean[0]);
+  // The text starts with a file letter, 'O' or a piece letter; only the last names a piece.
+  wanted.piece = IsFileLetter(clean[0]) ? 0 : PieceLetterType(UpperCase(clean[0]));
   std::size_t scanEnd = n;
-  if (const std::int32_t promotion = PieceLetterType(UpperCase(clean[n - 1])); promotion != 0) {
+  // A 'b' right after a file letter is the destination's file ("ab": a pawn takes on the
+  // b-file), not a bishop to promote to.
+  const bool fileAfterFile = clean[n - 1] == 'b' && IsFileLetter(clean[n - 2]);
+  if (const std::int32_t promotion = PieceLetterType(UpperCase(clean[n - 1]));
+      promotion != 0 && !fileAfterFile) {
     wanted.promotion = promotion;
     scanEnd = n - 1;
   }
@@ -145,29 +218,93 @@ bool FitsDescription(const BoardBase& board, const Move& move, const MoveDescrip
   if (wanted.fromRank >= 0 && (move.from >> 4) != wanted.fromRank) return false;
   if (wanted.toFile >= 0 && (move.to & 15) != wanted.toFile) return false;
   if (wanted.toRank >= 0 && (move.to >> 4) != wanted.toRank) return false;
+  if (wanted.enPassant && !(move.flags & EnPassant)) return false;
   const std::int32_t promotionType = move.promotion == 0 ? 0 : TypeOf(move.promotion);
   return promotionType == wanted.promotion;
 }
 
 namespace {
 
-// Most pseudo-legal moves a piece of this type can have (promotions count four times).
-int MoveBound(std::int32_t type) {
-  static constexpr int bounds[7] = {0, 12, 8, 13, 14, 27, 10};
-  return type >= Pawn && type <= King ? bounds[type] : 0;
+// Fills list with pseudo-legal moves among which are all that fit wanted, as the whole list
+// would hold them: where the list cannot overflow only those of the pieces that can be the one
+// wanted (found from the destination when it is known); else the whole list.
+void CandidateMoves(MoveGenerator& generator, const BoardBase& board, const MoveDescription& wanted,
+                    MoveList& list) {
+  list.count = 0;
+  if (!MoveGenerator::ListCannotOverflow(board)) {
+    generator.GeneratePseudoLegal(board, list);
+  } else if (wanted.toFile >= 0 && wanted.toRank >= 0) {
+    generator.MovesTo(board, list, wanted.piece, wanted.toRank * 16 + wanted.toFile,
+                      wanted.fromFile, wanted.fromRank);
+  } else {
+    const std::int32_t piece = PieceOf(wanted.piece, board.sideToMove == Black ? 1 : 0);
+    for (int square = 0; square < 120; ++square) {
+      if (!OnBoard(square) || board.squares[square] != piece) continue;
+      if (wanted.fromFile >= 0 && (square & 15) != wanted.fromFile) continue;
+      if (wanted.fromRank >= 0 && (square >> 4) != wanted.fromRank) continue;
+      generator.PieceMoves(board, list, square);
+    }
+  }
 }
 
-// Whether the side to move can never have more pseudo-legal moves than a list holds, so
-// generating from some squares only yields exactly the moves the whole list would hold.
-bool ListCannotOverflow(const BoardBase& board) {
-  const int side = board.sideToMove == Black ? 1 : 0;
-  int bound = 0;
-  for (int square = 0; square < 120; ++square) {
-    const std::int32_t code = board.squares[square];
-    if (OnBoard(square) && code != Empty && (code > 6) == (side == 1))
-      bound += MoveBound(TypeOf(code));
+// Puts the legal moves that fit wanted into found, up to max of them.
+void LegalFits(const BoardBase& work, const MoveDescription& wanted, MoveList& found, int max) {
+  MoveGenerator generator;
+  MoveList list;
+  CandidateMoves(generator, work, wanted, list);
+  const int king = MoveGenerator::FindKing(work, work.sideToMove);
+  found.count = 0;
+  for (int i = 0; i < list.count && found.count < max; ++i) {
+    Move& move = list.moves[i];
+    if (!FitsDescription(work, move, wanted)) continue;
+    if (!generator.PassesLegalFilter(work, move, king)) continue;
+    found.Add(move);
   }
-  return bound <= MoveList::Capacity;
+}
+
+// Whether the side to move has a legal move: the test of GenerateLegal, ended at the first.
+bool HasLegalMove(MoveGenerator& generator, const BoardBase& board) {
+  MoveList list;
+  generator.GeneratePseudoLegal(board, list);
+  const int king = MoveGenerator::FindKing(board, board.sideToMove);
+  for (int i = 0; i < list.count; ++i) {
+    if (generator.PassesLegalFilter(board, list.moves[i], king)) return true;
+  }
+  return false;
+}
+
+// "+" or "#" when move gives check, else nothing; writes at buffer[n], returns the new length.
+int AddCheckMark(const BoardBase& board, const Move& move, char* buffer, int n) {
+  BoardBase work(board);
+  MoveGenerator generator;
+  Move played = move;
+  generator.MakeMove(work, played);
+  if (generator.InCheck(work, work.sideToMove))
+    buffer[n++] = HasLegalMove(generator, work) ? '+' : '#';
+  return n;
+}
+
+// Origin file, rank or both, as far as the other legal moves of the same piece to the same
+// square need to tell them apart: file first, then rank, then both.
+int AddOrigin(const BoardBase& board, const Move& move, char* buffer, int n) {
+  MoveDescription rivals;
+  rivals.piece = TypeOf(board.squares[move.from]);
+  rivals.toFile = move.to & 15;
+  rivals.toRank = move.to >> 4;
+  MoveList found;
+  LegalFits(board, rivals, found, MoveList::Capacity);
+  bool rival = false, sameFile = false, sameRank = false;
+  for (int i = 0; i < found.count; ++i) {
+    const int from = found.moves[i].from;
+    if (from == move.from) continue;
+    rival = true;
+    sameFile = sameFile || (from & 15) == (move.from & 15);
+    sameRank = sameRank || (from >> 4) == (move.from >> 4);
+  }
+  if (!rival) return n;
+  if (!sameFile || sameRank) buffer[n++] = static_cast<char>('a' + (move.from & 15));
+  if (sameFile) buffer[n++] = static_cast<char>('1' + (move.from >> 4));
+  return n;
 }
 
 }  // namespace
@@ -175,39 +312,19 @@ bool ListCannotOverflow(const BoardBase& board) {
 Move Board::ReadMove(const char* text) const {
   const MoveDescription wanted = DescribeMoveText(*this, text);
   if (wanted.status != Found) return EmptyMove(wanted.status);
-
-  // Only moves that fit the text are tested for legality, and where the list cannot overflow
-  // only the pieces the text can mean are generated; the moves found are those of filtering
-  // the whole legal list. The list is reused: building one costs more than the search.
-  BoardBase work;
-  work.CopyFrom(*this);
-  MoveGenerator generator;
-  thread_local MoveList list;
-  if (ListCannotOverflow(work)) {
-    list.count = 0;
-    const std::int32_t piece = PieceOf(wanted.piece, work.sideToMove == Black ? 1 : 0);
-    for (int square = 0; square < 120; ++square) {
-      if (!OnBoard(square) || work.squares[square] != piece) continue;
-      if (wanted.fromFile >= 0 && (square & 15) != wanted.fromFile) continue;
-      if (wanted.fromRank >= 0 && (square >> 4) != wanted.fromRank) continue;
-      generator.PieceMoves(work, list, square);
-    }
-  } else {
-    generator.GeneratePseudoLegal(work, list);
+  // Only the moves that fit the text are tested for legality; the moves found are those of
+  // filtering the whole legal list.
+  MoveList found;
+  LegalFits(*this, wanted, found, 2);
+  if (found.count != 1) return EmptyMove(NotFound);
+  Move move = found.moves[0];
+  move.status = Found;
+  // With more than one king the legality test of PlayMove can differ from this one.
+  if (kingSquare_[sideToMove == Black ? 1 : 0] != ManyKings) {
+    found_ = move;
+    foundValid_ = true;
   }
-  const int king = MoveGenerator::FindKing(work, work.sideToMove);
-  int found = 0;
-  Move result;
-  for (int i = 0; i < list.count && found < 2; ++i) {
-    Move& move = list.moves[i];
-    if (!FitsDescription(work, move, wanted)) continue;
-    if (!generator.PassesLegalFilter(work, move, king)) continue;
-    result = move;
-    ++found;
-  }
-  if (found != 1) return EmptyMove(NotFound);
-  result.status = Found;
-  return result;
+  return move;
 }
 
 char* Board::WriteMove(Move& move, char* buffer, int style) const {
@@ -227,15 +344,9 @@ char* Board::WriteMove(Move& move, char* buffer, int style) const {
     return buffer;
   }
 
-  BoardBase work;
-  work.CopyFrom(*this);
-  MoveGenerator generator;
   const std::int32_t piece = squares[move.from];
   const std::int32_t type = TypeOf(piece);
-  const int fromFile = move.from & 15, fromRank = move.from >> 4;
   int n = 0;
-  Move played = move;
-
   if (type == King && (move.flags & Castle)) {
     std::memcpy(buffer, "O-O", 3);
     n = 3;
@@ -243,47 +354,22 @@ char* Board::WriteMove(Move& move, char* buffer, int style) const {
       buffer[n++] = '-';
       buffer[n++] = 'O';
     }
-    generator.MakeMove(work, played);
-    if (generator.InCheck(work, work.sideToMove)) buffer[n++] = '+';
-    generator.UnmakeMove(work, played);
-    buffer[n] = '\0';
-    return buffer;
-  }
-
-  MoveList list;
-  if (type == Pawn) {
-    if (move.flags & Capture) buffer[n++] = static_cast<char>('a' + fromFile);
   } else {
-    buffer[n++] = PieceLetter(piece);
-    if (type != King) {
-      generator.GenerateLegal(work, list);
-      int rivals = 0, sameFile = 0;
-      for (int i = 0; i < list.count; ++i) {
-        const Move& other = list.moves[i];
-        if (other.to != move.to || squares[other.from] != piece) continue;
-        ++rivals;
-        if ((other.from & 15) == fromFile) ++sameFile;
-      }
-      if (rivals >= 2) {
-        buffer[n++] =
-            sameFile == 1 ? static_cast<char>('a' + fromFile) : static_cast<char>('1' + fromRank);
-      }
+    if (type == Pawn) {
+      if (move.flags & Capture) buffer[n++] = static_cast<char>('a' + (move.from & 15));
+    } else {
+      buffer[n++] = PieceLetter(piece);
+      n = AddOrigin(*this, move, buffer, n);
+    }
+    if (move.flags & Capture) buffer[n++] = 'x';
+    buffer[n++] = static_cast<char>('a' + (move.to & 15));
+    buffer[n++] = static_cast<char>('1' + (move.to >> 4));
+    if (move.flags & Promotion) {
+      if (style == 1) buffer[n++] = '=';
+      buffer[n++] = PieceLetter(move.promotion);
     }
   }
-  if (move.flags & Capture) buffer[n++] = 'x';
-  buffer[n++] = static_cast<char>('a' + (move.to & 15));
-  buffer[n++] = static_cast<char>('1' + (move.to >> 4));
-  if (move.flags & Promotion) {
-    if (style == 1) buffer[n++] = '=';
-    buffer[n++] = PieceLetter(move.promotion);
-  }
-
-  generator.MakeMove(work, played);
-  if (generator.InCheck(work, work.sideToMove)) {
-    generator.GenerateLegal(work, list);
-    buffer[n++] = list.count == 0 ? '#' : '+';
-  }
-  generator.UnmakeMove(work, played);
+  n = AddCheckMark(*this, move, buffer, n);
   buffer[n] = '\0';
   return buffer;
 }

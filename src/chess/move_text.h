@@ -11,8 +11,9 @@ namespace chess {
 // Longest part of a move text that is read.
 inline constexpr int MaxMoveTextLength = 18;
 
-// In place: drops everything before the first file letter, upper-case piece letter or 'O',
-// then keeps only file letters, rank digits 1-8, 'O' and piece letters of either case.
+// In place: drops everything before the first file letter, piece letter or 'O' (a lower-case
+// piece letter counts when no file has its name: n, r, q, k, not b), then keeps only file
+// letters, rank digits 1-8, 'O' and piece letters of either case.
 void CleanMoveText(char* text);
 
 // In place: turns '0' and 'o' into 'O' inside a castling spelling (0-0, o-o-o, ...: a word of
@@ -26,6 +27,7 @@ struct MoveDescription {
   std::int32_t piece = 0;       // wanted type of the moving piece
   std::int32_t promotion = 0;   // wanted promotion type, 0 none
   int fromFile = -1, fromRank = -1, toFile = -1, toRank = -1;
+  bool enPassant = false;  // the text said "e.p." or "ep" after the destination
 };
 
 // Reads at most MaxMoveTextLength bytes of text; the board decides the piece of a move

@@ -10,6 +10,8 @@
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
+#include "plain_chess.h"
+#include "random_positions.h"
 
 namespace chess {
 namespace {
@@ -37,18 +39,17 @@ TEST_P(CleanMoveTextTable, KeepsTheUsefulCharacters) {
   EXPECT_EQ(Cleaned(GetParam().text, CleanMoveText), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chess, CleanMoveTextTable,
-                         ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "f3"},
-                                           TextCase{"exd5", "ed5"}, TextCase{"e8=Q+", "e8Q"},
-                                           TextCase{"1. e4", "e4"}, TextCase{"Qxf7#", "Qf7"},
-                                           TextCase{"O-O-O", "OOO"}, TextCase{"x+", ""},
-                                           TextCase{"", ""}, TextCase{"  Ng1-f3!?", "Ng1f3"},
-                                           TextCase{"e7e8q", "e7e8q"}, TextCase{"Pe4", "e4"},
-                                           TextCase{"a9b0", "ab"},
-                                           TextCase{"Kxe2 {comment}", "Ke2cen"},
-                                           TextCase{"\x80\xff"
-                                                    "e4",
-                                                    "e4"}));
+INSTANTIATE_TEST_SUITE_P(
+    Chess, CleanMoveTextTable,
+    ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "nf3"}, TextCase{"qxd3", "qd3"},
+                      TextCase{"bxc4", "bc4"}, TextCase{"exd5", "ed5"}, TextCase{"e8=Q+", "e8Q"},
+                      TextCase{"1. e4", "e4"}, TextCase{"Qxf7#", "Qf7"}, TextCase{"O-O-O", "OOO"},
+                      TextCase{"x+", ""}, TextCase{"", ""}, TextCase{"  Ng1-f3!?", "Ng1f3"},
+                      TextCase{"e7e8q", "e7e8q"}, TextCase{"Pe4", "e4"}, TextCase{"a9b0", "ab"},
+                      TextCase{"Kxe2 {comment}", "Ke2cen"},
+                      TextCase{"\x80\xff"
+                               "e4",
+                               "e4"}));
 
 class SpellCastlingTable : public ::testing::TestWithParam<TextCase> {};
 
@@ -82,6 +83,10 @@ constexpr const char* castleThroughCheck = "4k3/8/8/8/2b5/8/8/R3K2R w KQ - 0 1";
 constexpr const char* scholar =
     "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
 constexpr const char* enPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+constexpr const char* captureOnD6 = "4k3/8/3n4/4P3/8/8/8/4K3 w - - 0 1";
+constexpr const char* queenOrPawn = "4k3/8/8/8/8/8/3P4/4KQ2 w - - 0 1";
+// Pawns on a5 (takes on b6) and a7 (promotes on a8).
+constexpr const char* twoPawnsOnA = "4k3/P7/1p6/P7/8/8/8/4K3 w - - 0 1";
 
 const ReadCase readCases[] = {
     {StartFen, "e4", "e2e4", Found},
@@ -95,7 +100,7 @@ const ReadCase readCases[] = {
     {StartFen, "e2e5", "", NotFound},
     {StartFen, "1. e4", "e2e4", Found},
     {StartFen, "Nf3!?", "g1f3", Found},
-    {StartFen, "nf3", "f2f3", Found},    // a lower-case n is no piece letter
+    {StartFen, "nf3", "g1f3", Found},    // no file is called n: a knight
     {StartFen, "Ne2e4", "e2e4", Found},  // the origin square decides the piece
     {StartFen, "", "", TooShort},
     {StartFen, "N", "", TooShort},
@@ -159,6 +164,49 @@ const ReadCase readCases[] = {
     {enPassant, "exd6", "e5d6", Found},
     {enPassant, "ed", "e5d6", Found},
     {enPassant, "e5d6", "e5d6", Found},
+    // Engine spellings: read as the move they mean or as nothing, never as another move.
+    {enPassant, "exd6e.p.", "e5d6", Found},
+    {enPassant, "exd6ep", "e5d6", Found},
+    {enPassant, "e5d6ep", "e5d6", Found},
+    {enPassant, "exd6 e.p.", "e5d6", Found},
+    {enPassant, "exd6e.p.+", "e5d6", Found},
+    {captureOnD6, "exd6e.p.", "", NotFound},  // no en passant here
+    {captureOnD6, "exd6", "e5d6", Found},
+    {queenOrPawn, "qd3", "f1d3", Found},
+    {queenOrPawn, "Qd3", "f1d3", Found},
+    {queenOrPawn, "d3", "d2d3", Found},
+    {queenOrPawn, "qxd3", "f1d3", Found},
+    {queenOrPawn, "ke2", "e1e2", Found},
+    {queenOrPawn, "kd1", "e1d1", Found},
+    {scholar, "qxf7#", "h5f7", Found},
+    {twoKnights, "nbd2", "b1d2", Found},
+    {twoKnights, "n3d2", "f3d2", Found},
+    {twoKnights, "nd2", "", NotFound},
+    {castles, "rb1", "a1b1", Found},
+    {castles, "rxa8", "a1a8", Found},
+    {twoPawnsOnA, "ab", "a5b6", Found},  // the b is a file here, not a bishop
+    {twoPawnsOnA, "axb6", "a5b6", Found},
+    {twoPawnsOnA, "a8", "a7a8q", Found},
+    {twoPawnsOnA, "a8b", "a7a8b", Found},
+    {twoPawnsOnA, "a8=B", "a7a8b", Found},
+    {twoPawnsOnA, "a7a8b", "a7a8b", Found},
+    // Promotion forms and marks.
+    {promotion, "e8Q", "e7e8q", Found},
+    {promotion, "e8q", "e7e8q", Found},
+    {promotion, "e8=q", "e7e8q", Found},
+    {promotion, "e7e8Q", "e7e8q", Found},
+    {promotion, "e7-e8=Q", "e7e8q", Found},
+    {promotion, "e8(Q)", "e7e8q", Found},
+    {promotion, "e8/Q", "e7e8q", Found},
+    {promotion, "e8=n", "e7e8n", Found},
+    {promotion, "e8=N+", "e7e8n", Found},
+    {promotion, "e8=Q#", "e7e8q", Found},
+    {StartFen, "Nf3+", "g1f3", Found},
+    {StartFen, "Nf3#", "g1f3", Found},
+    {StartFen, "Nf3!!", "g1f3", Found},
+    {StartFen, "Nf3?!", "g1f3", Found},
+    {StartFen, "Nf4", "", NotFound},
+    {StartFen, "Bc4", "", NotFound},
 };
 
 class ReadMoveTable : public ::testing::TestWithParam<ReadCase> {};
@@ -201,31 +249,6 @@ TEST(ReadMove, NeverReadsPast18Characters) {
   char coordinates[CoordinateBufferSize];
   EXPECT_STREQ(MoveToCoordinates(FromFen(StartFen).ReadMove(text.data()), coordinates), "e2e4");
   EXPECT_EQ(FromFen(StartFen).ReadMove(nullptr).status, TooShort);
-}
-
-// The plain algorithm: filter the whole legal list by what the text describes.
-Move PlainReadMove(const Board& board, const char* text) {
-  const MoveDescription wanted = DescribeMoveText(board, text);
-  Move result;
-  if (wanted.status != Found) {
-    result.status = wanted.status;
-    return result;
-  }
-  Board work = board;
-  MoveGenerator generator;
-  MoveList list;
-  generator.GenerateLegal(work, list);
-  int found = 0;
-  for (int i = 0; i < list.count; ++i) {
-    if (FitsDescription(work, list.moves[i], wanted)) {
-      result = list.moves[i];
-      ++found;
-    }
-  }
-  if (found == 1) return result;
-  Move none;
-  none.status = NotFound;
-  return none;
 }
 
 std::vector<std::string> TestPositions() {
@@ -307,7 +330,7 @@ TEST(ReadMove, FilteringFirstGivesThePlainResult) {
       }
     }
     for (const std::string& text : texts) {
-      ExpectSameMove(board.ReadMove(text.c_str()), PlainReadMove(board, text.c_str()),
+      ExpectSameMove(board.ReadMove(text.c_str()), plain::ReadMove(board, text.c_str()),
                      fen + " / " + text);
     }
     ASSERT_EQ(board.Compare(before), 0);
@@ -324,6 +347,8 @@ struct WriteCase {
 
 constexpr const char* promotionCheck = "4r2k/3P4/8/8/8/8/8/K7 w - - 0 1";
 constexpr const char* threeKnights = "4k3/8/8/8/8/1N6/8/1N3NK1 w - - 0 1";
+// Queens on f1, h1 and h3 all reach f3.
+constexpr const char* threeQueens = "4k3/8/8/8/8/7Q/8/K4Q1Q w - - 0 1";
 
 const WriteCase writeCases[] = {
     {StartFen, "g1f3", 1, "Nf3"},
@@ -336,10 +361,17 @@ const WriteCase writeCases[] = {
     {twoRooks, "a1a3", 1, "R1a3"},
     {twoRooks, "a5a3", 1, "R5a3"},
     {twoRooks, "a1b1", 1, "Rb1"},
-    // With three knights one character cannot always tell them apart.
-    {threeKnights, "b1d2", 1, "N1d2"},
+    // File, then rank, then both: b1 shares its file with b3 and its rank with f1.
+    {threeKnights, "b1d2", 1, "Nb1d2"},
     {threeKnights, "b3d2", 1, "N3d2"},
     {threeKnights, "f1d2", 1, "Nfd2"},
+    {threeQueens, "h1f3", 1, "Qh1f3"},
+    {threeQueens, "h3f3", 1, "Q3f3"},
+    {threeQueens, "f1f3", 1, "Qff3"},
+    {threeQueens, "f1f2", 1, "Qf2"},
+    // Castling that mates.
+    {"4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 1, "O-O#"},
+    {"2rkr3/2p1p3/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 0, "O-O-O#"},
     {promotionCheck, "d7e8q", 1, "dxe8=Q+"},
     {promotionCheck, "d7e8q", 0, "dxe8Q+"},
     {promotionCheck, "d7e8q", 2, "d7e8q"},
@@ -398,8 +430,14 @@ TEST(WriteMove, ResolvesABareMove) {
   EXPECT_EQ(move.captured, BlackRook);
 }
 
+// SAN written for every legal move of many random positions reads back as that very move, in
+// each style, and with its piece letter in lower case as some engines print it (not b, which
+// is a file).
 TEST(WriteMove, ReadsBackAsTheSameMove) {
-  for (const std::string& fen : TestPositions()) {
+  std::vector<std::string> fens = TestPositions();
+  for (const std::string& fen : test::RandomPositions(14, 800)) fens.push_back(fen);
+  int fileAndRank = 0;  // texts that needed both origin coordinates
+  for (const std::string& fen : fens) {
     const Board board = FromFen(fen.c_str());
     Board work = board;
     MoveGenerator generator;
@@ -410,21 +448,24 @@ TEST(WriteMove, ReadsBackAsTheSameMove) {
         Move move = list.moves[i];
         char text[MoveTextBufferSize];
         board.WriteMove(move, text, style);
-        const Move read = board.ReadMove(text);
-        if (read.IsEmpty()) {
-          // Only three or more pieces of a kind reaching one square can defeat one character.
-          int rivals = 0;
-          for (int j = 0; j < list.count; ++j) {
-            rivals += list.moves[j].to == move.to &&
-                      board.squares[list.moves[j].from] == board.squares[move.from];
-          }
-          EXPECT_GE(rivals, 3) << fen << " / " << text;
-        } else {
-          EXPECT_TRUE(SameMove(read, list.moves[i])) << fen << " / " << text;
+        std::vector<std::string> spellings = {text};
+        if (std::strchr("NRQK", text[0]) != nullptr) {
+          spellings.push_back(text);
+          spellings.back()[0] = static_cast<char>(text[0] - 'A' + 'a');
+        }
+        const std::size_t length = std::strlen(text);
+        fileAndRank += style != 2 && length >= 5 && text[1] >= 'a' && text[1] <= 'h' &&
+                       text[2] >= '1' && text[2] <= '8' && std::strchr("NBRQK", text[0]);
+        for (const std::string& spelling : spellings) {
+          const Move read = board.ReadMove(spelling.c_str());
+          ASSERT_EQ(read.status, Found) << fen << " / " << spelling;
+          ASSERT_TRUE(SameMove(read, list.moves[i]) && read.flags == list.moves[i].flags)
+              << fen << " / " << spelling;
         }
       }
     }
   }
+  EXPECT_GT(fileAndRank, 0);
 }
 
 TEST(MoveText, RandomTextAndGarbageMovesAreSafe) {
