@@ -79,9 +79,7 @@ void HandleMove(const std::string& line) {
     core::LogLine("illegal move", core::TagEngineIn);
     reply = line;
   } else {
-    // A full record is not extended, but the GUI still gets the move.
-    int count = search::MoveCount(S().engineGame);
-    if (count < search::MaxGameMoves) S().engineGame.moves[count] = move;
+    S().engineGame.moves.push_back(move);
     reply = "bestmove " + Coordinates(move);
   }
 

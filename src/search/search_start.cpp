@@ -88,8 +88,7 @@ bool SearchStart::Run() {
     SendForce();
     for (int i = 0; i < match.takeBack; ++i) {
       Send("undo");
-      const int last = MoveCount(engine) - 1;
-      if (last >= 0) engine.moves[last].Clear();
+      if (!engine.moves.empty()) engine.moves.pop_back();
     }
   } else if (match.kind == MatchResult::NewGame) {
     ClearGame(engine);
@@ -191,9 +190,11 @@ void SearchStart::SendLimits() {
 void SearchStart::SendMoves() {
   GameRecord& gui = s_.guiGame;
   GameRecord& engine = s_.engineGame;
-  int common = 0;
-  while (common < guiMoves_ && chess::SameMove(gui.moves[common], engine.moves[common])) ++common;
   const int engineMoves = MoveCount(engine);
+  int common = 0;
+  while (common < guiMoves_ && common < engineMoves &&
+         chess::SameMove(gui.moves[common], engine.moves[common]))
+    ++common;
   const int fresh = guiMoves_ - engineMoves;
   if (fresh > 1) {
     SendForce();
@@ -204,19 +205,16 @@ void SearchStart::SendMoves() {
   if (s_.engineInForce) inForce_ = true;
   if (p_.infinite && cfg_.analyze && !inForce_) SendForce();
 
-  chess::Board board(engine.start);
-  for (int i = 0; i < engineMoves; ++i) {
-    chess::Move move = engine.moves[i];
-    board.PlayMove(move);
-  }
+  engine.moves.resize(static_cast<std::size_t>(common));
+  chess::Board board = CurrentPosition(engine);
   for (int i = common; i < guiMoves_; ++i) {
     if (!inForce_ && i == guiMoves_ - 1) SendLimits();
-    chess::Move& move = engine.moves[i];
-    move = gui.moves[i];
+    chess::Move move = gui.moves[i];
     char buffer[chess::MoveTextBufferSize];
     const std::string_view text =
         cfg_.san ? board.WriteMove(move, buffer, 1) : chess::MoveToCoordinates(move, buffer);
     Send((cfg_.usermove ? "usermove " : "") + std::string(text));
+    engine.moves.push_back(move);
     board.PlayMove(move);
   }
 }

@@ -87,10 +87,10 @@ class EngineOutput : public testing::Test {
     chess::Board board = game.start;
     std::istringstream words(moves);
     std::string word;
-    for (int i = 0; words >> word; ++i) {
+    while (words >> word) {
       chess::Move move = board.ReadMove(word.c_str());
       ASSERT_FALSE(move.IsEmpty()) << word;
-      game.moves[i] = move;
+      game.moves.push_back(move);
       board.PlayMove(move);
     }
   }
@@ -297,18 +297,18 @@ TEST_F(EngineOutput, AnswersBeforeTheAwaitedPongAreLate) {
   EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
 }
 
-TEST_F(EngineOutput, MoveIsReportedWhenTheEngineGameIsFull) {
-  const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  chess::Board board = State.engineGame.start;
-  for (int i = 0; i < search::MaxGameMoves; ++i) {
-    chess::Move move = board.ReadMove(shuffle[i % 4]);
-    State.engineGame.moves[i] = move;
-    board.PlayMove(move);
-  }
-  Feed("move e2e4");
-  EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
-  EXPECT_EQ(search::MoveCount(State.engineGame), search::MaxGameMoves);
-  EXPECT_EQ(Coordinates(State.engineGame.moves[search::MaxGameMoves - 1]), "f6g8");
+// Past ply 1024 the move is read on the position the engine is really in: after 1026 plies of
+// knight shuffles White's knight stands on f3, and Ne5 exists only there.
+TEST_F(EngineOutput, MoveIsReadAfterTheWholeOfALongGame) {
+  std::string moves;
+  for (int i = 0; i < 256; ++i) moves += "Nf3 Nf6 Ng1 Ng8 ";
+  moves += "Nf3 Nf6";
+  Start(StartPosition, moves, moves);
+  ASSERT_EQ(search::MoveCount(State.engineGame), 1026);
+  Feed("move Ne5");
+  EXPECT_EQ(gui.Take(), "bestmove f3e5\n");
+  EXPECT_EQ(search::MoveCount(State.engineGame), 1027);
+  EXPECT_EQ(LastEngineMove(), "f3e5");
   EXPECT_TRUE(State.searchFinished);
 }
 

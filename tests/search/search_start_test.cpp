@@ -33,7 +33,7 @@ class SearchStartTest : public testing::Test {
     chess::Board board = CurrentPosition(s->engineGame);
     const chess::Move move = board.ReadMove(text);
     ASSERT_FALSE(move.IsEmpty()) << text;
-    s->engineGame.moves[MoveCount(s->engineGame)] = move;
+    s->engineGame.moves.push_back(move);
     s->searchClock.Stop();
     s->searchState = Idle;
     s->searchFinished = true;
@@ -305,6 +305,26 @@ TEST_F(SearchStartTest, GameEndedByTheEngineIsAnsweredAtOnce) {
   EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}));
   EXPECT_EQ(s->searchState, Idle);
   EXPECT_TRUE(s->searchFinished);
+}
+
+// Every ply of a game longer than 1024 plies reaches the engine, and the game goes on from there.
+TEST_F(SearchStartTest, LongGamesAreSentWhole) {
+  std::string line = "position startpos moves";
+  for (int i = 0; i < 256; ++i) line += " g1f3 g8f6 f3g1 f6g8";
+  line += " g1f3 g8f6";
+  Position(line);
+  const Lines first = Go("go");
+  ASSERT_EQ(first.size(), 1035u);
+  EXPECT_EQ(Lines(first.begin(), first.begin() + 6),
+            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 1440 0", "E:force"}}));
+  EXPECT_EQ(first[6], "E:g1f3");
+  EXPECT_EQ(first[1031], "E:g8f6");
+  EXPECT_EQ(Lines(first.end() - 3, first.end()), (Lines{"E:black", "E:white", "E:go"}));
+  EXPECT_EQ(MoveCount(s->engineGame), 1026);
+  EngineMoves("f3e5");
+  Position(line + " f3e5 b8c6");
+  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:b8c6"}));
+  EXPECT_EQ(MoveCount(s->engineGame), 1028);
 }
 
 TEST_F(SearchStartTest, ThinkingMoveArmsTheStatusPoll) {
