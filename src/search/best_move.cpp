@@ -4,8 +4,21 @@
 #include "chess/move_generator.h"
 #include "core/adapter_state.h"
 #include "search/engine_link.h"
+#include "search/time_control.h"
 
 namespace search {
+
+namespace {
+
+// Ticks from "?" until the adapter answers for an engine that has not moved.
+constexpr std::int32_t MoveNowTicks = 4;
+
+bool MoveTimeIsUp(const SearchStateRecord& state) {
+  return state.searchState == Thinking && !state.searchFinished &&
+         MoveTimeRunOut(state.moveClock.Elapsed(), state.moveTime);
+}
+
+}  // namespace
 
 std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
                            const chess::Move& pvSecond) {
@@ -33,7 +46,16 @@ void BestMoveReport(SearchStateRecord& state, Outputs& out) {
 
 void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
   if (state.statusPoll == 2) ToEngine(out, ".");
-  if (state.moveNowCountdown == 0) return;
+  if (state.moveNowCountdown == 0) {
+    if (MoveTimeIsUp(state)) {
+      // The GUI's move time has run out and the engine has not moved: it moves now, or the
+      // countdown answers for it.
+      ToEngine(out, "?");
+      state.moveNowCountdown = MoveNowTicks;
+      state.moveTime = -1;
+    }
+    return;
+  }
   if (state.moveNowCountdown == 1) {
     BestMoveReport(state, out);
     ToEngine(out, "new");
@@ -52,8 +74,11 @@ void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
 void StopStep(SearchStateRecord& state, Outputs& out) {
   state.statusPoll = 0;
   if (state.searchState == Thinking) {
-    ToEngine(out, "?");
-    state.moveNowCountdown = 4;
+    // After the move time's "?" the countdown already runs.
+    if (state.moveNowCountdown == 0) {
+      ToEngine(out, "?");
+      state.moveNowCountdown = MoveNowTicks;
+    }
   } else if (state.searchState == Analysing) {
     ToEngine(out, "exit");
     BestMoveReport(state, out);

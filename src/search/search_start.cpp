@@ -1,6 +1,5 @@
 #include "search/search_start.h"
 
-#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -67,6 +66,7 @@ bool SearchStart::Run() {
   ToGui(out_, "info depth 1 score cp 1");
   s_.searchFinished = false;
   if (cfg_.showThinkingMove) s_.statusPoll = 1;
+  s_.moveTime = -1;
 
   // A limit the engine holds is lifted by the first "sd" this search sends, not before.
   s_.depthLimit = p_.depth;
@@ -132,6 +132,10 @@ bool SearchStart::Run() {
   } else {
     s_.searchClock.StartCountdown(s_.moverTime);
   }
+  if (s_.searchState == Thinking && p_.movetime > 0) {
+    s_.moveTime = p_.movetime;
+    s_.moveClock.Start();
+  }
   return true;
 }
 
@@ -179,12 +183,7 @@ void SearchStart::SendLimits() {
     Send("sd " + std::to_string(sdDepth_));
     s_.depthLiftPending = p_.depth > 0;
   }
-  if (p_.movetime > 0) {
-    const std::int64_t seconds = p_.movetime > std::numeric_limits<std::int64_t>::max() - 500
-                                     ? p_.movetime / 1000
-                                     : (p_.movetime + 500) / 1000;
-    Send("st " + std::to_string(seconds));
-  }
+  if (p_.movetime > 0) Send("st " + std::to_string(MoveTimeSeconds(p_.movetime)));
 }
 
 void SearchStart::SendMoves() {

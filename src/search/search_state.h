@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "chess/move.h"
+#include "platform/stop_watch.h"
 #include "search/countdown_clock.h"
 #include "search/game_record.h"
 
@@ -38,6 +39,10 @@ struct SearchStateRecord {
   // Answers from the engine before the pong of this ping are late (0: none outstanding).
   std::int64_t awaitedPong = 0;
   std::int64_t lastPing = 0;
+  // The GUI's move time of the running search (ms; -1 none), timed by moveClock: the move timer
+  // sends "?" once it has run out.
+  std::int64_t moveTime = -1;
+  platform::StopWatch moveClock;
   CountdownClock searchClock;
   CountdownClock ponderClock;
   Level levelInForce;

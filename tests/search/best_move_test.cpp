@@ -117,6 +117,59 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
   }
 }
 
+// The GUI's move time runs out before the engine moves: "?" once, and the fallback four ticks
+// later if the engine still says nothing.
+TEST(MoveTimerStep, MoveTimeRunOutAsksForTheMove) {
+  struct Case {
+    const char* name;
+    std::int32_t state;
+    bool finished;
+    std::int32_t elapsed;
+    bool asks;
+  };
+  const Case cases[] = {{"RunOut", Thinking, false, 350, true},
+                        {"NotYet", Thinking, false, 250, false},
+                        {"Answered", Idle, true, 350, false},
+                        {"Analysing", Analysing, false, 350, false},
+                        {"Pondering", Pondering, false, 350, false}};
+  for (const Case& c : cases) {
+    auto s = testing_util::NewState();
+    ReadPositionCommand("position startpos", s->guiGame);
+    s->searchState = c.state;
+    s->searchFinished = c.finished;
+    s->moveTime = 300;
+    s->moveClock.Start();
+    s->moveClock.Set(c.elapsed);
+    std::vector<Lines> ticks;
+    for (int i = 0; i < 6; ++i) {
+      Outputs out;
+      MoveTimerStep(*s, false, out);
+      ticks.push_back(Render(out));
+    }
+    const std::vector<Lines> expected =
+        c.asks ? std::vector<Lines>{{"E:?"}, {}, {}, {}, {"G:bestmove b1a3", "E:new"}, {}}
+               : std::vector<Lines>(6);
+    EXPECT_EQ(ticks, expected) << c.name;
+  }
+}
+
+// "stop" after the move time's "?" neither asks again nor restarts the countdown.
+TEST(StopStep, AfterTheMoveTimesQuestionMark) {
+  auto s = testing_util::NewState();
+  ReadPositionCommand("position startpos", s->guiGame);
+  s->searchState = Thinking;
+  s->searchFinished = false;
+  s->moveTime = 300;
+  s->moveClock.Start();
+  s->moveClock.Set(400);
+  Outputs out;
+  MoveTimerStep(*s, false, out);
+  MoveTimerStep(*s, false, out);
+  StopStep(*s, out);
+  EXPECT_EQ(Render(out), Lines{"E:?"});
+  EXPECT_EQ(s->moveNowCountdown, 3);
+}
+
 TEST(MoveTimerStep, PollsStatusOnlyWhenPolling) {
   auto s = testing_util::NewState();
   for (const std::int32_t poll : {0, 1, 2}) {

@@ -184,6 +184,22 @@ TEST_F(SearchStartTest, DepthAndMoveTimeBeforeTheMove) {
   EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:f1c4"}));
 }
 
+TEST_F(SearchStartTest, MoveTimeIsNeverSentAsZeroSeconds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"go movetime 300", "E:st 1"}, {"go movetime 800", "E:st 1"}, {"go movetime 2999", "E:st 2"}};
+  for (const auto& [go, st] : cases) {
+    s = testing_util::NewState();
+    Position("position startpos moves e2e4");
+    EXPECT_EQ(Go(go),
+              Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 1440 0", st, "E:e2e4"}}))
+        << go;
+    EXPECT_EQ(s->moveTime, std::stoll(std::string(go).substr(12))) << go;
+  }
+  // Analysis and pondering have no move time to keep.
+  Go("go infinite movetime 300");
+  EXPECT_EQ(s->moveTime, -1);
+}
+
 TEST_F(SearchStartTest, PendingLiftSurvivesPonderAndAnalysis) {
   Position("position startpos moves e2e4");
   Go("go depth 6");
