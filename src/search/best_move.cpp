@@ -37,6 +37,14 @@ std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
   return chess::MoveToCoordinates(legal.moves[index], buffer);
 }
 
+bool HasLegalMove(const GameRecord& game) {
+  chess::Board board = CurrentPosition(game);
+  chess::MoveList legal;
+  chess::MoveGenerator generator;
+  generator.GenerateLegal(board, legal);
+  return legal.count > 0;
+}
+
 void BestMoveReport(SearchStateRecord& state, Outputs& out) {
   state.searchClock.Stop();
   ToGui(out, "bestmove " + ChooseBestMove(state.guiGame, state.pvFirst, state.pvSecond));
@@ -73,6 +81,8 @@ void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
 
 void StopStep(SearchStateRecord& state, Outputs& out) {
   state.statusPoll = 0;
+  // A "stop" that crossed the answer, or one sent to be safe, would take the next "go"'s place.
+  if (state.searchFinished) return;
   if (state.searchState == Thinking) {
     // After the move time's "?" the countdown already runs.
     if (state.moveNowCountdown == 0) {

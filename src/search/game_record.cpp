@@ -2,6 +2,12 @@
 
 namespace search {
 
+GameRecord StandardGame() {
+  GameRecord record;
+  record.start.ReadFen(chess::StartFen);
+  return record;
+}
+
 void ClearGame(GameRecord& record) {
   record.start.Clear();
   record.moves.clear();

@@ -14,6 +14,8 @@ struct GameRecord {
   std::vector<chess::Move> moves;
 };
 
+// The standard start position and no moves.
+GameRecord StandardGame();
 void ClearGame(GameRecord& record);
 int MoveCount(const GameRecord& record);
 // The position after all moves of the record.

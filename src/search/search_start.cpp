@@ -81,6 +81,13 @@ bool SearchStart::Run() {
     s_.savedMovesToGo = p_.movestogo;
     return true;
   }
+  // Mate or stalemate: there is nothing to ask the engine (some resign, some never answer). An
+  // analysis is answered on "stop", as any analysis is.
+  if (!HasLegalMove(gui)) {
+    s_.searchState = Idle;
+    if (!p_.infinite) BestMoveReport(s_, out_);
+    return true;
+  }
   if (p_.infinite) s_.moverTime = s_.otherTime = InfiniteTime;
 
   const MatchResult match = MatchGames(gui, engine, p_.infinite && cfg_.useUndo);

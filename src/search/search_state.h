@@ -46,7 +46,8 @@ struct SearchStateRecord {
   CountdownClock searchClock;
   CountdownClock ponderClock;
   Level levelInForce;
-  GameRecord guiGame;
+  // Until the GUI's first "position", its game is the standard start position.
+  GameRecord guiGame = StandardGame();
   GameRecord engineGame;
 };
 

@@ -64,27 +64,33 @@ TEST(BestMoveReport, FinishesTheSearch) {
   EXPECT_EQ(s->searchClock.Elapsed(), left);  // stopped
 }
 
+// "stop" is answered only while the GUI waits for a best move: after "go ponder" (idle, or
+// pondering once the engine thinks on its own) too, but not once the search has been answered.
 TEST(StopStep, ByState) {
   struct Case {
     std::int32_t state;
+    bool finished;
     Lines lines;
     std::int32_t countdown;
     std::int32_t stateAfter;
   };
   const Case cases[] = {
-      {Thinking, {"E:?"}, 4, Thinking},
-      {Analysing, {"E:exit", "G:bestmove b1a3"}, 0, Idle},
-      {Idle, {"G:bestmove b1a3"}, 0, Idle},
-      {Pondering, {"G:bestmove b1a3"}, 0, Idle},
+      {Thinking, false, {"E:?"}, 4, Thinking},
+      {Analysing, false, {"E:exit", "G:bestmove b1a3"}, 0, Idle},
+      {Idle, false, {"G:bestmove b1a3"}, 0, Idle},
+      {Pondering, false, {"G:bestmove b1a3"}, 0, Idle},
+      {Idle, true, {}, 0, Idle},
+      {Pondering, true, {}, 0, Pondering},
   };
   for (const Case& c : cases) {
     auto s = testing_util::NewState();
     ReadPositionCommand("position startpos", s->guiGame);
     s->searchState = c.state;
+    s->searchFinished = c.finished;
     s->statusPoll = 2;
     Outputs out;
     StopStep(*s, out);
-    EXPECT_EQ(Render(out), c.lines) << c.state;
+    EXPECT_EQ(Render(out), c.lines) << c.state << " " << c.finished;
     EXPECT_EQ(s->moveNowCountdown, c.countdown) << c.state;
     EXPECT_EQ(s->searchState, c.stateAfter) << c.state;
     EXPECT_EQ(s->statusPoll, 0);
@@ -97,6 +103,7 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
     ReadPositionCommand("position startpos moves e2e4", s->guiGame);
     ReadPositionCommand("position startpos moves e2e4", s->engineGame);
     s->searchState = Thinking;
+    s->searchFinished = false;
     s->pvFirst = Mv("e7e5");
     s->lastPing = 7;
     Outputs out;

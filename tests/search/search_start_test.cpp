@@ -69,6 +69,37 @@ TEST_F(SearchStartTest, FirstGoFromTheStartPosition) {
   EXPECT_EQ(s->searchClock.Limit(), 300000u);
 }
 
+// Before any "position" the GUI's game is the standard start position, not an empty board.
+TEST_F(SearchStartTest, GoBeforeAnyPosition) {
+  s = std::make_unique<SearchStateRecord>();
+  EXPECT_EQ(Go("go wtime 300000 btime 300000"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 5 0", "E:black", "E:time 30000", "E:otim 30000", "E:white", "E:go"}}));
+  s = std::make_unique<SearchStateRecord>();
+  EXPECT_EQ(Go("go ponder wtime 300000 btime 300000"), Lines{"G:info depth 1 score cp 1"});
+  EXPECT_EQ(Go(TakePonderHitLine(*s)).back(), "E:go");
+}
+
+// Mate or stalemate on the board: "bestmove 0000" without a word to the engine; an analysis
+// gets it on "stop".
+TEST_F(SearchStartTest, NoLegalMoveIsAnsweredWithoutTheEngine) {
+  for (const char* position :
+       {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/7K b - -"}) {
+    s = testing_util::NewState();
+    Position(position);
+    EXPECT_EQ(Go("go wtime 60000 btime 60000"),
+              (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}))
+        << position;
+    EXPECT_TRUE(s->searchFinished);
+    EXPECT_EQ(Go("go depth 5"), (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}));
+    EXPECT_EQ(Go("go infinite"), Lines{"G:info depth 1 score cp 1"});
+    EXPECT_FALSE(s->searchFinished);
+    EXPECT_EQ(Stop(), Lines{"G:bestmove 0000"});
+    EXPECT_EQ(MoveCount(s->engineGame), 0);
+  }
+}
+
 TEST_F(SearchStartTest, ComputerOnlyWithARunningEngine) {
   Position("position startpos");
   cfg.computer = true;
