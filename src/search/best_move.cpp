@@ -68,13 +68,16 @@ void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
     BestMoveReport(state, out);
     ToEngine(out, "new");
     state.engineInForce = false;
-    // The engine has left the game; the next search must start a new one.
-    ClearGame(state.engineGame);
     if (ping) {
       // Whatever the engine still says about the old search comes before this pong.
       state.awaitedPong = ++state.lastPing;
       ToEngine(out, "ping " + std::to_string(state.lastPing));
+    } else {
+      state.abandonedGame = state.engineGame;
+      state.lateMoveOwed = true;
     }
+    // The engine has left the game; the next search must start a new one.
+    ClearGame(state.engineGame);
   }
   --state.moveNowCountdown;
 }
@@ -90,7 +93,10 @@ void StopStep(SearchStateRecord& state, Outputs& out) {
       state.moveNowCountdown = MoveNowTicks;
     }
   } else if (state.searchState == Analysing) {
+    // GNU Chess leaves force mode on "exit": its next move would start it thinking.
     ToEngine(out, "exit");
+    ToEngine(out, "force");
+    state.engineInForce = true;
     BestMoveReport(state, out);
   } else {
     BestMoveReport(state, out);

@@ -30,10 +30,16 @@ class SearchStart {
 
  private:
   void Send(std::string text) {
-    // Force mode: entered by "force", left by "new" and "go"; "analyze" and "exit" keep it.
+    // Force mode: entered by "force", left by "new" and "go"; "analyze" keeps it.
     if (text == "force") s_.engineInForce = true;
     if (text == "new" || text == "go") s_.engineInForce = false;
+    s_.moveSentLast = false;
     ToEngine(out_, std::move(text));
+  }
+  void SendMove(std::string_view text) {
+    ToEngine(out_, (cfg_.usermove ? "usermove " : "") + std::string(text));
+    s_.movesSent.emplace_back(text);
+    s_.moveSentLast = true;
   }
   void SendForce() {
     Send("force");
@@ -90,7 +96,10 @@ bool SearchStart::Run() {
   }
   if (p_.infinite) s_.moverTime = s_.otherTime = InfiniteTime;
 
-  const MatchResult match = MatchGames(gui, engine, p_.infinite && cfg_.useUndo);
+  // After the engine ended its game, or lost track of ours, only a new game is certain.
+  const bool afresh = s_.gameEndedByEngine || s_.engineGameUnknown;
+  const MatchResult match =
+      afresh ? MatchResult{} : MatchGames(gui, engine, p_.infinite && cfg_.useUndo);
   if (match.kind == MatchResult::TakeBack && match.takeBack > 0) {
     SendForce();
     for (int i = 0; i < match.takeBack; ++i) {
@@ -124,11 +133,6 @@ bool SearchStart::Run() {
     if (level.record) s_.levelInForce = level.recorded;
   }
 
-  if (s_.gameEndedByEngine) {
-    BestMoveReport(s_, out_);
-    return true;
-  }
-
   SendMoves();
   s_.searchState = p_.infinite && cfg_.analyze ? Analysing : Thinking;
   if (inForce_) SendStart();
@@ -153,6 +157,7 @@ void SearchStart::NewGameSequence() {
   s_.pvSecond.Clear();
   s_.ponderMove.Clear();
   s_.gameEndedByEngine = false;
+  s_.engineGameUnknown = false;
 
   Send("new");
   Send("post");
@@ -196,6 +201,7 @@ void SearchStart::SendLimits() {
 void SearchStart::SendMoves() {
   GameRecord& gui = s_.guiGame;
   GameRecord& engine = s_.engineGame;
+  s_.movesSent.clear();
   const int engineMoves = MoveCount(engine);
   int common = 0;
   while (common < guiMoves_ && common < engineMoves &&
@@ -219,7 +225,7 @@ void SearchStart::SendMoves() {
     char buffer[chess::MoveTextBufferSize];
     const std::string_view text =
         cfg_.san ? board.WriteMove(move, buffer, 1) : chess::MoveToCoordinates(move, buffer);
-    Send((cfg_.usermove ? "usermove " : "") + std::string(text));
+    SendMove(text);
     engine.moves.push_back(move);
     board.PlayMove(move);
   }
@@ -293,7 +299,7 @@ void PonderHit() {
 
 void ForgetEngineGame() {
   core::StateGuard guard(core::StateLock());
-  ClearGame(State.engineGame);
+  State.engineGameUnknown = true;
 }
 
 void InstallSearchHooks() {

@@ -76,7 +76,8 @@ TEST(StopStep, ByState) {
   };
   const Case cases[] = {
       {Thinking, false, {"E:?"}, 4, Thinking},
-      {Analysing, false, {"E:exit", "G:bestmove b1a3"}, 0, Idle},
+      // "exit" leaves GNU Chess out of force mode, so "force" follows it.
+      {Analysing, false, {"E:exit", "E:force", "G:bestmove b1a3"}, 0, Idle},
       {Idle, false, {"G:bestmove b1a3"}, 0, Idle},
       {Pondering, false, {"G:bestmove b1a3"}, 0, Idle},
       {Idle, true, {}, 0, Idle},
@@ -121,6 +122,9 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
     EXPECT_EQ(MoveCount(s->engineGame), 0);
     EXPECT_EQ(s->awaitedPong, ping ? 8 : 0);
     EXPECT_FALSE(s->engineInForce);
+    // Without ping the engine's move for the abandoned position may still come.
+    EXPECT_EQ(s->lateMoveOwed, !ping);
+    EXPECT_EQ(MoveCount(s->abandonedGame), ping ? 0 : 1);
   }
 }
 
