@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bestmove_ledger.h"
+
 namespace e2e {
 
 // The binaries under test: the built kolvex and fake engine, unless the environment names others
@@ -45,7 +47,8 @@ std::string ReadTextFile(const std::string& path);
 std::vector<std::string> SplitLines(const std::string& text);  // "\n" ends a line, "\r" kept
 
 // The kolvex binary, started with its standard input and output on pipes; standard error is
-// discarded. The child is killed and reaped when the object dies.
+// discarded. The child is killed and reaped when the object dies. Every session is held to the
+// best-move promise (BestMoveLedger): each fault is a test failure when the object dies.
 class Kolvex {
  public:
   // args after the program name; workDir becomes the child's current directory;
@@ -76,6 +79,7 @@ class Kolvex {
   // Waits for the process to exit; its exit code, or nothing after timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout);
   int Pid() const { return pid_; }
+  const BestMoveLedger& Ledger() const { return ledger_; }
 
  private:
   bool Fill(std::chrono::milliseconds timeout);
@@ -87,6 +91,8 @@ class Kolvex {
   std::vector<std::string> lines_;
   bool eof_ = false;
   std::optional<int> exitCode_;
+  std::string sentPartial_;
+  BestMoveLedger ledger_;
 };
 
 // Whether a process with this id exists (and is not a zombie).
