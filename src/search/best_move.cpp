@@ -93,8 +93,10 @@ void StopStep(SearchStateRecord& state, Outputs& out) {
       state.moveNowCountdown = MoveNowTicks;
     }
   } else if (state.searchState == Analysing) {
-    // GNU Chess leaves force mode on "exit": its next move would start it thinking.
+    // GNU Chess leaves xboard mode on "exit" (it then announces its moves only as "My move
+    // is") and force mode (its next move would start it thinking): both are entered again.
     ToEngine(out, "exit");
+    ToEngine(out, "xboard");
     ToEngine(out, "force");
     state.engineInForce = true;
     BestMoveReport(state, out);

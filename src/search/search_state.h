@@ -49,7 +49,8 @@ struct SearchStateRecord {
   std::int64_t savedMovesToGo = -1;
   bool enginePlaysBlack = true;
   // The engine is in force mode: entered by "force", kept through "analyze", left by "new" and
-  // "go". "exit" is always followed by "force": engines differ in the mode "exit" leaves.
+  // "go". "exit" is always followed by "xboard" and "force": engines differ in the modes "exit"
+  // leaves.
   bool engineInForce = false;
   // Answers from the engine before the pong of this ping are late (0: none outstanding).
   std::int64_t awaitedPong = 0;

@@ -180,7 +180,7 @@ TEST(SearchTraffic, InfiniteWithAnalyzeThenATimedGoWithOneNewMove) {
   EXPECT_EQ(s.Traffic(), Cat({NewGame, {"force", "e2e4", "analyze"}}));
   s.Gui("stop");
   EXPECT_EQ(s.WaitGui("bestmove", 1s), "bestmove d7d5");
-  EXPECT_EQ(s.Traffic(), (Lines{"exit", "force"}));
+  EXPECT_EQ(s.Traffic(), (Lines{"exit", "xboard", "force"}));
   // The engine is in force mode after "exit" and "force": the move alone would not make it
   // move. The analysis left no time on the search clock, so a level is sent.
   s.Gui("position startpos moves e2e4 e7e5");
@@ -334,8 +334,8 @@ TEST(SearchStop, WhileAnalysingAnswersAtOnce) {
   s.Gui("stop");
   EXPECT_EQ(s.WaitGui("bestmove", 2s), "bestmove g1f3");
   EXPECT_LE(Since(stop), 1000ms);
-  // GNU Chess leaves force mode on "exit"; "force" puts every engine back in it.
-  EXPECT_EQ(s.Traffic(), (Lines{"exit", "force"}));
+  // GNU Chess leaves xboard and force mode on "exit"; every engine is put back in both.
+  EXPECT_EQ(s.Traffic(), (Lines{"exit", "xboard", "force"}));
 }
 
 // "stop" is answered only while the GUI waits for a best move: not before any "go", not after

@@ -76,8 +76,8 @@ TEST(StopStep, ByState) {
   };
   const Case cases[] = {
       {Thinking, false, {"E:?"}, 4, Thinking},
-      // "exit" leaves GNU Chess out of force mode, so "force" follows it.
-      {Analysing, false, {"E:exit", "E:force", "G:bestmove b1a3"}, 0, Idle},
+      // "exit" leaves GNU Chess out of xboard and force mode, so both follow it.
+      {Analysing, false, {"E:exit", "E:xboard", "E:force", "G:bestmove b1a3"}, 0, Idle},
       {Idle, false, {"G:bestmove b1a3"}, 0, Idle},
       {Pondering, false, {"G:bestmove b1a3"}, 0, Idle},
       {Idle, true, {}, 0, Idle},

@@ -285,7 +285,7 @@ TEST_F(SearchStartTest, AnalysisThenTimedGoWithOneNewMove) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go infinite"),
             Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:force", "E:e2e4", "E:analyze"}}));
-  EXPECT_EQ(Stop(), (Lines{"E:exit", "E:force", "G:bestmove a7a6"}));
+  EXPECT_EQ(Stop(), (Lines{"E:exit", "E:xboard", "E:force", "G:bestmove a7a6"}));
   Position("position startpos moves e2e4 e7e5");
   // The engine is still in force mode: the move alone would not start it. The level is sent
   // because the analysis left no time on the search clock.
