@@ -128,6 +128,19 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
   }
 }
 
+// A search from the start position with a 300 ms move time, elapsedMs of it gone.
+std::unique_ptr<SearchStateRecord> TimedSearch(std::int32_t state, bool finished,
+                                               std::int32_t elapsedMs) {
+  auto s = testing_util::NewState();
+  ReadPositionCommand("position startpos", s->guiGame);
+  s->searchState = state;
+  s->searchFinished = finished;
+  s->moveTime = 300;
+  s->moveClock.Start();
+  s->moveClock.Set(elapsedMs);
+  return s;
+}
+
 // The GUI's move time runs out before the engine moves: "?" once, and the fallback four ticks
 // later if the engine still says nothing.
 TEST(MoveTimerStep, MoveTimeRunOutAsksForTheMove) {
@@ -144,13 +157,7 @@ TEST(MoveTimerStep, MoveTimeRunOutAsksForTheMove) {
                         {"Analysing", Analysing, false, 350, false},
                         {"Pondering", Pondering, false, 350, false}};
   for (const Case& c : cases) {
-    auto s = testing_util::NewState();
-    ReadPositionCommand("position startpos", s->guiGame);
-    s->searchState = c.state;
-    s->searchFinished = c.finished;
-    s->moveTime = 300;
-    s->moveClock.Start();
-    s->moveClock.Set(c.elapsed);
+    auto s = TimedSearch(c.state, c.finished, c.elapsed);
     std::vector<Lines> ticks;
     for (int i = 0; i < 6; ++i) {
       Outputs out;
@@ -166,13 +173,7 @@ TEST(MoveTimerStep, MoveTimeRunOutAsksForTheMove) {
 
 // "stop" after the move time's "?" neither asks again nor restarts the countdown.
 TEST(StopStep, AfterTheMoveTimesQuestionMark) {
-  auto s = testing_util::NewState();
-  ReadPositionCommand("position startpos", s->guiGame);
-  s->searchState = Thinking;
-  s->searchFinished = false;
-  s->moveTime = 300;
-  s->moveClock.Start();
-  s->moveClock.Set(400);
+  auto s = TimedSearch(Thinking, false, 400);
   Outputs out;
   MoveTimerStep(*s, false, out);
   MoveTimerStep(*s, false, out);
