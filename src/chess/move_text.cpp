@@ -178,11 +178,12 @@ Move Board::ReadMove(const char* text) const {
 
   // Only moves that fit the text are tested for legality, and where the list cannot overflow
   // only the pieces the text can mean are generated; the moves found are those of filtering
-  // the whole legal list. The list is reused: building one costs more than the search.
+  // the whole legal list. The list is a local one: a thread-local list is destroyed by the
+  // mingw-w64 runtime after its thread's storage has been freed, which corrupts the heap.
   BoardBase work;
   work.CopyFrom(*this);
   MoveGenerator generator;
-  thread_local MoveList list;
+  MoveList list;
   if (ListCannotOverflow(work)) {
     list.count = 0;
     const std::int32_t piece = PieceOf(wanted.piece, work.sideToMove == Black ? 1 : 0);
