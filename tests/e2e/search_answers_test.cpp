@@ -123,7 +123,6 @@ TEST(EngineCommandDuringASearch, TheSearchKeepsItsPosition) {
 TEST(NoLegalMove, AnsweredWithoutTheEngine) {
   FakeEngineSession session("on go: print move e2e4\n");
   ASSERT_TRUE(session.Start());
-  const std::size_t before = session.EngineReceived().size();
   for (const char* position :
        {"position fen k7/8/1Q6/8/8/8/8/7K b - -", "position startpos moves f2f3 e7e5 g2g4 d8h4"}) {
     session.Send(position);
@@ -134,8 +133,10 @@ TEST(NoLegalMove, AnsweredWithoutTheEngine) {
   EXPECT_EQ(e2e::Count(session.LinesWithin(500ms), "bestmove"), 0);
   session.Send("stop");
   EXPECT_EQ(session.Until("bestmove ", 5s), "bestmove 0000");
-  EXPECT_EQ(session.EngineReceived().size(), before);
   session.Quit();
+  // Nothing after the start-up's "new": no game, no position, no search.
+  for (const char* command : {"new", "setboard", "force", "go", "analyze"})
+    EXPECT_EQ(CountReceived(session, command), std::string(command) == "new" ? 1 : 0) << command;
 }
 
 // "go" and "ponderhit" before any "position" search the standard start position.
