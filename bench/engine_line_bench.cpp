@@ -31,11 +31,10 @@ void SetUpSearch() {
   search::ClearGame(s.engineGame);
   s.engineGame.start.ReadFen(chess::StartFen);
   chess::Board board = s.engineGame.start;
-  int count = 0;
   for (const char* text : gameMoves) {
     chess::Move move = board.ReadMove(text);
     board.PlayMove(move);
-    s.engineGame.moves[count++] = move;
+    s.engineGame.moves.push_back(move);
   }
   s.searchState = search::Thinking;
   s.searchFinished = false;

@@ -64,24 +64,31 @@ chess::Move LegalMoveLike(const chess::Board& after, const chess::Move& candidat
   return index < legal.count ? legal.moves[index] : chess::Move();
 }
 
+// After the fallback of an engine without ping its first move is the abandoned search's when it
+// is legal there: nothing else tells the two searches apart.
+bool OwedToTheAbandonedSearch(const std::string& text) {
+  if (!S().lateMoveOwed) return false;
+  S().lateMoveOwed = false;
+  return !search::CurrentPosition(S().abandonedGame).ReadMove(text.c_str()).IsEmpty();
+}
+
 // "move" and the old form "12. ... Nf3" rewritten to it.
 void HandleMove(const std::string& line) {
-  if (AnswerIsLate()) {
+  const std::string text = platform::Token(line, 2);
+  if (OwedToTheAbandonedSearch(text) || AnswerIsLate()) {
     core::LogLine("late move, not reported", core::TagEngineNote);
     return;
   }
   StopSearchTimers();
   chess::Board position = EnginePosition();
-  chess::Move move = position.ReadMove(platform::Token(line, 2).c_str());
+  chess::Move move = position.ReadMove(text.c_str());
 
   std::string reply;
   if (move.IsEmpty()) {
     core::LogLine("illegal move", core::TagEngineIn);
     reply = line;
   } else {
-    // A full record is not extended, but the GUI still gets the move.
-    int count = search::MoveCount(S().engineGame);
-    if (count < search::MaxGameMoves) S().engineGame.moves[count] = move;
+    S().engineGame.moves.push_back(move);
     reply = "bestmove " + Coordinates(move);
   }
 
@@ -124,19 +131,21 @@ void ClearEngineMoves() {
   S().ponderMove.Clear();
 }
 
-// "resign", "1-0", "0-1" and "1/2-1/2". resultCommand is what the engine is told; empty for the
-// draw, which ends nothing here.
-void HandleGameEnd(const std::string& line, std::string_view resultCommand) {
+// "resign", "1-0", "0-1" and "1/2-1/2": the engine has ended its game, and the next search
+// starts it afresh. A draw claim keeps the engine's variation for the fallback; resultCommand,
+// for a resignation, tells the engine the result it did not announce itself (a result it did
+// announce is not echoed: Fairy-Max dies on "result" while it ponders).
+void HandleGameEnd(const std::string& line, bool decisive, std::string_view resultCommand) {
   if (BeforeAwaitedPong()) return;
   S().statusPoll = 0;
   S().moveNowCountdown = 0;
-  S().searchState = search::Idle;
   core::SendToGui("info string " + line);
-  if (!resultCommand.empty()) {
-    ClearEngineMoves();
-    core::SendToEngine(resultCommand);
-    S().gameEndedByEngine = true;
-  }
+  if (decisive) ClearEngineMoves();
+  if (!resultCommand.empty()) core::SendToEngine(resultCommand);
+  S().gameEndedByEngine = true;
+  // An analysis goes on until "stop", which answers it.
+  if (S().searchState == search::Analysing) return;
+  S().searchState = search::Idle;
   // Engines announce the result right after their mating move, which has answered the search.
   if (SearchOutstanding()) search::ReportBestMove();
 }
@@ -144,12 +153,53 @@ void HandleGameEnd(const std::string& line, std::string_view resultCommand) {
 void HandleResignation(const std::string& line) {
   // The side to move in the GUI's position is the one that resigned.
   bool whiteResigns = search::WhiteToMove(S().guiGame);
-  HandleGameEnd(line, whiteResigns ? "result 0-1" : "result 1-0");
+  HandleGameEnd(line, true, whiteResigns ? "result 0-1" : "result 1-0");
 }
 
-// The engine refused a move or command of ours: its game is not the one we think it has.
-void HandleIllegalMoveReport() {
-  if (AnswerIsLate()) return;
+// "resign" alone, or with a comment after it: "resign { refuses own move }".
+bool IsResignation(const std::string& line) {
+  const std::string second = platform::Token(line, 2);
+  return second.empty() || second[0] == '{';
+}
+
+// The text an "Illegal move" line names: "Illegal move: e2e4", "Illegal move (in check): Nf3";
+// empty when it names nothing.
+std::string_view NamedText(std::string_view line) {
+  std::string_view rest = line.substr(std::string_view("Illegal move").size());
+  auto trim = [&rest] {
+    while (!rest.empty() && platform::CharInSet(rest.front(), platform::WhiteSpace))
+      rest.remove_prefix(1);
+    while (!rest.empty() && platform::CharInSet(rest.back(), platform::WhiteSpace))
+      rest.remove_suffix(1);
+  };
+  trim();
+  if (!rest.empty() && rest.front() == '(') {
+    const std::size_t close = rest.find(')');
+    rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+    trim();
+  }
+  if (!rest.empty() && rest.front() == ':') rest.remove_prefix(1);
+  trim();
+  if (rest.starts_with("usermove ")) {
+    rest.remove_prefix(std::string_view("usermove ").size());
+    trim();
+  }
+  return rest;
+}
+
+// A rejection names a move the last search start sent, or names nothing right after a move.
+// Phalanx answers "sd 5" with "Illegal move: sd 5", which rejects no move.
+bool RejectsOurMove(std::string_view line) {
+  const std::string_view named = NamedText(line);
+  if (named.empty()) return S().moveSentLast;
+  for (const std::string& sent : S().movesSent)
+    if (sent == named) return true;
+  return false;
+}
+
+// The engine refused a move of ours: its game is not the one we think it has.
+void HandleIllegalMoveReport(const std::string& line) {
+  if (AnswerIsLate() || !RejectsOurMove(line)) return;
   StopSearchTimers();
   search::ReportBestMove();
   search::ForgetEngineGame();
@@ -180,18 +230,18 @@ bool HandleEngineLine(const std::string& rawLine, std::uint32_t) {
     HandleMove(line);
   } else if (first == "Hint:") {
     HandleHint(line);
-  } else if (first == "resign" && platform::Token(line, 2).empty()) {
+  } else if (first == "resign" && IsResignation(line)) {
     HandleResignation(line);
   } else if (first == "1-0" || first == "0-1") {
-    HandleGameEnd(line, first == "1-0" ? "result 1-0" : "result 0-1");
+    HandleGameEnd(line, true, "");
   } else if (first == "1/2-1/2") {
-    HandleGameEnd(line, "");
+    HandleGameEnd(line, false, "");
   } else if (first == "feature") {
     HandleFeatureLine(line);
   } else if (first == "pong") {
     HandlePong(line);
   } else if (std::string_view(line).starts_with("Illegal move")) {
-    HandleIllegalMoveReport();
+    HandleIllegalMoveReport(line);
   } else if (S().searchFinished || BeforeAwaitedPong()) {
     // Nobody asked: greetings, chatter, and thinking while the engine ponders on its own.
   } else if (first == "stat01:") {

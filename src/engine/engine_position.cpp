@@ -1,5 +1,8 @@
 #include "engine/engine_position.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "search/game_record.h"
 #include "search/search_state.h"
 
@@ -11,8 +14,7 @@ namespace {
 struct PositionCache {
   bool valid = false;
   chess::Board start;
-  chess::Move moves[search::MaxGameMoves];
-  int count = 0;
+  std::vector<chess::Move> moves;
   chess::Board position;
 };
 
@@ -36,24 +38,25 @@ void Play(chess::Board& board, const chess::Move& stored) {
 
 const chess::Board& EnginePosition() {
   const search::GameRecord& game = search::State.engineGame;
+  const std::size_t count = game.moves.size();
+  std::size_t common = 0;
   const bool sameStart = cache.valid && SameStart(cache.start, game.start);
-  int common = 0;
   if (sameStart) {
-    while (common < cache.count && common < search::MaxGameMoves && !game.moves[common].IsEmpty() &&
+    while (common < cache.moves.size() && common < count &&
            SameEntry(game.moves[common], cache.moves[common]))
       ++common;
   }
-  if (!sameStart || common < cache.count) {
+  if (!sameStart || common < cache.moves.size()) {
     // Anything but an extension of the cached moves: start again from the record's start.
     cache.start = game.start;
     cache.position = game.start;
-    cache.count = 0;
+    cache.moves.clear();
     cache.valid = true;
   }
-  while (cache.count < search::MaxGameMoves && !game.moves[cache.count].IsEmpty()) {
-    cache.moves[cache.count] = game.moves[cache.count];
-    Play(cache.position, game.moves[cache.count]);
-    ++cache.count;
+  while (cache.moves.size() < count) {
+    const chess::Move& move = game.moves[cache.moves.size()];
+    cache.moves.push_back(move);
+    Play(cache.position, move);
   }
   return cache.position;
 }

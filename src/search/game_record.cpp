@@ -2,24 +2,24 @@
 
 namespace search {
 
+GameRecord StandardGame() {
+  GameRecord record;
+  record.start.ReadFen(chess::StartFen);
+  return record;
+}
+
 void ClearGame(GameRecord& record) {
   record.start.Clear();
-  for (chess::Move& move : record.moves) move.Clear();
+  record.moves.clear();
 }
 
 int MoveCount(const GameRecord& record) {
-  for (int i = 0; i < MaxGameMoves; ++i)
-    if (record.moves[i].IsEmpty()) return i;
-  return MaxGameMoves;
+  return static_cast<int>(record.moves.size());
 }
 
 chess::Board CurrentPosition(const GameRecord& record) {
   chess::Board board(record.start);
-  const int count = MoveCount(record);
-  for (int i = 0; i < count; ++i) {
-    chess::Move move = record.moves[i];
-    board.PlayMove(move);
-  }
+  for (chess::Move move : record.moves) board.PlayMove(move);
   return board;
 }
 

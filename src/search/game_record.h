@@ -1,19 +1,21 @@
-// A game: its start position and up to 1024 moves; the moves are the entries before the first
-// empty one.
+// A game: its start position and the moves played from it, as many as the game has.
 #pragma once
+
+#include <vector>
 
 #include "chess/board.h"
 #include "chess/move.h"
 
 namespace search {
 
-inline constexpr int MaxGameMoves = 1024;
-
+// moves holds no empty move: the record grows with the game and is cut back by take-backs.
 struct GameRecord {
   chess::Board start;
-  chess::Move moves[MaxGameMoves];
+  std::vector<chess::Move> moves;
 };
 
+// The standard start position and no moves.
+GameRecord StandardGame();
 void ClearGame(GameRecord& record);
 int MoveCount(const GameRecord& record);
 // The position after all moves of the record.

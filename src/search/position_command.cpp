@@ -49,15 +49,13 @@ void ReadPositionCommand(const std::string& line, GameRecord& record) {
       record.start.ReadFen(chess::StartFen);
     } else if (current == "moves") {
       chess::Board board(record.start);
-      int stored = 0;
-      // Every later word is a move; once the record is full nothing more can be stored.
-      for (; next < count && stored < MaxGameMoves; ++next) {
+      // Every later word is a move.
+      for (; next < count; ++next) {
         // ReadMove reads a bounded prefix; a word longer than that is no move anyway.
         const std::string text(words[next].substr(0, 32));
         chess::Move move = board.ReadMove(text.c_str());
-        if (!move.IsEmpty() && board.PlayMove(move)) record.moves[stored++] = move;
+        if (!move.IsEmpty() && board.PlayMove(move)) record.moves.push_back(move);
       }
-      next = count;
     }
   }
 }

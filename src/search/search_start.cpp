@@ -1,6 +1,5 @@
 #include "search/search_start.h"
 
-#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -31,10 +30,16 @@ class SearchStart {
 
  private:
   void Send(std::string text) {
-    // Force mode: entered by "force", left by "new" and "go"; "analyze" and "exit" keep it.
+    // Force mode: entered by "force", left by "new" and "go"; "analyze" keeps it.
     if (text == "force") s_.engineInForce = true;
     if (text == "new" || text == "go") s_.engineInForce = false;
+    s_.moveSentLast = false;
     ToEngine(out_, std::move(text));
+  }
+  void SendMove(std::string_view text) {
+    ToEngine(out_, (cfg_.usermove ? "usermove " : "") + std::string(text));
+    s_.movesSent.emplace_back(text);
+    s_.moveSentLast = true;
   }
   void SendForce() {
     Send("force");
@@ -67,6 +72,7 @@ bool SearchStart::Run() {
   ToGui(out_, "info depth 1 score cp 1");
   s_.searchFinished = false;
   if (cfg_.showThinkingMove) s_.statusPoll = 1;
+  s_.moveTime = -1;
 
   // A limit the engine holds is lifted by the first "sd" this search sends, not before.
   s_.depthLimit = p_.depth;
@@ -81,15 +87,24 @@ bool SearchStart::Run() {
     s_.savedMovesToGo = p_.movestogo;
     return true;
   }
+  // Mate or stalemate: there is nothing to ask the engine (some resign, some never answer). An
+  // analysis is answered on "stop", as any analysis is.
+  if (!HasLegalMove(gui)) {
+    s_.searchState = Idle;
+    if (!p_.infinite) BestMoveReport(s_, out_);
+    return true;
+  }
   if (p_.infinite) s_.moverTime = s_.otherTime = InfiniteTime;
 
-  const MatchResult match = MatchGames(gui, engine, p_.infinite && cfg_.useUndo);
+  // After the engine ended its game, or lost track of ours, only a new game is certain.
+  const bool afresh = s_.gameEndedByEngine || s_.engineGameUnknown;
+  const MatchResult match =
+      afresh ? MatchResult{} : MatchGames(gui, engine, p_.infinite && cfg_.useUndo);
   if (match.kind == MatchResult::TakeBack && match.takeBack > 0) {
     SendForce();
     for (int i = 0; i < match.takeBack; ++i) {
       Send("undo");
-      const int last = MoveCount(engine) - 1;
-      if (last >= 0) engine.moves[last].Clear();
+      if (!engine.moves.empty()) engine.moves.pop_back();
     }
   } else if (match.kind == MatchResult::NewGame) {
     ClearGame(engine);
@@ -118,11 +133,6 @@ bool SearchStart::Run() {
     if (level.record) s_.levelInForce = level.recorded;
   }
 
-  if (s_.gameEndedByEngine) {
-    BestMoveReport(s_, out_);
-    return true;
-  }
-
   SendMoves();
   s_.searchState = p_.infinite && cfg_.analyze ? Analysing : Thinking;
   if (inForce_) SendStart();
@@ -132,6 +142,10 @@ bool SearchStart::Run() {
     s_.searchClock.Reset();
   } else {
     s_.searchClock.StartCountdown(s_.moverTime);
+  }
+  if (s_.searchState == Thinking && p_.movetime > 0) {
+    s_.moveTime = p_.movetime;
+    s_.moveClock.Start();
   }
   return true;
 }
@@ -143,6 +157,7 @@ void SearchStart::NewGameSequence() {
   s_.pvSecond.Clear();
   s_.ponderMove.Clear();
   s_.gameEndedByEngine = false;
+  s_.engineGameUnknown = false;
 
   Send("new");
   Send("post");
@@ -180,20 +195,18 @@ void SearchStart::SendLimits() {
     Send("sd " + std::to_string(sdDepth_));
     s_.depthLiftPending = p_.depth > 0;
   }
-  if (p_.movetime > 0) {
-    const std::int64_t seconds = p_.movetime > std::numeric_limits<std::int64_t>::max() - 500
-                                     ? p_.movetime / 1000
-                                     : (p_.movetime + 500) / 1000;
-    Send("st " + std::to_string(seconds));
-  }
+  if (p_.movetime > 0) Send("st " + std::to_string(MoveTimeSeconds(p_.movetime)));
 }
 
 void SearchStart::SendMoves() {
   GameRecord& gui = s_.guiGame;
   GameRecord& engine = s_.engineGame;
-  int common = 0;
-  while (common < guiMoves_ && chess::SameMove(gui.moves[common], engine.moves[common])) ++common;
+  s_.movesSent.clear();
   const int engineMoves = MoveCount(engine);
+  int common = 0;
+  while (common < guiMoves_ && common < engineMoves &&
+         chess::SameMove(gui.moves[common], engine.moves[common]))
+    ++common;
   const int fresh = guiMoves_ - engineMoves;
   if (fresh > 1) {
     SendForce();
@@ -204,19 +217,16 @@ void SearchStart::SendMoves() {
   if (s_.engineInForce) inForce_ = true;
   if (p_.infinite && cfg_.analyze && !inForce_) SendForce();
 
-  chess::Board board(engine.start);
-  for (int i = 0; i < engineMoves; ++i) {
-    chess::Move move = engine.moves[i];
-    board.PlayMove(move);
-  }
+  engine.moves.resize(static_cast<std::size_t>(common));
+  chess::Board board = CurrentPosition(engine);
   for (int i = common; i < guiMoves_; ++i) {
     if (!inForce_ && i == guiMoves_ - 1) SendLimits();
-    chess::Move& move = engine.moves[i];
-    move = gui.moves[i];
+    chess::Move move = gui.moves[i];
     char buffer[chess::MoveTextBufferSize];
     const std::string_view text =
         cfg_.san ? board.WriteMove(move, buffer, 1) : chess::MoveToCoordinates(move, buffer);
-    Send((cfg_.usermove ? "usermove " : "") + std::string(text));
+    SendMove(text);
+    engine.moves.push_back(move);
     board.PlayMove(move);
   }
 }
@@ -289,7 +299,7 @@ void PonderHit() {
 
 void ForgetEngineGame() {
   core::StateGuard guard(core::StateLock());
-  ClearGame(State.engineGame);
+  State.engineGameUnknown = true;
 }
 
 void InstallSearchHooks() {

@@ -11,8 +11,8 @@ namespace search {
 
 void StartSearch(const std::string& line);
 void PonderHit();
-// Forget what the engine was told, so the next search starts a new game (an engine command
-// may have reset its game).
+// Marks the engine's game as unknown (an engine command may have reset it): a running search
+// still reads its output on engineGame, and the next search starts a new game.
 void ForgetEngineGame();
 // Points config::engineHooks.engineGameReset at ForgetEngineGame and config::searchHooks at the
 // status poll. Also done during static initialisation; calling it again is harmless.

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "chess/move.h"
+#include "platform/stop_watch.h"
 #include "search/countdown_clock.h"
 #include "search/game_record.h"
 
@@ -27,21 +30,40 @@ struct SearchStateRecord {
   bool depthLiftPending = false;
   chess::Move pvFirst, pvSecond, hintMove, ponderMove;
   bool ponderMoveConfirmed = false;
+  // The engine ended its game (a result, a resignation, a draw claim): the next search starts it
+  // afresh.
   bool gameEndedByEngine = false;
+  // engineGame may no longer be the engine's (an option or pre-setup command, a rejected move):
+  // it still reads the running search's output, and the next search starts a new game.
+  bool engineGameUnknown = false;
+  // The moves the last search start sent, as sent (without "usermove"), and whether a move was
+  // the last thing it sent: what an "Illegal move" line may name.
+  std::vector<std::string> movesSent;
+  bool moveSentLast = false;
+  // Without ping, the move of a search the adapter answered itself may still come: it is told
+  // by being legal in that search's position, abandonedGame.
+  bool lateMoveOwed = false;
+  GameRecord abandonedGame;
   std::int64_t moverTime = -1;
   std::int64_t otherTime = -1;
   std::int64_t savedMovesToGo = -1;
   bool enginePlaysBlack = true;
-  // The engine is in force mode: entered by "force", kept through "analyze" and "exit",
-  // left by "new" and "go".
+  // The engine is in force mode: entered by "force", kept through "analyze", left by "new" and
+  // "go". "exit" is always followed by "xboard" and "force": engines differ in the modes "exit"
+  // leaves.
   bool engineInForce = false;
   // Answers from the engine before the pong of this ping are late (0: none outstanding).
   std::int64_t awaitedPong = 0;
   std::int64_t lastPing = 0;
+  // The GUI's move time of the running search (ms; -1 none), timed by moveClock: the move timer
+  // sends "?" once it has run out.
+  std::int64_t moveTime = -1;
+  platform::StopWatch moveClock;
   CountdownClock searchClock;
   CountdownClock ponderClock;
   Level levelInForce;
-  GameRecord guiGame;
+  // Until the GUI's first "position", its game is the standard start position.
+  GameRecord guiGame = StandardGame();
   GameRecord engineGame;
 };
 

@@ -37,7 +37,10 @@ LevelDecision ChooseLevel(const LevelInputs& in) {
   std::int64_t minutes = 1440;
   std::int64_t seconds = 0;
   if (in.moverTime >= 0) {
-    const std::int64_t x = SatAdd(SatAdd(in.moverTime, -incMs), -in.searchClockLeft);
+    // A new game's clock is the GUI's alone: the increment in force and the search clock
+    // belong to the game before it.
+    const std::int64_t credit = in.newGame ? 0 : SatAdd(incMs, in.searchClockLeft);
+    const std::int64_t x = SatAdd(in.moverTime, -credit);
     minutes = SatAdd(x, 30000) / 60000;
     if (minutes <= 0) {
       // A base below one second (or negative) is no valid level: give the engine one second.
@@ -79,6 +82,14 @@ LevelDecision ChooseLevel(const LevelInputs& in) {
   out.recorded.base = std::min(old.base, base);
   out.recorded.inc = inc;
   return out;
+}
+
+std::int64_t MoveTimeSeconds(std::int64_t movetimeMs) {
+  return std::max<std::int64_t>(1, movetimeMs / 1000);
+}
+
+bool MoveTimeRunOut(std::int64_t elapsedMs, std::int64_t movetimeMs) {
+  return movetimeMs > 0 && elapsedMs >= movetimeMs;
 }
 
 }  // namespace search

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -162,7 +163,7 @@ Kolvex::Kolvex(const std::vector<std::string>& args, const std::string& workDir,
 }
 
 Kolvex::~Kolvex() {
-  if (in_ >= 0) close(in_);
+  CloseInput();
   if (!exitCode_ && pid_ > 0) {
     if (!WaitExit(std::chrono::milliseconds(200))) {
       kill(pid_, SIGKILL);
@@ -172,6 +173,7 @@ Kolvex::~Kolvex() {
   }
   if (out_ >= 0) close(out_);
   unlink(errorPath_.c_str());
+  for (const std::string& fault : ledger_.Faults()) ADD_FAILURE() << "best-move promise: " << fault;
 }
 
 std::string Kolvex::StandardError() const {
@@ -184,6 +186,14 @@ void Kolvex::Send(const std::string& line) {
 
 void Kolvex::SendRaw(const std::string& bytes) {
   if (in_ < 0) return;
+  for (char c : bytes) {
+    if (c != '\n') {
+      sentPartial_ += c;
+      continue;
+    }
+    ledger_.Sent(sentPartial_);
+    sentPartial_.clear();
+  }
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -198,6 +208,7 @@ void Kolvex::SendRaw(const std::string& bytes) {
 void Kolvex::CloseInput() {
   if (in_ >= 0) close(in_);
   in_ = -1;
+  ledger_.InputClosed();
 }
 
 bool Kolvex::Fill(std::chrono::milliseconds timeout) {
@@ -209,12 +220,14 @@ bool Kolvex::Fill(std::chrono::milliseconds timeout) {
   ssize_t n = read(out_, buffer, sizeof buffer);
   if (n <= 0) {
     eof_ = true;
+    ledger_.OutputEnded();
     return false;
   }
   pending_.append(buffer, static_cast<std::size_t>(n));
   std::size_t pos;
   while ((pos = pending_.find('\n')) != std::string::npos) {
     lines_.push_back(pending_.substr(0, pos));
+    ledger_.Received(lines_.back());
     pending_.erase(0, pos + 1);
   }
   return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bestmove_ledger.h"
+
 namespace e2e {
 
 // The binaries under test: the built kolvex and fake engine, unless the environment names others
@@ -51,7 +53,9 @@ std::string ReadTextFile(const std::string& path);
 std::vector<std::string> SplitLines(const std::string& text);  // "\n" ends a line, "\r" kept
 
 // The kolvex binary, started with its standard input and output on pipes; standard error goes
-// to a file of its own. The child is killed and reaped when the object dies.
+// to a file of its own. The child is killed and reaped when the object dies. Every session is
+// held to the best-move promise (BestMoveLedger): each fault is a test failure when the object
+// dies.
 class Kolvex {
  public:
   // args after the program name; workDir becomes the child's current directory;
@@ -85,6 +89,7 @@ class Kolvex {
   // Waits for the process to exit; its exit code, or nothing after timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout);
   int Pid() const { return pid_; }
+  const BestMoveLedger& Ledger() const { return ledger_; }
 
  private:
   bool Fill(std::chrono::milliseconds timeout);
@@ -97,6 +102,8 @@ class Kolvex {
   bool eof_ = false;
   std::optional<int> exitCode_;
   std::string errorPath_;
+  std::string sentPartial_;
+  BestMoveLedger ledger_;
 };
 
 struct ProgramResult {

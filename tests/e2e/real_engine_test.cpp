@@ -2,53 +2,25 @@
 // against stockfish at its lowest level; stockfish's "go perft 1" referees every move.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ostream>
-#include <sstream>
 
-#include "harness.h"
-#include "uci_client.h"
+#include "real_engine_session.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using e2e::Kolvex;
+using e2e::Adapter;
+using e2e::Clock;
+using e2e::EngineCase;
+using e2e::IsIn;
+using e2e::Since;
 using e2e::Stockfish;
-using e2e::TempDir;
-using Clock = std::chrono::steady_clock;
 
-struct EngineCase {
-  const char* name;
-  const char* program;     // must exist, or the engine's tests are skipped
-  const char* definition;  // in examples/
-};
-
-// Test names show the case, not its bytes.
-void PrintTo(const EngineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-const EngineCase engines[] = {
-    {"fairymax", "/usr/games/fairymax", "fairymax.eng"},
-    {"gnuchess", "/usr/games/gnuchess", "gnuchess.eng"},
-    {"phalanx", "/usr/games/phalanx", "phalanx.eng"},
-    {"sjeng", "/usr/games/sjeng", "sjeng.eng"},
-    {"hoichess", "/usr/games/hoichess", "hoichess.eng"},
-};
+const EngineCase engines[] = {e2e::fairymax, e2e::gnuchess, e2e::phalanx, e2e::sjeng,
+                              e2e::hoichess};
 
 constexpr int PlyCap = 30;
 constexpr long long BaseMs = 20000;
 constexpr long long IncrementMs = 200;
-
-long long Since(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-bool IsIn(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 // The words after " pv " of an info line.
 std::vector<std::string> Variation(const std::string& info) {
@@ -57,74 +29,10 @@ std::vector<std::string> Variation(const std::string& info) {
   return e2e::Words(info.substr(at + 4));
 }
 
-// kolvex in front of one engine, in a directory of its own, with the traffic log on.
-class Adapter {
- public:
-  explicit Adapter(const EngineCase& engine) {
-    std::string definition =
-        e2e::ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/" + engine.definition);
-    e2e::WriteTextFile(dir.File("engine.eng"), definition + "\n[OPTIONS]\nLogfile = true\n");
-    kolvex = std::make_unique<Kolvex>(std::vector<std::string>{"engine.eng"}, dir.path());
-  }
-
-  // "uci", the options, "isready"; the engine's handshake may take a while.
-  bool Start(const std::vector<std::string>& options = {}) {
-    kolvex->Send("uci");
-    if (!kolvex->WaitForPrefix("uciok", 10s)) return false;
-    for (const std::string& option : options) kolvex->Send(option);
-    kolvex->Send("isready");
-    return kolvex->WaitForPrefix("readyok", 75s).has_value();
-  }
-
-  void Send(const std::string& line) { kolvex->Send(line); }
-
-  // Lines up to and including the first that starts with prefix; empty after timeout.
-  std::vector<std::string> Until(const std::string& prefix, long long timeoutMs) {
-    std::vector<std::string> lines;
-    auto start = Clock::now();
-    for (;;) {
-      long long left = timeoutMs - Since(start);
-      if (left <= 0) return {};
-      std::optional<std::string> line = kolvex->ReadLine(std::chrono::milliseconds(left));
-      if (!line) return {};
-      lines.push_back(*line);
-      if (line->rfind(prefix, 0) == 0) return lines;
-    }
-  }
-
-  std::vector<std::string> LinesWithin(long long ms) {
-    std::vector<std::string> lines;
-    auto start = Clock::now();
-    for (;;) {
-      long long left = ms - Since(start);
-      if (left <= 0) return lines;
-      std::optional<std::string> line = kolvex->ReadLine(std::chrono::milliseconds(left));
-      if (!line) return lines;
-      lines.push_back(*line);
-    }
-  }
-
-  // Quits, then checks the traffic log: no engine line may report an illegal move.
-  void QuitAndCheckLog() {
-    kolvex->Send("quit");
-    EXPECT_EQ(kolvex->WaitExit(20s), 0);
-    std::istringstream log(e2e::ReadTextFile(dir.File("Kolvex.log")));
-    for (std::string line; std::getline(log, line);) {
-      bool fromEngine = line.find(" S> ") != std::string::npos;
-      EXPECT_FALSE(fromEngine && (line.find("llegal move") != std::string::npos ||
-                                  line.find("nvalid move") != std::string::npos))
-          << line;
-    }
-  }
-
-  TempDir dir;
-  std::unique_ptr<Kolvex> kolvex;
-};
-
 class RealEngine : public testing::TestWithParam<EngineCase> {
  protected:
   void SetUp() override {
-    if (std::string why = e2e::WhyNoRealGame(GetParam().program); !why.empty()) GTEST_SKIP() << why;
+    if (auto missing = e2e::RealEngineMissing(GetParam())) GTEST_SKIP() << *missing;
   }
 
   // One game from the start position; kolvex's engine plays White when engineWhite.
@@ -173,9 +81,7 @@ class RealEngine : public testing::TestWithParam<EngineCase> {
                 e2e::PositionCommand(moves).c_str());
     // No stray "bestmove" after the game.
     std::vector<std::string> rest = adapter.LinesWithin(500);
-    EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
-                            [](auto& l) { return l.rfind("bestmove", 0) == 0; }),
-              0);
+    EXPECT_EQ(e2e::CountBestMoves(rest), 0);
     adapter.QuitAndCheckLog();
   }
 };
@@ -251,17 +157,13 @@ TEST_P(RealEngine, PonderCycle) {
   adapter.Send(e2e::PositionCommand(moves));
   adapter.Send("go ponder wtime 19000 btime 20000 winc 200 binc 200");
   std::vector<std::string> pondering = adapter.LinesWithin(2000);
-  EXPECT_EQ(std::count_if(pondering.begin(), pondering.end(),
-                          [](auto& l) { return l.rfind("bestmove", 0) == 0; }),
-            0);
+  EXPECT_EQ(e2e::CountBestMoves(pondering), 0);
   adapter.Send("ponderhit");
   lines = adapter.Until("bestmove ", 40000);
   ASSERT_FALSE(lines.empty()) << "no bestmove after ponderhit";
   EXPECT_TRUE(IsIn(referee.LegalMoves(moves), e2e::Words(lines.back()).at(1))) << lines.back();
   std::vector<std::string> rest = adapter.LinesWithin(1000);
-  EXPECT_EQ(
-      std::count_if(rest.begin(), rest.end(), [](auto& l) { return l.rfind("bestmove", 0) == 0; }),
-      0);
+  EXPECT_EQ(e2e::CountBestMoves(rest), 0);
   adapter.QuitAndCheckLog();
 }
 

@@ -180,9 +180,9 @@ TEST(SearchTraffic, InfiniteWithAnalyzeThenATimedGoWithOneNewMove) {
   EXPECT_EQ(s.Traffic(), Cat({NewGame, {"force", "e2e4", "analyze"}}));
   s.Gui("stop");
   EXPECT_EQ(s.WaitGui("bestmove", 1s), "bestmove d7d5");
-  EXPECT_EQ(s.Traffic(), (Lines{"exit"}));
-  // The engine is still in force mode after "exit": the move alone would not make it move. The
-  // analysis left no time on the search clock, so a level is sent.
+  EXPECT_EQ(s.Traffic(), (Lines{"exit", "xboard", "force"}));
+  // The engine is in force mode after "exit" and "force": the move alone would not make it
+  // move. The analysis left no time on the search clock, so a level is sent.
   s.Gui("position startpos moves e2e4 e7e5");
   s.Gui("go wtime 60000 btime 60000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove g1f3");
@@ -334,22 +334,31 @@ TEST(SearchStop, WhileAnalysingAnswersAtOnce) {
   s.Gui("stop");
   EXPECT_EQ(s.WaitGui("bestmove", 2s), "bestmove g1f3");
   EXPECT_LE(Since(stop), 1000ms);
-  EXPECT_EQ(s.Traffic(), (Lines{"exit"}));
+  // GNU Chess leaves xboard and force mode on "exit"; every engine is put back in both.
+  EXPECT_EQ(s.Traffic(), (Lines{"exit", "xboard", "force"}));
 }
 
-TEST(SearchStop, WhileIdle) {
-  Session s("");
+// "stop" is answered only while the GUI waits for a best move: not before any "go", not after
+// the engine's answer (a "stop" that crossed it), but after "go ponder".
+TEST(SearchStop, AnsweredOnlyWhileTheGuiWaits) {
+  Session s("on go: print move e2e4\n");
   ASSERT_TRUE(s.Started());
   s.Gui("position startpos");
   s.Gui("stop");
+  s.Gui("go wtime 60000 btime 60000");
+  EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e2e4");
+  s.Gui("stop");
+  s.Gui("position startpos moves e2e4 e7e5");
+  s.Gui("go ponder wtime 60000 btime 60000");
+  EXPECT_EQ(s.WaitGui("info"), "info depth 1 score cp 1");
+  s.Traffic();
+  s.Gui("stop");
   EXPECT_EQ(s.WaitGui("bestmove", 2s), "bestmove b1a3");
-  s.Gui("position startpos moves f2f3 e7e5 g2g4 d8h4");
   s.Gui("stop");
-  EXPECT_EQ(s.WaitGui("bestmove", 2s), "bestmove 0000");
-  s.Gui("position fen k7/8/1Q6/8/8/8/8/7K b - -");
-  s.Gui("stop");
-  EXPECT_EQ(s.WaitGui("bestmove", 2s), "bestmove 0000");
   EXPECT_EQ(s.Traffic(), Lines{});
+  int bestMoves = 0;
+  for (const std::string& line : s.Kolvex().Lines()) bestMoves += line.rfind("bestmove", 0) == 0;
+  EXPECT_EQ(bestMoves, 2);
 }
 
 TEST(SearchStop, ShowThinkingMovePollsOnceASecondWhileSearching) {

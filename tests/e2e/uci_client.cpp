@@ -99,8 +99,12 @@ Stockfish::Stockfish(const std::string& workDir) : process("/usr/games/stockfish
 }
 
 std::vector<std::string> Stockfish::LegalMoves(const std::vector<std::string>& moves) {
+  return LegalMovesIn(PositionCommand(moves));
+}
+
+std::vector<std::string> Stockfish::LegalMovesIn(const std::string& position) {
   using namespace std::chrono_literals;
-  process.Send(PositionCommand(moves));
+  process.Send(position);
   process.Send("go perft 1");
   std::vector<std::string> lines;
   std::vector<std::string> legal;

@@ -54,6 +54,8 @@ class Stockfish {
   bool Ready() const { return ready; }
   // Coordinate moves legal after the moves from the start position.
   std::vector<std::string> LegalMoves(const std::vector<std::string>& moves);
+  // Coordinate moves legal in the position of a "position" command.
+  std::vector<std::string> LegalMovesIn(const std::string& position);
   // A move at "Skill Level" 0 in movetimeMs.
   std::string Reply(const std::vector<std::string>& moves, int movetimeMs);
 

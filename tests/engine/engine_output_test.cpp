@@ -10,11 +10,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 #include "core/adapter_state.h"
 #include "core/channels.h"
 #include "platform/file.h"
+#include "search/search_start.h"
 #include "search/search_state.h"
 
 namespace {
@@ -87,10 +89,10 @@ class EngineOutput : public testing::Test {
     chess::Board board = game.start;
     std::istringstream words(moves);
     std::string word;
-    for (int i = 0; words >> word; ++i) {
+    while (words >> word) {
       chess::Move move = board.ReadMove(word.c_str());
       ASSERT_FALSE(move.IsEmpty()) << word;
-      game.moves[i] = move;
+      game.moves.push_back(move);
       board.PlayMove(move);
     }
   }
@@ -218,34 +220,116 @@ TEST_F(EngineOutput, StalePonderMoveIsNotReported) {
 }
 
 // A move the reader rejects: the line as it stands, then a legal move for the GUI, and the
-// engine's game is forgotten.
+// engine's game is no longer known.
 TEST_F(EngineOutput, UnreadableMoveIsAnsweredWithALegalMove) {
   for (const char* line : {"move xyz", "move e7e4", "move", "7. ..."}) {
     Start(StartPosition, "e4", "e4");
+    State.engineGameUnknown = false;
     Feed(line);
     std::string expected = std::string(line).starts_with("7.") ? "move " : line;
     // Black's first legal move in generation order.
     EXPECT_EQ(gui.Take(), expected + "\nbestmove a7a6\n") << line;
-    EXPECT_EQ(search::MoveCount(State.engineGame), 0) << line;
+    EXPECT_TRUE(State.engineGameUnknown) << line;
     EXPECT_TRUE(State.searchFinished);
     EXPECT_EQ(State.searchState, search::Idle);
   }
 }
 
-TEST_F(EngineOutput, IllegalMoveReportAnswersAnOutstandingSearch) {
-  Start(StartPosition, "e4", "e4 e5");
-  State.moveNowCountdown = 2;
-  Feed("Illegal move: e7e5");
-  EXPECT_EQ(gui.Take(), "bestmove b1a3\n");
-  EXPECT_EQ(State.moveNowCountdown, 0);
-  EXPECT_TRUE(State.searchFinished);
-  EXPECT_EQ(search::MoveCount(State.engineGame), 0);
+struct RejectionCase {
+  const char* name;
+  const char* line;
+  std::vector<std::string> movesSent;
+  bool moveSentLast;
+  bool rejection;
+};
 
+void PrintTo(const RejectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const RejectionCase rejectionCases[] = {
+    {"NamesTheMove", "Illegal move: e7e5", {"e7e5"}, true, true},
+    {"NamesAnEarlierMoveOfTheSearch",
+     "Illegal move (no matching move): g1f3",
+     {"e7e5", "g1f3", "b8c6"},
+     false,
+     true},
+    {"NamesTheMoveInSan", "Illegal move (in check): Nf3", {"Nf3"}, true, true},
+    {"NamesItWithUsermove", "Illegal move: usermove e7e5", {"e7e5"}, true, true},
+    {"NoTextAfterAMove", "Illegal move", {"e7e5"}, true, true},
+    {"OnlyAColonAfterAMove", "Illegal move:", {"e7e5"}, true, true},
+    // Phalanx's answer to "sd 5", which came after the move.
+    {"NamesACommand", "Illegal move: sd 5", {"e7e5"}, true, false},
+    {"NamesAnotherMove", "Illegal move: e2e4", {"e7e5"}, true, false},
+    {"NoTextAfterACommand", "Illegal move", {"e7e5"}, false, false},
+    {"NoMoveSent", "Illegal move: e7e5", {}, false, false},
+};
+
+class RejectionLines : public EngineOutput, public testing::WithParamInterface<RejectionCase> {};
+
+// A rejection of our move answers the outstanding search with a legal move and makes the
+// engine's game unknown; any other "Illegal move" line leaves the search running.
+TEST_P(RejectionLines, AnswerOnlyARejectedMove) {
+  const RejectionCase& c = GetParam();
   Start(StartPosition, "e4", "e4 e5");
+  State.movesSent = c.movesSent;
+  State.moveSentLast = c.moveSentLast;
+  State.moveNowCountdown = 2;
+  Feed(c.line);
+  EXPECT_EQ(gui.Take(), c.rejection ? "bestmove b1a3\n" : "");
+  EXPECT_EQ(State.searchFinished, c.rejection);
+  EXPECT_EQ(State.engineGameUnknown, c.rejection);
+  EXPECT_EQ(State.moveNowCountdown, c.rejection ? 0 : 2);
+  EXPECT_EQ(engine.Take(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(IllegalMove, RejectionLines, testing::ValuesIn(rejectionCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(EngineOutput, RejectionAfterTheAnswerChangesNothing) {
+  Start(StartPosition, "e4", "e4 e5");
+  State.movesSent = {"e7e5"};
+  State.moveSentLast = true;
   State.searchFinished = true;
   Feed("Illegal move (no matching move): e7e5");
   EXPECT_EQ(gui.Take(), "");
-  EXPECT_EQ(search::MoveCount(State.engineGame), 1);
+  EXPECT_FALSE(State.engineGameUnknown);
+}
+
+// An engine option sent during the search: the engine's game becomes unknown, but its variation
+// and its move are still read on the position it searches.
+TEST_F(EngineOutput, EngineCommandDuringTheSearchKeepsItReadable) {
+  Start(StartPosition, "e4", "e4");
+  search::ForgetEngineGame();
+  Feed("5 10 1 100 e5 Nf3");
+  EXPECT_EQ(gui.Take(), "info depth 5 score cp 10 time 10 nodes 100 nps 10000 pv e7e5 g1f3\n");
+  Feed("move e5");
+  EXPECT_EQ(gui.Take(), "bestmove e7e5 ponder g1f3\n");
+  EXPECT_TRUE(State.engineGameUnknown);
+  EXPECT_EQ(LastEngineMove(), "e7e5");
+}
+
+// Without ping, the first move after the fallback is the abandoned search's when it is legal in
+// that search's position; the next one answers the search the GUI waits for.
+TEST_F(EngineOutput, LateMoveOfAnAbandonedSearch) {
+  struct Case {
+    const char* late;  // the first move after the fallback
+    const char* toGui;
+  };
+  // The abandoned search was from the start position; the GUI now waits for White's third ply.
+  const Case cases[] = {{"move e2e4", ""}, {"move a3b5", "bestmove a3b5\n"}};
+  for (const Case& c : cases) {
+    Start(StartPosition, "Na3 e5", "Na3 e5");
+    Fill(State.abandonedGame, StartPosition, "");
+    State.lateMoveOwed = true;
+    Feed(c.late);
+    EXPECT_EQ(gui.Take(), c.toGui) << c.late;
+    EXPECT_FALSE(State.lateMoveOwed);
+    if (*c.toGui) continue;
+    EXPECT_FALSE(State.searchFinished);
+    Feed("move d2d4");
+    EXPECT_EQ(gui.Take(), "bestmove d2d4\n");
+  }
 }
 
 TEST_F(EngineOutput, MisCasedMovesAreNotMoves) {
@@ -297,18 +381,18 @@ TEST_F(EngineOutput, AnswersBeforeTheAwaitedPongAreLate) {
   EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
 }
 
-TEST_F(EngineOutput, MoveIsReportedWhenTheEngineGameIsFull) {
-  const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  chess::Board board = State.engineGame.start;
-  for (int i = 0; i < search::MaxGameMoves; ++i) {
-    chess::Move move = board.ReadMove(shuffle[i % 4]);
-    State.engineGame.moves[i] = move;
-    board.PlayMove(move);
-  }
-  Feed("move e2e4");
-  EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
-  EXPECT_EQ(search::MoveCount(State.engineGame), search::MaxGameMoves);
-  EXPECT_EQ(Coordinates(State.engineGame.moves[search::MaxGameMoves - 1]), "f6g8");
+// Past ply 1024 the move is read on the position the engine is really in: after 1026 plies of
+// knight shuffles White's knight stands on f3, and Ne5 exists only there.
+TEST_F(EngineOutput, MoveIsReadAfterTheWholeOfALongGame) {
+  std::string moves;
+  for (int i = 0; i < 256; ++i) moves += "Nf3 Nf6 Ng1 Ng8 ";
+  moves += "Nf3 Nf6";
+  Start(StartPosition, moves, moves);
+  ASSERT_EQ(search::MoveCount(State.engineGame), 1026);
+  Feed("move Ne5");
+  EXPECT_EQ(gui.Take(), "bestmove f3e5\n");
+  EXPECT_EQ(search::MoveCount(State.engineGame), 1027);
+  EXPECT_EQ(LastEngineMove(), "f3e5");
   EXPECT_TRUE(State.searchFinished);
 }
 
@@ -337,27 +421,32 @@ struct GameEndCase {
   const char* toGui;
   const char* toEngine;
   bool gameEnded;
+  bool decisive;  // the engine's moves are cleared
 };
 
 void PrintTo(const GameEndCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// A result the engine announced is not sent back to it; a resignation's result is.
 const GameEndCase gameEndCases[] = {
     {"ResignWhiteToMove", "", true, "resign", "info string resign\nbestmove b1a3\n", "result 0-1\n",
-     true},
+     true, true},
     {"ResignBlackToMove", "e4", true, "resign", "info string resign\nbestmove a7a6\n",
-     "result 1-0\n", true},
-    {"ResignAfterAnswer", "", false, "resign", "info string resign\n", "result 0-1\n", true},
-    {"ResignWithWords", "", true, "resign now", "", "", false},
-    {"WhiteWins", "", false, "1-0 {White mates}", "info string 1-0 {White mates}\n", "result 1-0\n",
+     "result 1-0\n", true, true},
+    {"ResignAfterAnswer", "", false, "resign", "info string resign\n", "result 0-1\n", true, true},
+    // Fairy-Max in stalemate, and its answer to "st 0".
+    {"ResignWithComment", "", true, "resign { refuses own move }",
+     "info string resign { refuses own move }\nbestmove b1a3\n", "result 0-1\n", true, true},
+    {"ResignWithWords", "", true, "resign now", "", "", false, false},
+    {"WhiteWins", "", false, "1-0 {White mates}", "info string 1-0 {White mates}\n", "", true,
      true},
     {"BlackWinsOutstanding", "", true, "0-1 {Black mates}",
-     "info string 0-1 {Black mates}\nbestmove b1a3\n", "result 0-1\n", true},
+     "info string 0-1 {Black mates}\nbestmove b1a3\n", "", true, true},
     {"Draw", "", false, "1/2-1/2 {Draw by repetition}",
-     "info string 1/2-1/2 {Draw by repetition}\n", "", false},
+     "info string 1/2-1/2 {Draw by repetition}\n", "", true, false},
     {"DrawInsteadOfAMove", "", true, "1/2-1/2 {Draw by repetition}",
-     "info string 1/2-1/2 {Draw by repetition}\nbestmove b1a3\n", "", false},
+     "info string 1/2-1/2 {Draw by repetition}\nbestmove g1f3\n", "", true, false},
 };
 
 class GameEndLines : public EngineOutput, public testing::WithParamInterface<GameEndCase> {};
@@ -368,7 +457,8 @@ TEST_P(GameEndLines, Report) {
   State.searchFinished = !c.outstanding;
   State.statusPoll = 2;
   State.hintMove = EngineMove("Nf3");
-  bool decisive = c.gameEnded;
+  State.pvFirst = EngineMove("Nf3");
+  const bool decisive = c.decisive;
   Feed(c.line);
   EXPECT_EQ(gui.Take(), c.toGui);
   EXPECT_EQ(engine.Take(), c.toEngine);
@@ -378,19 +468,32 @@ TEST_P(GameEndLines, Report) {
     EXPECT_EQ(State.statusPoll, 0);
     EXPECT_TRUE(State.searchFinished);
     EXPECT_EQ(State.hintMove.IsEmpty(), decisive);
+    EXPECT_EQ(State.pvFirst.IsEmpty(), decisive);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, GameEndLines, testing::ValuesIn(gameEndCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Every Debian engine announces the result right after its mating move: one "bestmove" only.
+// Every Debian engine announces the result right after its mating move: one "bestmove" only,
+// and no "result" back to the engine, which may already be pondering.
 TEST_F(EngineOutput, ResultAfterMatingMoveGivesOneBestMove) {
   Start("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "", "");
   Feed("move a1a8");
   Feed("1-0 {White mates}");
   EXPECT_EQ(gui.Take(), "bestmove a1a8\ninfo string 1-0 {White mates}\n");
-  EXPECT_EQ(engine.Take(), "result 1-0\n");
+  EXPECT_EQ(engine.Take(), "");
+  EXPECT_TRUE(State.gameEndedByEngine);
+}
+
+// A result during an analysis is shown; the analysis is answered on "stop" as always.
+TEST_F(EngineOutput, ResultDuringAnAnalysisLeavesItToStop) {
+  State.searchState = search::Analysing;
+  Feed("1-0 {White mates}");
+  EXPECT_EQ(gui.Take(), "info string 1-0 {White mates}\n");
+  EXPECT_FALSE(State.searchFinished);
+  EXPECT_EQ(State.searchState, search::Analysing);
+  EXPECT_TRUE(State.gameEndedByEngine);
 }
 
 TEST_F(EngineOutput, ThinkingOnlyWhileASearchRuns) {

@@ -13,24 +13,21 @@ namespace {
 // The plain rebuild the cached position must always agree with.
 chess::Board Rebuilt(const search::GameRecord& game) {
   chess::Board board = game.start;
-  for (int i = 0; i < search::MaxGameMoves && !game.moves[i].IsEmpty(); ++i) {
-    chess::Move move = game.moves[i];
-    board.PlayMove(move);
-  }
+  for (chess::Move move : game.moves) board.PlayMove(move);
   return board;
 }
 
 void ClearMoves(search::GameRecord& game) {
-  for (chess::Move& move : game.moves) move.Clear();
+  game.moves.clear();
 }
 
 void SetMoves(search::GameRecord& game, const std::vector<std::string>& moves) {
   ClearMoves(game);
   chess::Board board = game.start;
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    chess::Move move = board.ReadMove(moves[i].c_str());
-    ASSERT_FALSE(move.IsEmpty()) << moves[i];
-    game.moves[i] = move;
+  for (const std::string& text : moves) {
+    chess::Move move = board.ReadMove(text.c_str());
+    ASSERT_FALSE(move.IsEmpty()) << text;
+    game.moves.push_back(move);
     board.PlayMove(move);
   }
 }
@@ -56,13 +53,26 @@ TEST(EnginePosition, FollowsEveryChangeOfTheEngineGame) {
   ExpectCurrent();
   SetMoves(game, {"e4", "e5", "Nf3", "Nc6", "Bb5"});
   ExpectCurrent();
-  game.moves[4].Clear();  // undo
-  game.moves[3].Clear();
+  game.moves.pop_back();  // undo
+  game.moves.pop_back();
   ExpectCurrent();
   SetMoves(game, {"e4", "e5", "Nc3"});  // the last move replaced
   ExpectCurrent();
   SetMoves(game, {"d4"});
   ExpectCurrent();
+  ClearMoves(game);
+  ExpectCurrent();
+
+  // A game longer than any fixed record, extended one ply at a time as a game is.
+  std::vector<std::string> shuffle;
+  for (int i = 0; i < 300; ++i) shuffle.insert(shuffle.end(), {"Nf3", "Nf6", "Ng1", "Ng8"});
+  shuffle.insert(shuffle.end(), {"Nc3", "Nc6"});
+  SetMoves(game, shuffle);
+  ExpectCurrent();
+  shuffle.push_back("Nd5");
+  SetMoves(game, shuffle);
+  ExpectCurrent();
+  EXPECT_EQ(engine::EnginePosition().squares[4 * 16 + 3], chess::WhiteKnight);
   ClearMoves(game);
   ExpectCurrent();
 

@@ -64,27 +64,34 @@ TEST(BestMoveReport, FinishesTheSearch) {
   EXPECT_EQ(s->searchClock.Elapsed(), left);  // stopped
 }
 
+// "stop" is answered only while the GUI waits for a best move: after "go ponder" (idle, or
+// pondering once the engine thinks on its own) too, but not once the search has been answered.
 TEST(StopStep, ByState) {
   struct Case {
     std::int32_t state;
+    bool finished;
     Lines lines;
     std::int32_t countdown;
     std::int32_t stateAfter;
   };
   const Case cases[] = {
-      {Thinking, {"E:?"}, 4, Thinking},
-      {Analysing, {"E:exit", "G:bestmove b1a3"}, 0, Idle},
-      {Idle, {"G:bestmove b1a3"}, 0, Idle},
-      {Pondering, {"G:bestmove b1a3"}, 0, Idle},
+      {Thinking, false, {"E:?"}, 4, Thinking},
+      // "exit" leaves GNU Chess out of xboard and force mode, so both follow it.
+      {Analysing, false, {"E:exit", "E:xboard", "E:force", "G:bestmove b1a3"}, 0, Idle},
+      {Idle, false, {"G:bestmove b1a3"}, 0, Idle},
+      {Pondering, false, {"G:bestmove b1a3"}, 0, Idle},
+      {Idle, true, {}, 0, Idle},
+      {Pondering, true, {}, 0, Pondering},
   };
   for (const Case& c : cases) {
     auto s = testing_util::NewState();
     ReadPositionCommand("position startpos", s->guiGame);
     s->searchState = c.state;
+    s->searchFinished = c.finished;
     s->statusPoll = 2;
     Outputs out;
     StopStep(*s, out);
-    EXPECT_EQ(Render(out), c.lines) << c.state;
+    EXPECT_EQ(Render(out), c.lines) << c.state << " " << c.finished;
     EXPECT_EQ(s->moveNowCountdown, c.countdown) << c.state;
     EXPECT_EQ(s->searchState, c.stateAfter) << c.state;
     EXPECT_EQ(s->statusPoll, 0);
@@ -97,6 +104,7 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
     ReadPositionCommand("position startpos moves e2e4", s->guiGame);
     ReadPositionCommand("position startpos moves e2e4", s->engineGame);
     s->searchState = Thinking;
+    s->searchFinished = false;
     s->pvFirst = Mv("e7e5");
     s->lastPing = 7;
     Outputs out;
@@ -114,7 +122,64 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
     EXPECT_EQ(MoveCount(s->engineGame), 0);
     EXPECT_EQ(s->awaitedPong, ping ? 8 : 0);
     EXPECT_FALSE(s->engineInForce);
+    // Without ping the engine's move for the abandoned position may still come.
+    EXPECT_EQ(s->lateMoveOwed, !ping);
+    EXPECT_EQ(MoveCount(s->abandonedGame), ping ? 0 : 1);
   }
+}
+
+// A search from the start position with a 300 ms move time, elapsedMs of it gone.
+std::unique_ptr<SearchStateRecord> TimedSearch(std::int32_t state, bool finished,
+                                               std::int32_t elapsedMs) {
+  auto s = testing_util::NewState();
+  ReadPositionCommand("position startpos", s->guiGame);
+  s->searchState = state;
+  s->searchFinished = finished;
+  s->moveTime = 300;
+  s->moveClock.Start();
+  s->moveClock.Set(elapsedMs);
+  return s;
+}
+
+// The GUI's move time runs out before the engine moves: "?" once, and the fallback four ticks
+// later if the engine still says nothing.
+TEST(MoveTimerStep, MoveTimeRunOutAsksForTheMove) {
+  struct Case {
+    const char* name;
+    std::int32_t state;
+    bool finished;
+    std::int32_t elapsed;
+    bool asks;
+  };
+  const Case cases[] = {{"RunOut", Thinking, false, 350, true},
+                        {"NotYet", Thinking, false, 250, false},
+                        {"Answered", Idle, true, 350, false},
+                        {"Analysing", Analysing, false, 350, false},
+                        {"Pondering", Pondering, false, 350, false}};
+  for (const Case& c : cases) {
+    auto s = TimedSearch(c.state, c.finished, c.elapsed);
+    std::vector<Lines> ticks;
+    for (int i = 0; i < 6; ++i) {
+      Outputs out;
+      MoveTimerStep(*s, false, out);
+      ticks.push_back(Render(out));
+    }
+    const std::vector<Lines> expected =
+        c.asks ? std::vector<Lines>{{"E:?"}, {}, {}, {}, {"G:bestmove b1a3", "E:new"}, {}}
+               : std::vector<Lines>(6);
+    EXPECT_EQ(ticks, expected) << c.name;
+  }
+}
+
+// "stop" after the move time's "?" neither asks again nor restarts the countdown.
+TEST(StopStep, AfterTheMoveTimesQuestionMark) {
+  auto s = TimedSearch(Thinking, false, 400);
+  Outputs out;
+  MoveTimerStep(*s, false, out);
+  MoveTimerStep(*s, false, out);
+  StopStep(*s, out);
+  EXPECT_EQ(Render(out), Lines{"E:?"});
+  EXPECT_EQ(s->moveNowCountdown, 3);
 }
 
 // "." only while the engine searches for the GUI or analyses: never to an idle or pondering one.

@@ -93,14 +93,18 @@ TEST(PositionCommand, DoublePushIsStoredWithItsFlag) {
   EXPECT_TRUE(record->moves[1].flags & chess::DoublePush);
 }
 
-TEST(PositionCommand, KeepsTheFirst1024Moves) {
+// Long games are kept whole: 10,002 plies, the position after the last one included.
+TEST(PositionCommand, KeepsEveryMoveOfALongGame) {
   std::string line = "position startpos moves";
-  for (int i = 0; i < 300; ++i) line += " g1f3 g8f6 f3g1 f6g8";
+  for (int i = 0; i < 2500; ++i) line += " g1f3 g8f6 f3g1 f6g8";
+  line += " g1f3 g8f6";
   auto record = std::make_unique<GameRecord>();
   ReadPositionCommand(line, *record);
-  EXPECT_EQ(MoveCount(*record), MaxGameMoves);
+  ASSERT_EQ(MoveCount(*record), 10002);
   char buffer[chess::CoordinateBufferSize];
-  EXPECT_STREQ(chess::MoveToCoordinates(record->moves[1023], buffer), "f6g8");
+  EXPECT_STREQ(chess::MoveToCoordinates(record->moves[10001], buffer), "g8f6");
+  EXPECT_EQ(Fen(CurrentPosition(*record)),
+            "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 1");
 }
 
 TEST(PositionCommand, SurvivesHugeAndHostileText) {

@@ -33,7 +33,7 @@ class SearchStartTest : public testing::Test {
     chess::Board board = CurrentPosition(s->engineGame);
     const chess::Move move = board.ReadMove(text);
     ASSERT_FALSE(move.IsEmpty()) << text;
-    s->engineGame.moves[MoveCount(s->engineGame)] = move;
+    s->engineGame.moves.push_back(move);
     s->searchClock.Stop();
     s->searchState = Idle;
     s->searchFinished = true;
@@ -67,6 +67,37 @@ TEST_F(SearchStartTest, FirstGoFromTheStartPosition) {
   EXPECT_FALSE(s->enginePlaysBlack);
   EXPECT_FALSE(s->engineInForce);
   EXPECT_EQ(s->searchClock.Limit(), 300000u);
+}
+
+// Before any "position" the GUI's game is the standard start position, not an empty board.
+TEST_F(SearchStartTest, GoBeforeAnyPosition) {
+  s = std::make_unique<SearchStateRecord>();
+  EXPECT_EQ(Go("go wtime 300000 btime 300000"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 5 0", "E:black", "E:time 30000", "E:otim 30000", "E:white", "E:go"}}));
+  s = std::make_unique<SearchStateRecord>();
+  EXPECT_EQ(Go("go ponder wtime 300000 btime 300000"), Lines{"G:info depth 1 score cp 1"});
+  EXPECT_EQ(Go(TakePonderHitLine(*s)).back(), "E:go");
+}
+
+// Mate or stalemate on the board: "bestmove 0000" without a word to the engine; an analysis
+// gets it on "stop".
+TEST_F(SearchStartTest, NoLegalMoveIsAnsweredWithoutTheEngine) {
+  for (const char* position :
+       {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/7K b - -"}) {
+    s = testing_util::NewState();
+    Position(position);
+    EXPECT_EQ(Go("go wtime 60000 btime 60000"),
+              (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}))
+        << position;
+    EXPECT_TRUE(s->searchFinished);
+    EXPECT_EQ(Go("go depth 5"), (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}));
+    EXPECT_EQ(Go("go infinite"), Lines{"G:info depth 1 score cp 1"});
+    EXPECT_FALSE(s->searchFinished);
+    EXPECT_EQ(Stop(), Lines{"G:bestmove 0000"});
+    EXPECT_EQ(MoveCount(s->engineGame), 0);
+  }
 }
 
 TEST_F(SearchStartTest, ComputerOnlyWithARunningEngine) {
@@ -184,6 +215,22 @@ TEST_F(SearchStartTest, DepthAndMoveTimeBeforeTheMove) {
   EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:f1c4"}));
 }
 
+TEST_F(SearchStartTest, MoveTimeIsNeverSentAsZeroSeconds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"go movetime 300", "E:st 1"}, {"go movetime 800", "E:st 1"}, {"go movetime 2999", "E:st 2"}};
+  for (const auto& [go, st] : cases) {
+    s = testing_util::NewState();
+    Position("position startpos moves e2e4");
+    EXPECT_EQ(Go(go),
+              Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 1440 0", st, "E:e2e4"}}))
+        << go;
+    EXPECT_EQ(s->moveTime, std::stoll(std::string(go).substr(12))) << go;
+  }
+  // Analysis and pondering have no move time to keep.
+  Go("go infinite movetime 300");
+  EXPECT_EQ(s->moveTime, -1);
+}
+
 TEST_F(SearchStartTest, PendingLiftSurvivesPonderAndAnalysis) {
   Position("position startpos moves e2e4");
   Go("go depth 6");
@@ -238,7 +285,7 @@ TEST_F(SearchStartTest, AnalysisThenTimedGoWithOneNewMove) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go infinite"),
             Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:force", "E:e2e4", "E:analyze"}}));
-  EXPECT_EQ(Stop(), (Lines{"E:exit", "G:bestmove a7a6"}));
+  EXPECT_EQ(Stop(), (Lines{"E:exit", "E:xboard", "E:force", "G:bestmove a7a6"}));
   Position("position startpos moves e2e4 e7e5");
   // The engine is still in force mode: the move alone would not start it. The level is sent
   // because the analysis left no time on the search clock.
@@ -295,16 +342,96 @@ TEST_F(SearchStartTest, FailsafeStartsTheGameAgain) {
   EXPECT_EQ(s->levelInForce.base, 3);
 }
 
-TEST_F(SearchStartTest, GameEndedByTheEngineIsAnsweredAtOnce) {
-  Position("position startpos moves f2f3 e7e5");
+// Stepping forward in an analysis: after "exit" and "force" the next move goes to an engine in
+// force mode, then "analyze".
+TEST_F(SearchStartTest, StepForwardInAnAnalysis) {
+  Position("position startpos moves e2e4");
+  Go("go infinite");
+  Stop();
+  Position("position startpos moves e2e4 e7e5");
+  EXPECT_EQ(Go("go infinite"), (Lines{"G:info depth 1 score cp 1", "E:e7e5", "E:analyze"}));
+}
+
+// After the engine's result, resignation or draw claim its game starts afresh at the next search,
+// whether the GUI plays on, steps back in an analysis or sets up another position.
+TEST_F(SearchStartTest, AfterTheEnginesResultTheNextSearchStartsAfresh) {
+  struct Case {
+    const char* position;
+    const char* go;
+    Lines tail;  // after the new game's "new", "post", ponder mode
+  };
+  const Case cases[] = {
+      {"position startpos moves e2e4 e7e5 g1f3 b8c6",
+       "go",
+       {"E:level 0 1440 0", "E:force", "E:e2e4", "E:e7e5", "E:g1f3", "E:b8c6", "E:black", "E:white",
+        "E:go"}},
+      {"position startpos moves e2e4", "go infinite", {"E:force", "E:e2e4", "E:analyze"}},
+      {"position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+       "go",
+       {"E:force", "E:setboard 4k3/8/8/8/8/8/8/R3K3 w - - 0 1\n", "E:level 0 1440 0", "E:black",
+        "E:white", "E:go"}},
+  };
+  for (const Case& c : cases) {
+    s = testing_util::NewState();
+    Position("position startpos moves e2e4 e7e5");
+    Go("go infinite");
+    Stop();
+    s->gameEndedByEngine = true;
+    Position(c.position);
+    EXPECT_EQ(Go(c.go), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.tail})) << c.position;
+    EXPECT_FALSE(s->gameEndedByEngine);
+  }
+}
+
+// An engine command may have reset the engine's game: the next search sends the whole game.
+TEST_F(SearchStartTest, UnknownEngineGameStartsANewGame) {
+  Position("position startpos moves e2e4");
   Go("go");
-  EngineMoves("g2g4");
-  // The GUI mates; the engine has announced the result.
-  Position("position startpos moves f2f3 e7e5 g2g4 d8h4");
-  s->gameEndedByEngine = true;
-  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}));
-  EXPECT_EQ(s->searchState, Idle);
-  EXPECT_TRUE(s->searchFinished);
+  EngineMoves("e7e5");
+  s->engineGameUnknown = true;
+  Position("position startpos moves e2e4 e7e5 g1f3");
+  EXPECT_EQ(
+      Go("go"),
+      Cat({{"G:info depth 1 score cp 1"},
+           NewGame,
+           {"E:level 0 1440 0", "E:force", "E:e2e4", "E:e7e5", "E:g1f3", "E:black", "E:go"}}));
+  EXPECT_FALSE(s->engineGameUnknown);
+}
+
+// What an "Illegal move" line may name: the moves of the last search start, and whether one
+// came last.
+TEST_F(SearchStartTest, RemembersTheMovesItSent) {
+  cfg.san = true;
+  cfg.usermove = true;
+  Position("position startpos moves e2e4 e7e5 g1f3");
+  Go("go");
+  EXPECT_EQ(s->movesSent, (std::vector<std::string>{"e4", "e5", "Nf3"}));
+  EXPECT_FALSE(s->moveSentLast);
+  EngineMoves("b8c6");
+  Position("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5");
+  Go("go depth 3");
+  EXPECT_EQ(s->movesSent, std::vector<std::string>{"Bb5"});
+  EXPECT_TRUE(s->moveSentLast);
+}
+
+// Every ply of a game longer than 1024 plies reaches the engine, and the game goes on from there.
+TEST_F(SearchStartTest, LongGamesAreSentWhole) {
+  std::string line = "position startpos moves";
+  for (int i = 0; i < 256; ++i) line += " g1f3 g8f6 f3g1 f6g8";
+  line += " g1f3 g8f6";
+  Position(line);
+  const Lines first = Go("go");
+  ASSERT_EQ(first.size(), 1035u);
+  EXPECT_EQ(Lines(first.begin(), first.begin() + 6),
+            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 1440 0", "E:force"}}));
+  EXPECT_EQ(first[6], "E:g1f3");
+  EXPECT_EQ(first[1031], "E:g8f6");
+  EXPECT_EQ(Lines(first.end() - 3, first.end()), (Lines{"E:black", "E:white", "E:go"}));
+  EXPECT_EQ(MoveCount(s->engineGame), 1026);
+  EngineMoves("f3e5");
+  Position(line + " f3e5 b8c6");
+  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:b8c6"}));
+  EXPECT_EQ(MoveCount(s->engineGame), 1028);
 }
 
 TEST_F(SearchStartTest, ThinkingMoveArmsTheStatusPoll) {
