@@ -33,11 +33,18 @@ struct ChildProcess {
 };
 
 // Starts commandLine in workingDirectory (empty: ours) with standard input from one pipe and
-// standard output plus standard error into another, in its own process group, at the given
-// priority class, holding no other descriptor of ours. False, with nothing left behind, when
-// the program cannot be started.
+// standard output plus standard error into another, in its own process group, holding no other
+// descriptor of ours. It has the priority class and main-thread priority before it runs any
+// code of its own (on POSIX the one nice value, which the threads it makes inherit), and on
+// Linux the kernel ends it when we die. False, with nothing left behind, when the program
+// cannot be started.
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child);
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child);
+// The same with a main thread at normal priority.
+inline bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
+                         std::uint32_t priorityClass, ChildProcess& child) {
+  return StartProcess(commandLine, workingDirectory, priorityClass, 0, child);
+}
 
 // Reaps the child if it has exited; true when it is gone (also when it was already reaped).
 bool TryReapProcess(ProcessId id);

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/priority.h"
@@ -55,11 +60,33 @@ bool MakePipe(int fds[2]) {
   return false;
 }
 
+// Everything the child needs, made before the fork.
+struct ExecPlan {
+  const char* path;
+  char* const* argv;
+  const char* workingDirectory;
+  int nice;
+  int inputRead, outputWrite, errorWrite;
+  pid_t parent;
+  bool dieWithParent;
+};
+
 // Between fork and exec only async-signal-safe calls: the adapter has other threads.
-[[noreturn]] void ExecChild(const char* path, char* const* argv, const char* workingDirectory,
-                            int nice, int inputRead, int outputWrite, int errorWrite) {
+[[noreturn]] void ExecChild(const ExecPlan& plan) {
+  const int errorWrite = plan.errorWrite;
+  // A GUI that kills us must not leave the engine searching for ever. The signal is tied to
+  // the thread that forked, hence the fork thread below; a parent gone already is seen here.
+  if (plan.dieWithParent) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+      int error = errno;
+      (void)!write(errorWrite, &error, sizeof error);
+      _exit(127);
+    }
+    if (getppid() != plan.parent) _exit(127);
+  }
   setpgid(0, 0);
-  if (dup2(inputRead, 0) < 0 || dup2(outputWrite, 1) < 0 || dup2(outputWrite, 2) < 0) {
+  if (dup2(plan.inputRead, 0) < 0 || dup2(plan.outputWrite, 1) < 0 ||
+      dup2(plan.outputWrite, 2) < 0) {
     int error = errno;
     (void)!write(errorWrite, &error, sizeof error);
     _exit(127);
@@ -76,17 +103,77 @@ bool MakePipe(int fds[2]) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  setpriority(PRIO_PROCESS, 0, nice);  // a refused raise is ignored
-  if (workingDirectory[0] != '\0' && chdir(workingDirectory) != 0) {
+  // Before the engine's own code runs, so that every thread it makes starts with it; a
+  // refused raise is seen by the parent when it applies the priority again.
+  setpriority(PRIO_PROCESS, 0, plan.nice);
+  if (plan.workingDirectory[0] != '\0' && chdir(plan.workingDirectory) != 0) {
     int error = errno;
     (void)!write(errorWrite, &error, sizeof error);
     _exit(127);
   }
-  execv(path, argv);
+  execv(plan.path, plan.argv);
   int error = errno;
   (void)!write(errorWrite, &error, sizeof error);
   _exit(127);
 }
+
+// The one thread that forks every child. It lives as long as the process (its objects are
+// never destroyed), so a child's death signal fires only when the whole adapter is gone.
+class ForkThread {
+ public:
+  // The child's pid, or -1 when the fork failed; pid 0 never returns (the child execs).
+  // dieWithParent is cleared when no such thread can be made: the child is then forked here
+  // and must not die with a thread that may end before the adapter.
+  static pid_t Fork(ExecPlan& plan) {
+    static ForkThread* forker = new ForkThread;
+    return forker->Run(plan);
+  }
+
+ private:
+  ForkThread() {
+    try {
+      std::thread([this] { Serve(); }).detach();
+      running_ = true;
+    } catch (const std::system_error&) {
+    }
+  }
+
+  pid_t Run(ExecPlan& plan) {
+    std::lock_guard<std::mutex> one(callers_);
+    if (!running_) {
+      plan.dieWithParent = false;
+      return ForkAndExec(plan);
+    }
+    std::unique_lock<std::mutex> lock(lock_);
+    plan_ = &plan;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return plan_ == nullptr; });
+    return result_;
+  }
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+      changed_.wait(lock, [this] { return plan_ != nullptr; });
+      result_ = ForkAndExec(*plan_);
+      plan_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+
+  static pid_t ForkAndExec(const ExecPlan& plan) {
+    pid_t pid = fork();
+    if (pid == 0) ExecChild(plan);
+    return pid;
+  }
+
+  std::mutex callers_;  // one fork at a time
+  std::mutex lock_;
+  std::condition_variable changed_;
+  ExecPlan* plan_ = nullptr;
+  pid_t result_ = -1;
+  bool running_ = false;
+};
 
 }  // namespace
 
@@ -113,7 +200,7 @@ std::string ResolveProgram(const std::string& program, const std::string& search
 }
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child) {
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child) {
   child = ChildProcess{};
   std::vector<std::string> words;
   if (!SplitCommandLine(commandLine, words) || words.empty()) return false;
@@ -126,7 +213,6 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const int nice = NiceOfClass(priorityClass);
 
   int input[2] = {-1, -1};
   int output[2] = {-1, -1};
@@ -139,10 +225,16 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     return false;
   }
 
-  pid_t pid = fork();
-  if (pid == 0)
-    ExecChild(path.c_str(), argv.data(), workingDirectory.c_str(), nice, input[0], output[1],
-              error[1]);
+  ExecPlan plan{path.c_str(),
+                argv.data(),
+                workingDirectory.c_str(),
+                NiceOfClassAndThread(priorityClass, threadPriority),
+                input[0],
+                output[1],
+                error[1],
+                getpid(),
+                true};
+  pid_t pid = ForkThread::Fork(plan);
 
   CloseFd(input[0]);
   CloseFd(output[1]);

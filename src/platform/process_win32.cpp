@@ -112,7 +112,7 @@ class InheritOnly {
 }  // namespace
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child) {
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child) {
   child = ChildProcess{};
   if (Trim(commandLine).empty()) return false;
   std::lock_guard<std::mutex> launching(LaunchLock());
@@ -162,6 +162,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     return false;
   }
   SetPriorityClass(info.hProcess, startClass);
+  SetThreadPriority(info.hThread, threadPriority);
   ResumeThread(info.hThread);
   {
     std::lock_guard<std::mutex> guard(ChildrenLock());
@@ -199,11 +200,12 @@ void ReapProcess(ProcessId id) {
 }
 
 // Here rather than with the adapter's own priorities: it needs the child's handles.
-void SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority) {
+bool SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority) {
   std::shared_ptr<Child> child = FindChild(id);
-  if (child == nullptr) return;
-  SetPriorityClass(child->process, priorityClass);
-  SetThreadPriority(child->thread, threadPriority);
+  if (child == nullptr) return true;
+  const bool classSet = SetPriorityClass(child->process, priorityClass) != 0;
+  const bool threadSet = SetThreadPriority(child->thread, threadPriority) != 0;
+  return classSet && threadSet;
 }
 
 }  // namespace platform

@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -30,15 +32,55 @@ class EnginePriorityTest : public EngineTest {
   }
 };
 
-TEST_F(EnginePriorityTest, RunIdlePutsTheEngineAtTheLowestPriority) {
+// An engine that starts its search threads at once, as GNU Chess does.
+constexpr const char* ThreadedEngine = "at-start: threads 3\n";
+// Its main thread, its input reader and the three.
+std::vector<int> FiveThreadsAt(int nice) {
+  return std::vector<int>(5, nice);
+}
+
+TEST_F(EnginePriorityTest, RunIdlePutsEveryThreadOfTheEngineAtTheLowestPriority) {
   if (UnderWine()) GTEST_SKIP() << NiceOnly;
-  auto kolvex = StartReady({"RunIdle = true"});
+  auto kolvex = StartReady({"RunIdle = true"}, {}, {}, ThreadedEngine);
   fake::Record record = Record();
-  EXPECT_EQ(record.nice, 0);  // launched at normal, then lowered
-  EXPECT_EQ(NiceOf(record.pid), 19);
+  EXPECT_EQ(record.nice, 19);  // before it ran any code of its own
+  EXPECT_EQ(ThreadNicesOf(record.pid), FiveThreadsAt(19));
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
   EXPECT_FALSE(LogHas("priority set to"));
+}
+
+TEST_F(EnginePriorityTest, RunIdleReachesEveryThreadOfGnuChess) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
+  const std::string program = "/usr/games/gnuchess";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not installed";
+  WriteTextFile(dir.File("gnuchess.eng"),
+                ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/gnuchess.eng") +
+                    "\n[OPTIONS]\nRunIdle = true\n");
+  auto kolvex = StartWith(dir.File("gnuchess.eng"));
+  kolvex->Send("isready");
+  ASSERT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 30000ms));
+  std::vector<int> engines = ChildrenOf(kolvex->Pid());
+  ASSERT_EQ(engines.size(), 1u);
+  std::vector<int> nices = ThreadNicesOf(engines[0]);
+  EXPECT_GE(nices.size(), 2u);  // it has its threads from the start
+  EXPECT_EQ(nices, std::vector<int>(nices.size(), 19));
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(5000ms), 0);
+}
+
+// Raising a priority needs privileges: an adapter started above normal without them cannot
+// give the engine its class, and says so instead of claiming it did.
+TEST_F(EnginePriorityTest, ARefusedRaiseIsLoggedAsRefused) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
+  if (geteuid() != 0) GTEST_SKIP() << "starting the adapter above normal priority needs root";
+  auto kolvex = StartReady(
+      {}, {"nice", "-n", "-5", "setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"});
+  EXPECT_TRUE(LogHas("S- Priority class refused by the system: 32768"));
+  EXPECT_FALSE(LogHas("Priority class set to"));
+  EXPECT_EQ(NiceOf(Record().pid), 0);
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
 }
 
 TEST_F(EnginePriorityTest, ALoweredAdapterPassesItsClassOnAndRunsAtNormal) {
@@ -62,14 +104,20 @@ TEST_F(EnginePriorityTest, AtNormalPriorityNothingIsLogged) {
   EXPECT_FALSE(LogHas("priority set to"));
 }
 
-TEST_F(EnginePriorityTest, TheWatchAppliesThePrioritySettingWithinFiveSeconds) {
+TEST_F(EnginePriorityTest, TheWatchAppliesThePrioritySettingToEveryThreadWithinFiveSeconds) {
   if (UnderWine()) GTEST_SKIP() << NiceOnly;
-  auto kolvex = StartReady({});
+  auto kolvex = StartReady({}, {}, {}, ThreadedEngine);
+  const int engine = Record().pid;
   kolvex->Send("setoption name Priority value Low");
   EXPECT_TRUE(LogGets("S- Thread priority set to idle", 6500ms));
-  EXPECT_EQ(NiceOf(Record().pid), 19);
+  EXPECT_EQ(ThreadNicesOf(engine), FiveThreadsAt(19));
+  // Raising it back needs privileges; without them the refusal is logged.
+  const bool privileged = geteuid() == 0;
   kolvex->Send("setoption name Priority value Normal");
-  EXPECT_TRUE(LogGets("S- Thread priority set to normal", 6500ms));
+  EXPECT_TRUE(LogGets(privileged ? "S- Thread priority set to normal"
+                                 : "S- Thread priority refused by the system: normal",
+                      6500ms));
+  EXPECT_EQ(ThreadNicesOf(engine), FiveThreadsAt(privileged ? 0 : 19));
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
 }

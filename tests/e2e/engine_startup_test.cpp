@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "protover 2",
                    2000},
         TimingCase{"DoneZeroWaitsForDoneOne",
-                   "on protover:\n  print feature done=0\n  sleep 5000\n  print feature done=1\n",
+                   "on protover:\n  print feature done=0\n  sleep 5500\n  print feature done=1\n",
                    {"InitTime = 2"},
                    "protover 2",
                    6000},
