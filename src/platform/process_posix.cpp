@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -75,7 +77,7 @@ struct ExecPlan {
 [[noreturn]] void ExecChild(const ExecPlan& plan) {
   const int errorWrite = plan.errorWrite;
   // A GUI that kills us must not leave the engine searching for ever. The signal is tied to
-  // the thread that forked, hence the fork thread below; a parent gone already is seen here.
+  // the thread that forked (see ForkWatched); a parent gone already is seen here.
   if (plan.dieWithParent) {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
       int error = errno;
@@ -117,63 +119,82 @@ struct ExecPlan {
   _exit(127);
 }
 
-// The one thread that forks every child. It lives as long as the process (its objects are
-// never destroyed), so a child's death signal fires only when the whole adapter is gone.
-class ForkThread {
- public:
-  // The child's pid, or -1 when the fork failed; pid 0 never returns (the child execs).
-  // dieWithParent is cleared when no such thread can be made: the child is then forked here
-  // and must not die with a thread that may end before the adapter.
-  static pid_t Fork(ExecPlan& plan) {
-    static ForkThread* forker = new ForkThread;
-    return forker->Run(plan);
-  }
+pid_t ForkAndExec(const ExecPlan& plan) {
+  pid_t pid = fork();
+  if (pid == 0) ExecChild(plan);
+  return pid;
+}
 
- private:
-  ForkThread() {
-    try {
-      std::thread([this] { Serve(); }).detach();
-      running_ = true;
-    } catch (const std::system_error&) {
-    }
-  }
+// A child's death signal fires when the thread that forked it ends, not the process. So each
+// child is forked by a thread of its own that stays until the child has been reaped.
+struct ForkWatch {
+  std::mutex lock;
+  std::condition_variable changed;
+  pid_t pid = 0;
+  bool forked = false;
+  bool reaped = false;
+  std::thread thread;
+};
 
-  pid_t Run(ExecPlan& plan) {
-    std::lock_guard<std::mutex> one(callers_);
-    if (!running_) {
-      plan.dieWithParent = false;
-      return ForkAndExec(plan);
-    }
-    std::unique_lock<std::mutex> lock(lock_);
-    plan_ = &plan;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return plan_ == nullptr; });
-    return result_;
-  }
+std::mutex& WatchesLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
 
-  void Serve() {
-    std::unique_lock<std::mutex> lock(lock_);
-    for (;;) {
-      changed_.wait(lock, [this] { return plan_ != nullptr; });
-      result_ = ForkAndExec(*plan_);
-      plan_ = nullptr;
-      changed_.notify_all();
-    }
-  }
+std::map<pid_t, std::shared_ptr<ForkWatch>>& Watches() {
+  static auto* watches = new std::map<pid_t, std::shared_ptr<ForkWatch>>;
+  return *watches;
+}
 
-  static pid_t ForkAndExec(const ExecPlan& plan) {
-    pid_t pid = fork();
-    if (pid == 0) ExecChild(plan);
+// The child's pid, or -1 when the fork failed. Without a thread to spare the child is forked
+// here and does not get the death signal: this thread may end before the adapter does.
+pid_t ForkWatched(ExecPlan& plan) {
+  auto watch = std::make_shared<ForkWatch>();
+  try {
+    watch->thread = std::thread([w = watch.get(), &plan] {
+      pid_t pid = ForkAndExec(plan);
+      std::unique_lock<std::mutex> lock(w->lock);
+      w->pid = pid;
+      w->forked = true;
+      w->changed.notify_all();
+      if (pid > 0) w->changed.wait(lock, [w] { return w->reaped; });
+    });
+  } catch (const std::system_error&) {
+    plan.dieWithParent = false;
+    return ForkAndExec(plan);
+  }
+  pid_t pid;
+  {
+    std::unique_lock<std::mutex> lock(watch->lock);
+    watch->changed.wait(lock, [&] { return watch->forked; });
+    pid = watch->pid;
+  }
+  if (pid <= 0) {
+    watch->thread.join();
     return pid;
   }
+  std::lock_guard<std::mutex> guard(WatchesLock());
+  Watches()[pid] = std::move(watch);
+  return pid;
+}
 
-  std::mutex callers_;  // one fork at a time
-  std::mutex lock_;
-  std::condition_variable changed_;
-  ExecPlan* plan_ = nullptr;
-  pid_t result_ = -1;
-  bool running_ = false;
-};
+// The child is reaped: its forking thread may end.
+void EndWatch(pid_t pid) {
+  std::shared_ptr<ForkWatch> watch;
+  {
+    std::lock_guard<std::mutex> guard(WatchesLock());
+    auto it = Watches().find(pid);
+    if (it == Watches().end()) return;
+    watch = std::move(it->second);
+    Watches().erase(it);
+  }
+  {
+    std::lock_guard<std::mutex> lock(watch->lock);
+    watch->reaped = true;
+  }
+  watch->changed.notify_all();
+  watch->thread.join();
+}
 
 }  // namespace
 
@@ -234,7 +255,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
                 error[1],
                 getpid(),
                 true};
-  pid_t pid = ForkThread::Fork(plan);
+  pid_t pid = ForkWatched(plan);
 
   CloseFd(input[0]);
   CloseFd(output[1]);
@@ -267,9 +288,11 @@ bool TryReapProcess(ProcessId id) {
   if (id == NoProcess) return true;
   for (;;) {
     pid_t result = waitpid(static_cast<pid_t>(id), nullptr, WNOHANG);
-    if (result > 0) return true;
     if (result == 0) return false;
-    if (errno != EINTR) return true;  // not our child (any more)
+    if (result > 0 || errno != EINTR) {  // reaped, or not our child (any more)
+      EndWatch(static_cast<pid_t>(id));
+      return true;
+    }
   }
 }
 
@@ -292,6 +315,7 @@ void ReapProcess(ProcessId id) {
   if (id == NoProcess) return;
   while (waitpid(static_cast<pid_t>(id), nullptr, 0) < 0 && errno == EINTR) {
   }
+  EndWatch(static_cast<pid_t>(id));
 }
 
 }  // namespace platform

@@ -21,6 +21,13 @@ class EnginePriorityTest : public EngineTest {
     return kolvex;
   }
   bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
+  // Every thread of the engine runs at nice: at least its main thread, its input reader and
+  // the three of ThreadedEngine (a sanitizer adds threads of its own).
+  static void ExpectEveryThreadAt(int pid, int nice, std::size_t atLeast = 5) {
+    std::vector<int> nices = ThreadNicesOf(pid);
+    EXPECT_GE(nices.size(), atLeast);
+    EXPECT_EQ(nices, std::vector<int>(nices.size(), nice));
+  }
   // Polls the log for text until the time-out.
   bool LogGets(const std::string& text, std::chrono::milliseconds timeout) const {
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -34,17 +41,13 @@ class EnginePriorityTest : public EngineTest {
 
 // An engine that starts its search threads at once, as GNU Chess does.
 constexpr const char* ThreadedEngine = "at-start: threads 3\n";
-// Its main thread, its input reader and the three.
-std::vector<int> FiveThreadsAt(int nice) {
-  return std::vector<int>(5, nice);
-}
 
 TEST_F(EnginePriorityTest, RunIdlePutsEveryThreadOfTheEngineAtTheLowestPriority) {
   if (UnderWine()) GTEST_SKIP() << NiceOnly;
   auto kolvex = StartReady({"RunIdle = true"}, {}, {}, ThreadedEngine);
   fake::Record record = Record();
   EXPECT_EQ(record.nice, 19);  // before it ran any code of its own
-  EXPECT_EQ(ThreadNicesOf(record.pid), FiveThreadsAt(19));
+  ExpectEveryThreadAt(record.pid, 19);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
   EXPECT_FALSE(LogHas("priority set to"));
@@ -62,9 +65,7 @@ TEST_F(EnginePriorityTest, RunIdleReachesEveryThreadOfGnuChess) {
   ASSERT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 30000ms));
   std::vector<int> engines = ChildrenOf(kolvex->Pid());
   ASSERT_EQ(engines.size(), 1u);
-  std::vector<int> nices = ThreadNicesOf(engines[0]);
-  EXPECT_GE(nices.size(), 2u);  // it has its threads from the start
-  EXPECT_EQ(nices, std::vector<int>(nices.size(), 19));
+  ExpectEveryThreadAt(engines[0], 19, 2);  // it has its threads from the start
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(5000ms), 0);
 }
@@ -110,14 +111,14 @@ TEST_F(EnginePriorityTest, TheWatchAppliesThePrioritySettingToEveryThreadWithinF
   const int engine = Record().pid;
   kolvex->Send("setoption name Priority value Low");
   EXPECT_TRUE(LogGets("S- Thread priority set to idle", 6500ms));
-  EXPECT_EQ(ThreadNicesOf(engine), FiveThreadsAt(19));
+  ExpectEveryThreadAt(engine, 19);
   // Raising it back needs privileges; without them the refusal is logged.
   const bool privileged = geteuid() == 0;
   kolvex->Send("setoption name Priority value Normal");
   EXPECT_TRUE(LogGets(privileged ? "S- Thread priority set to normal"
                                  : "S- Thread priority refused by the system: normal",
                       6500ms));
-  EXPECT_EQ(ThreadNicesOf(engine), FiveThreadsAt(privileged ? 0 : 19));
+  ExpectEveryThreadAt(engine, privileged ? 0 : 19);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
 }

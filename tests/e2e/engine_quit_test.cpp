@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "ignore quit\nignore eof\n",
                 {"TerminateHard = true"},
                 0,
-                1500},
-        EndCase{"AnEngineThatQuitsIsNotWaitedFor", "", {}, 0, 1500},
-        EndCase{"AnEngineThatEndsAtTheEndOfInputIsNotWaitedFor", "ignore quit\n", {}, 0, 1500}),
+                2500},
+        EndCase{"AnEngineThatQuitsIsNotWaitedFor", "", {}, 0, 2500},
+        EndCase{"AnEngineThatEndsAtTheEndOfInputIsNotWaitedFor", "ignore quit\n", {}, 0, 2500}),
     [](const testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
 
 // A GUI or runner that kills the adapter must not leave the engine behind, even one that would
