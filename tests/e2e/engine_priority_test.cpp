@@ -149,7 +149,7 @@ class EngineWindowsPriorityTest : public EnginePriorityTest {
 
 TEST_F(EngineWindowsPriorityTest, RunIdlePutsTheEngineAtIdleClass) {
   auto kolvex = StartReporting({"RunIdle = true"});
-  EXPECT_EQ(Record().priorityClass, 32);  // launched at normal, then lowered
+  EXPECT_EQ(Record().priorityClass, 64);  // before it ran any code of its own
   EXPECT_EQ(FactsNow(*kolvex).priorityClass, 64);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
