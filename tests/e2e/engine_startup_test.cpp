@@ -87,6 +87,8 @@ void PrintTo(const TimingCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The adapter looks at the engine's features once a second from "protover 2" on; what the
+// scripts print falls half-way between two looks, so that each case has one expected wait.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandshakeTimingTest,
     testing::Values(
