@@ -52,7 +52,7 @@ TEST_F(EngineInputTest, ADelayHoldsBackTheEnginesLinesButNotTheGuisAnswers) {
   fake::Record record = WaitForReceived("refresh", 10000ms);
   const fake::Received* refresh = record.Find("refresh");
   ASSERT_NE(refresh, nullptr);
-  EXPECT_GE(refresh->abs - sent, 1000);
+  EXPECT_GE(refresh->abs - sent, 1000 - 5);  // both clocks count whole milliseconds
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(10000ms), 0);
 }
