@@ -111,6 +111,14 @@ void EngineProcessRecord::Close(bool hard) {
   CloseOutputOnceUnread();
 }
 
+EndStep NextEndStep(bool hard, bool exited, bool inputOpen, bool writesPending,
+                    std::uint32_t sinceMs) {
+  if (exited) return EndStep::Done;
+  if (hard || sinceMs >= QuitGraceMs) return EndStep::Kill;
+  if (inputOpen && !writesPending) return EndStep::CloseInput;
+  return EndStep::Wait;
+}
+
 void EngineProcessRecord::CloseOutputOnceUnread() {
   if (unreadOutput_ == platform::NoHandle || ReaderMayBeReading()) return;
   platform::CloseHandle(unreadOutput_);
@@ -143,14 +151,6 @@ std::int32_t EngineProcessRecord::ThreadPriority() const {
 
 platform::Handle EngineProcessRecord::OutputRead() const {
   return outputRead_;
-}
-
-EndStep NextEndStep(bool hard, bool exited, bool inputOpen, bool writesPending,
-                    std::uint32_t sinceMs) {
-  if (exited) return EndStep::Done;
-  if (hard || sinceMs >= QuitGraceMs) return EndStep::Kill;
-  if (inputOpen && !writesPending) return EndStep::CloseInput;
-  return EndStep::Wait;
 }
 
 bool FindProgramDirectory(const std::string& commandLine, std::string& out) {

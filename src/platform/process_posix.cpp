@@ -62,33 +62,22 @@ bool MakePipe(int fds[2]) {
   return false;
 }
 
-// Everything the child needs, made before the fork.
-struct ExecPlan {
-  const char* path;
-  char* const* argv;
-  const char* workingDirectory;
-  int nice;
-  int inputRead, outputWrite, errorWrite;
-  pid_t parent;
-  bool dieWithParent;
-};
-
 // Between fork and exec only async-signal-safe calls: the adapter has other threads.
-[[noreturn]] void ExecChild(const ExecPlan& plan) {
-  const int errorWrite = plan.errorWrite;
+[[noreturn]] void ExecChild(const char* path, char* const* argv, const char* workingDirectory,
+                            int nice, int inputRead, int outputWrite, int errorWrite, pid_t parent,
+                            bool dieWithParent) {
   // A GUI that kills us must not leave the engine searching for ever. The signal is tied to
   // the thread that forked (see ForkWatched); a parent gone already is seen here.
-  if (plan.dieWithParent) {
+  if (dieWithParent) {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
       int error = errno;
       (void)!write(errorWrite, &error, sizeof error);
       _exit(127);
     }
-    if (getppid() != plan.parent) _exit(127);
+    if (getppid() != parent) _exit(127);
   }
   setpgid(0, 0);
-  if (dup2(plan.inputRead, 0) < 0 || dup2(plan.outputWrite, 1) < 0 ||
-      dup2(plan.outputWrite, 2) < 0) {
+  if (dup2(inputRead, 0) < 0 || dup2(outputWrite, 1) < 0 || dup2(outputWrite, 2) < 0) {
     int error = errno;
     (void)!write(errorWrite, &error, sizeof error);
     _exit(127);
@@ -105,23 +94,26 @@ struct ExecPlan {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  // Before the engine's own code runs, so that every thread it makes starts with it; a
-  // refused raise is seen by the parent when it applies the priority again.
-  setpriority(PRIO_PROCESS, 0, plan.nice);
-  if (plan.workingDirectory[0] != '\0' && chdir(plan.workingDirectory) != 0) {
+  setpriority(PRIO_PROCESS, 0, nice);  // a refused raise is ignored
+  if (workingDirectory[0] != '\0' && chdir(workingDirectory) != 0) {
     int error = errno;
     (void)!write(errorWrite, &error, sizeof error);
     _exit(127);
   }
-  execv(plan.path, plan.argv);
+  execv(path, argv);
   int error = errno;
   (void)!write(errorWrite, &error, sizeof error);
   _exit(127);
 }
 
-pid_t ForkAndExec(const ExecPlan& plan) {
+// Forks; the child runs exec(dieWithParent), which never returns.
+template <typename Exec>
+pid_t ForkAndExec(const Exec& exec, bool dieWithParent) {
   pid_t pid = fork();
-  if (pid == 0) ExecChild(plan);
+  if (pid == 0) {
+    exec(dieWithParent);
+    _exit(127);
+  }
   return pid;
 }
 
@@ -148,11 +140,12 @@ std::map<pid_t, std::shared_ptr<ForkWatch>>& Watches() {
 
 // The child's pid, or -1 when the fork failed. Without a thread to spare the child is forked
 // here and does not get the death signal: this thread may end before the adapter does.
-pid_t ForkWatched(ExecPlan& plan) {
+template <typename Exec>
+pid_t ForkWatched(const Exec& exec) {
   auto watch = std::make_shared<ForkWatch>();
   try {
-    watch->thread = std::thread([w = watch.get(), &plan] {
-      pid_t pid = ForkAndExec(plan);
+    watch->thread = std::thread([w = watch.get(), &exec] {
+      pid_t pid = ForkAndExec(exec, true);
       std::unique_lock<std::mutex> lock(w->lock);
       w->pid = pid;
       w->forked = true;
@@ -160,8 +153,7 @@ pid_t ForkWatched(ExecPlan& plan) {
       if (pid > 0) w->changed.wait(lock, [w] { return w->reaped; });
     });
   } catch (const std::system_error&) {
-    plan.dieWithParent = false;
-    return ForkAndExec(plan);
+    return ForkAndExec(exec, false);
   }
   pid_t pid;
   {
@@ -234,6 +226,9 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // Before the engine's own code runs, so that every thread it makes starts with it; a refused
+  // raise is seen when the priority is applied again.
+  const int nice = NiceOfClassAndThread(priorityClass, threadPriority);
 
   int input[2] = {-1, -1};
   int output[2] = {-1, -1};
@@ -246,16 +241,11 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     return false;
   }
 
-  ExecPlan plan{path.c_str(),
-                argv.data(),
-                workingDirectory.c_str(),
-                NiceOfClassAndThread(priorityClass, threadPriority),
-                input[0],
-                output[1],
-                error[1],
-                getpid(),
-                true};
-  pid_t pid = ForkWatched(plan);
+  const pid_t parent = getpid();
+  pid_t pid = ForkWatched([&](bool dieWithParent) {
+    ExecChild(path.c_str(), argv.data(), workingDirectory.c_str(), nice, input[0], output[1],
+              error[1], parent, dieWithParent);
+  });
 
   CloseFd(input[0]);
   CloseFd(output[1]);
