@@ -62,50 +62,6 @@ bool MakePipe(int fds[2]) {
   return false;
 }
 
-// Between fork and exec only async-signal-safe calls: the adapter has other threads.
-[[noreturn]] void ExecChild(const char* path, char* const* argv, const char* workingDirectory,
-                            int nice, int inputRead, int outputWrite, int errorWrite, pid_t parent,
-                            bool dieWithParent) {
-  // A GUI that kills us must not leave the engine searching for ever. The signal is tied to
-  // the thread that forked (see ForkWatched); a parent gone already is seen here.
-  if (dieWithParent) {
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
-      int error = errno;
-      (void)!write(errorWrite, &error, sizeof error);
-      _exit(127);
-    }
-    if (getppid() != parent) _exit(127);
-  }
-  setpgid(0, 0);
-  if (dup2(inputRead, 0) < 0 || dup2(outputWrite, 1) < 0 || dup2(outputWrite, 2) < 0) {
-    int error = errno;
-    (void)!write(errorWrite, &error, sizeof error);
-    _exit(127);
-  }
-  // Every other descriptor goes at exec; the error pipe stays open until then.
-  if (close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
-    rlimit limit{};
-    rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
-    if (last > (1u << 20)) last = 1u << 20;
-    for (rlim_t fd = 3; fd < last; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-  }
-  // We ignore SIGPIPE; the engine must not inherit that, nor our threads' signal mask.
-  signal(SIGPIPE, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  setpriority(PRIO_PROCESS, 0, nice);  // a refused raise is ignored
-  if (workingDirectory[0] != '\0' && chdir(workingDirectory) != 0) {
-    int error = errno;
-    (void)!write(errorWrite, &error, sizeof error);
-    _exit(127);
-  }
-  execv(path, argv);
-  int error = errno;
-  (void)!write(errorWrite, &error, sizeof error);
-  _exit(127);
-}
-
 // Forks; the child runs exec(dieWithParent), which never returns.
 template <typename Exec>
 pid_t ForkAndExec(const Exec& exec, bool dieWithParent) {
@@ -186,6 +142,50 @@ void EndWatch(pid_t pid) {
   }
   watch->changed.notify_all();
   watch->thread.join();
+}
+
+// Between fork and exec only async-signal-safe calls: the adapter has other threads.
+[[noreturn]] void ExecChild(const char* path, char* const* argv, const char* workingDirectory,
+                            int nice, int inputRead, int outputWrite, int errorWrite, pid_t parent,
+                            bool dieWithParent) {
+  // A GUI that kills us must not leave the engine searching for ever. The signal is tied to
+  // the thread that forked (see ForkWatched); a parent gone already is seen here.
+  if (dieWithParent) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+      int error = errno;
+      (void)!write(errorWrite, &error, sizeof error);
+      _exit(127);
+    }
+    if (getppid() != parent) _exit(127);
+  }
+  setpgid(0, 0);
+  if (dup2(inputRead, 0) < 0 || dup2(outputWrite, 1) < 0 || dup2(outputWrite, 2) < 0) {
+    int error = errno;
+    (void)!write(errorWrite, &error, sizeof error);
+    _exit(127);
+  }
+  // Every other descriptor goes at exec; the error pipe stays open until then.
+  if (close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+    rlimit limit{};
+    rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    if (last > (1u << 20)) last = 1u << 20;
+    for (rlim_t fd = 3; fd < last; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
+  // We ignore SIGPIPE; the engine must not inherit that, nor our threads' signal mask.
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  setpriority(PRIO_PROCESS, 0, nice);  // a refused raise is ignored
+  if (workingDirectory[0] != '\0' && chdir(workingDirectory) != 0) {
+    int error = errno;
+    (void)!write(errorWrite, &error, sizeof error);
+    _exit(127);
+  }
+  execv(path, argv);
+  int error = errno;
+  (void)!write(errorWrite, &error, sizeof error);
+  _exit(127);
 }
 
 }  // namespace
