@@ -15,10 +15,13 @@
 namespace engine {
 namespace {
 
-constexpr int CloseWaitMs = 5000;
-// After a hard close the engine is gone, so its output ends at once; this only bounds a
-// grandchild that kept the pipe open.
+// Once the engine is gone its output ends at once; this only bounds a grandchild that kept the
+// pipe open.
 constexpr int ReaderEndWaitMs = 1000;
+// A killed process is gone at once; this only bounds one the system cannot end (then the system
+// reaps it once we are gone).
+constexpr int KilledExitWaitMs = 2000;
+constexpr int EndPollMs = 5;
 constexpr std::size_t MaxPathLength = 259;
 
 bool EngineRuns() {
@@ -28,6 +31,36 @@ bool EngineRuns() {
 bool ReaderMayBeReading() {
   const platform::WorkerThread& reader = core::Adapter().engineReader;
   return reader.HasThread() && !reader.HasEnded();
+}
+
+void CloseEngineInput() {
+  platform::Handle input = core::TakeEngineInput();
+  if (input != platform::NoHandle) platform::CloseHandle(input);
+}
+
+// Steps through NextEndStep until the engine is gone and reaped.
+void EndEngine(platform::ProcessId id, bool hard) {
+  const std::uint32_t start = platform::TickCount();
+  bool inputOpen = true;
+  for (;;) {
+    const bool exited = platform::TryReapProcess(id);
+    switch (NextEndStep(hard, exited, inputOpen, core::EngineWritesPending(),
+                        platform::TickCount() - start)) {
+      case EndStep::Done:
+        return;
+      case EndStep::Kill:
+        platform::TerminateProcess(id);
+        platform::WaitForProcessExit(id, KilledExitWaitMs);
+        return;
+      case EndStep::CloseInput:
+        CloseEngineInput();
+        inputOpen = false;
+        break;
+      case EndStep::Wait:
+        platform::SleepMs(EndPollMs);
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -56,29 +89,20 @@ std::uint32_t EngineProcessRecord::Launch(const std::string& commandLine,
   std::string directory;
   if (!FindProgramDirectory(commandLine, directory)) directory.clear();
   platform::ChildProcess child;
-  if (!platform::StartProcess(commandLine, directory, priorityClass_, child, failure)) return 0;
+  if (!platform::StartProcess(commandLine, directory, priorityClass_, threadPriority_, child,
+                              failure))
+    return 0;
   processId_ = child.id;
   outputRead_ = child.outputRead;
   core::SetEngineInput(child.inputWrite);
-  platform::SetProcessPriority(child.id, priorityClass_, threadPriority_);
   return child.id;
 }
 
 void EngineProcessRecord::Close(bool hard) {
   std::lock_guard<std::mutex> guard(mutex_);
   const platform::ProcessId id = processId_;
-  bool reaped = id == platform::NoProcess;
-  if (!reaped && hard) {
-    // The engine was told "quit" just before; it gets the whole wait to end by itself.
-    if (!platform::WaitForProcessExit(id, CloseWaitMs)) {
-      platform::TerminateProcess(id);
-      platform::ReapProcess(id);
-    }
-    reaped = true;
-  }
-  // Under the engine channel's lock: no writer can use the descriptor once we close it.
-  platform::Handle input = core::TakeEngineInput();
-  if (input != platform::NoHandle) platform::CloseHandle(input);
+  if (id != platform::NoProcess) EndEngine(id, hard);
+  CloseEngineInput();  // when the engine ended before its input was closed
 
   platform::Handle output = outputRead_.exchange(platform::NoHandle);
   if (output != platform::NoHandle) {
@@ -87,20 +111,19 @@ void EngineProcessRecord::Close(bool hard) {
     unreadOutput_ = output;
   }
   processId_ = platform::NoProcess;
-  if (hard) {
-    const std::uint32_t start = platform::TickCount();
-    while (unreadOutput_ != platform::NoHandle && ReaderMayBeReading() &&
-           platform::TickCount() - start < static_cast<std::uint32_t>(ReaderEndWaitMs))
-      platform::SleepMs(5);
-  }
+  const std::uint32_t start = platform::TickCount();
+  while (unreadOutput_ != platform::NoHandle && ReaderMayBeReading() &&
+         platform::TickCount() - start < static_cast<std::uint32_t>(ReaderEndWaitMs))
+    platform::SleepMs(EndPollMs);
   CloseOutputOnceUnread();
-  // A softly closed engine ends in its own time; reap it then, so that no zombie stays.
-  // Without a thread to spare the system reaps it once we are gone.
-  if (reaped) return;
-  try {
-    std::thread([id] { platform::ReapProcess(id); }).detach();
-  } catch (const std::system_error&) {
-  }
+}
+
+EndStep NextEndStep(bool hard, bool exited, bool inputOpen, bool writesPending,
+                    std::uint32_t sinceMs) {
+  if (exited) return EndStep::Done;
+  if (hard || sinceMs >= QuitGraceMs) return EndStep::Kill;
+  if (inputOpen && !writesPending) return EndStep::CloseInput;
+  return EndStep::Wait;
 }
 
 void EngineProcessRecord::CloseOutputOnceUnread() {
@@ -113,16 +136,16 @@ bool EngineProcessRecord::IsRunning() const {
   return processId_ != platform::NoProcess;
 }
 
-void EngineProcessRecord::SetEnginePriorityClass(std::uint32_t priorityClass) {
+bool EngineProcessRecord::SetEnginePriorityClass(std::uint32_t priorityClass) {
   std::lock_guard<std::mutex> guard(mutex_);
   priorityClass_ = priorityClass;
-  platform::SetProcessPriority(processId_, priorityClass, threadPriority_);
+  return platform::SetProcessPriority(processId_, priorityClass, threadPriority_);
 }
 
-void EngineProcessRecord::SetEngineThreadPriority(std::int32_t priority) {
+bool EngineProcessRecord::SetEngineThreadPriority(std::int32_t priority) {
   std::lock_guard<std::mutex> guard(mutex_);
   threadPriority_ = priority;
-  platform::SetProcessPriority(processId_, priorityClass_, priority);
+  return platform::SetProcessPriority(processId_, priorityClass_, priority);
 }
 
 std::uint32_t EngineProcessRecord::PriorityClass() const {

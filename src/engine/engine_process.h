@@ -18,16 +18,18 @@ class EngineProcessRecord {
   EngineProcessRecord(const EngineProcessRecord&) = delete;
   EngineProcessRecord& operator=(const EngineProcessRecord&) = delete;
 
-  // Starts the command line with its pipes in the program's directory; the process id, or 0
-  // with failure (when given) saying why.
+  // Starts the command line with its pipes in the program's directory, at the recorded class
+  // and thread priority; the process id, or 0 with failure (when given) saying why.
   std::uint32_t Launch(const std::string& commandLine, platform::StartFailure* failure = nullptr);
-  // Ends our hold on the engine; with hard, waits up to 5 s for it to exit, then kills it.
-  // Safe to call twice and from two threads.
+  // Ends the engine, told to quit just before: without hard it gets QuitGraceMs to take what
+  // was sent to it and end by itself, with hard none; then it is killed. Returns once the engine
+  // is gone. Safe to call twice and from two threads.
   void Close(bool hard);
   bool IsRunning() const;
-  // Record the value and apply it to a running engine at once (a refusal is ignored).
-  void SetEnginePriorityClass(std::uint32_t priorityClass);
-  void SetEngineThreadPriority(std::int32_t priority);
+  // Record the value and apply it to a running engine at once. False when the system refused
+  // it (the value stays recorded all the same).
+  bool SetEnginePriorityClass(std::uint32_t priorityClass);
+  bool SetEngineThreadPriority(std::int32_t priority);
   std::uint32_t PriorityClass() const;
   std::int32_t ThreadPriority() const;
   // The engine's output pipe, for the engine reader.
@@ -48,6 +50,15 @@ class EngineProcessRecord {
 };
 
 extern EngineProcessRecord EngineProcess;
+
+// How long an engine told to quit may take to end by itself before it is killed.
+inline constexpr std::uint32_t QuitGraceMs = 5000;
+
+enum class EndStep { Wait, CloseInput, Kill, Done };
+// The next step in ending an engine told to quit, sinceMs after the ending began. Its input is
+// closed (end of input is a second "quit" to many engines) once what was sent to it is written.
+EndStep NextEndStep(bool hard, bool exited, bool inputOpen, bool writesPending,
+                    std::uint32_t sinceMs);
 
 // The directory (with its trailing separator) of the program the command line names, or
 // false when no candidate exists. A program the line quotes is the one candidate; otherwise the

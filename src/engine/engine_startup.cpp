@@ -30,6 +30,8 @@ constexpr std::size_t MaxHashText = 255;
 constexpr int DoneWaitSeconds = 59;
 constexpr long long QuitMoveWaitMs = 3000;
 constexpr long long SleepSliceMs = 50;
+// Past its Delay, a line that has not left by then waits behind an engine that does not read.
+constexpr long long WrittenWaitMs = 1000;
 
 bool IsSet(const std::string& text) {
   return !text.empty() && text != config::EmptyText;
@@ -51,6 +53,12 @@ void SleepWhileEngineLives(long long ms) {
     if (slept >= ms || core::Adapter().engineReader.HasEnded()) return;
     platform::SleepMs(std::min(ms - slept, SleepSliceMs));
   }
+}
+
+// The waits that follow "protover 2" and "?" are the engine's time to answer: they count from
+// when the line has left, after its Delay.
+void AwaitWritten(std::int64_t delayMs) {
+  core::AwaitEngineWrites(std::max<std::int64_t>(delayMs, 0) + WrittenWaitMs);
 }
 
 bool WaitingForDone() {
@@ -211,6 +219,7 @@ bool StartEngine() {
   core::LogLine("Starting server: " + commandLine, core::TagEngineNote);
 
   DisarmForEngineChange();
+  RecordLaunchPriorities();
   std::string why = "its command line is longer than 259 characters";
   if (!fits || !LaunchEngine(commandLine, why)) {
     EngineProcess.Close(settings.TerminateHard);
@@ -233,6 +242,7 @@ bool StartEngine() {
     SetLevelInForce();
   } else {
     core::SendToEngine("xboard\nprotover 2");
+    AwaitWritten(settings.Delay);
     AwaitFeatures(settings.InitTime);
   }
   if (reader.HasEnded()) {
@@ -281,15 +291,18 @@ void QuitEngine() {
   DisarmForEngineChange();
   std::int32_t searchState;
   bool terminateHard;
+  std::int64_t delay;
   {
     core::StateGuard guard(core::StateLock());
     searchState = search::State.searchState;
     terminateHard = config::Settings.TerminateHard;
+    delay = config::Settings.Delay;
     // Armed before "?" goes out, so that an answer that comes at once finds it set.
     if (searchState == search::Thinking) search::State.moveNowCountdown = 2;
   }
   if (searchState == search::Thinking) {
     core::SendToEngine("?");
+    AwaitWritten(delay);
     SleepWhileEngineLives(QuitMoveWaitMs);  // its move is still reported meanwhile
   } else if (searchState == search::Analysing) {
     core::SendToEngine("exit");

@@ -59,12 +59,24 @@ std::string ThreadPriorityName(std::int32_t priority) {
   }
 }
 
-void LogPriorityClass(std::uint32_t priorityClass) {
-  core::LogLine("Priority class set to " + PriorityClassName(priorityClass), core::TagEngineNote);
+void LogPriorityClass(std::uint32_t priorityClass, bool applied) {
+  core::LogLine(
+      std::string(applied ? "Priority class set to " : "Priority class refused by the system: ") +
+          PriorityClassName(priorityClass),
+      core::TagEngineNote);
 }
 
-void LogThreadPriority(std::int32_t priority) {
-  core::LogLine("Thread priority set to " + ThreadPriorityName(priority), core::TagEngineNote);
+void LogThreadPriority(std::int32_t priority, bool applied) {
+  core::LogLine(
+      std::string(applied ? "Thread priority set to " : "Thread priority refused by the system: ") +
+          ThreadPriorityName(priority),
+      core::TagEngineNote);
+}
+
+EnginePriorities TargetPriorities(bool runIdle, std::uint32_t savedClass,
+                                  std::int32_t savedThread) {
+  if (runIdle) return {platform::IdlePriorityClass, platform::ThreadPriorityNormal};
+  return {savedClass, savedThread};
 }
 
 void NormaliseAdapterPriority() {
@@ -89,21 +101,30 @@ void DisarmForEngineChange() {
   EngineProcess.SetEngineThreadPriority(platform::ThreadPriorityNormal);
 }
 
+void RecordLaunchPriorities() {
+  core::AdapterState& adapter = core::Adapter();
+  const EnginePriorities target =
+      TargetPriorities(RunIdle(), adapter.savedPriorityClass, adapter.savedThreadPriority);
+  EngineProcess.SetEnginePriorityClass(target.priorityClass);
+  EngineProcess.SetEngineThreadPriority(target.threadPriority);
+}
+
+// The engine was launched at these already (and its threads inherited them); applying them
+// again tells whether the system refused them.
 void ApplyEnginePriorities() {
   core::AdapterState& adapter = core::Adapter();
-  if (RunIdle()) {
-    EngineProcess.SetEnginePriorityClass(platform::IdlePriorityClass);
+  const bool runIdle = RunIdle();
+  const EnginePriorities target =
+      TargetPriorities(runIdle, adapter.savedPriorityClass, adapter.savedThreadPriority);
+  if (runIdle) {
+    EngineProcess.SetEnginePriorityClass(target.priorityClass);
   } else {
-    const std::uint32_t priorityClass = adapter.savedPriorityClass;
-    const std::int32_t threadPriority = adapter.savedThreadPriority;
-    if (priorityClass != platform::NormalPriorityClass) {
-      EngineProcess.SetEnginePriorityClass(priorityClass);
-      LogPriorityClass(priorityClass);
-    }
-    if (threadPriority != platform::ThreadPriorityNormal) {
-      EngineProcess.SetEngineThreadPriority(threadPriority);
-      LogThreadPriority(threadPriority);
-    }
+    if (target.priorityClass != platform::NormalPriorityClass)
+      LogPriorityClass(target.priorityClass,
+                       EngineProcess.SetEnginePriorityClass(target.priorityClass));
+    if (target.threadPriority != platform::ThreadPriorityNormal)
+      LogThreadPriority(target.threadPriority,
+                        EngineProcess.SetEngineThreadPriority(target.threadPriority));
   }
   RearmWatch();
 }
@@ -130,15 +151,12 @@ void WatchPriorities() {
   // An engine start or quit in progress has disarmed the watch; it would only wait for it.
   std::unique_lock<std::mutex> change(engineChangeLock, std::try_to_lock);
   if (!change.owns_lock() || !adapter.priorityWatchArmed || RunIdle()) return;
-  if (priorityClass != EngineProcess.PriorityClass()) {
-    EngineProcess.SetEnginePriorityClass(priorityClass);
-    LogPriorityClass(priorityClass);
-  }
+  if (priorityClass != EngineProcess.PriorityClass())
+    LogPriorityClass(priorityClass, EngineProcess.SetEnginePriorityClass(priorityClass));
   const std::int32_t savedThreadPriority = adapter.savedThreadPriority;
-  if (savedThreadPriority != EngineProcess.ThreadPriority()) {
-    EngineProcess.SetEngineThreadPriority(savedThreadPriority);
-    LogThreadPriority(savedThreadPriority);
-  }
+  if (savedThreadPriority != EngineProcess.ThreadPriority())
+    LogThreadPriority(savedThreadPriority,
+                      EngineProcess.SetEngineThreadPriority(savedThreadPriority));
 }
 
 }  // namespace engine

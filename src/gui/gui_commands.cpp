@@ -55,7 +55,7 @@ bool HandleGuiLine(const std::string& line, std::uint32_t) {
   if (command == "isready") return HandleIsReady();
   if (command == "quit") {
     engine::QuitEngine();
-    return true;
+    return false;  // nothing after "quit" is read: a late "isready" would start a second engine
   }
   if (command == "stop") {
     search::StopSearch();

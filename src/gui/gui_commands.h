@@ -6,7 +6,8 @@
 
 namespace gui {
 
-// Handles one line from the GUI; false ends the GUI reader.
+// Handles one line from the GUI; false ends the GUI reader (after "quit", or when the engine
+// could not be started).
 bool HandleGuiLine(const std::string& line, std::uint32_t context);
 
 }  // namespace gui

@@ -63,13 +63,20 @@ struct StartFailure {
 void FailStart(StartFailure* failure, bool notFound, std::string reason, std::string program = {});
 
 // Starts commandLine in workingDirectory (empty: ours) with standard input from one pipe and
-// standard output plus standard error into another, in its own process group, at the given
-// priority class, holding no other descriptor of ours; on Windows it ends when we end (a job
-// object). False, with nothing left behind and failure (when given) filled in, when the program
-// cannot be started.
+// standard output plus standard error into another, in its own process group, holding no other
+// descriptor of ours. It has the priority class and main-thread priority before it runs any
+// code of its own (on POSIX the one nice value, which the threads it makes inherit), and it ends
+// when we end (Linux: the kernel's death signal; Windows: a job object). False, with nothing left
+// behind and failure (when given) filled in, when the program cannot be started.
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child,
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
                   StartFailure* failure = nullptr);
+// The same with a main thread at normal priority.
+inline bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
+                         std::uint32_t priorityClass, ChildProcess& child,
+                         StartFailure* failure = nullptr) {
+  return StartProcess(commandLine, workingDirectory, priorityClass, 0, child, failure);
+}
 
 // Reaps the child if it has exited; true when it is gone (also when it was already reaped).
 bool TryReapProcess(ProcessId id);

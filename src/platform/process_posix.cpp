@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,7 +8,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/clock.h"
@@ -58,9 +64,102 @@ bool MakePipe(int fds[2]) {
   return false;
 }
 
+// Forks; the child runs exec(dieWithParent), which never returns.
+template <typename Exec>
+pid_t ForkAndExec(const Exec& exec, bool dieWithParent) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    exec(dieWithParent);
+    _exit(127);
+  }
+  return pid;
+}
+
+// A child's death signal fires when the thread that forked it ends, not the process. So each
+// child is forked by a thread of its own that stays until the child has been reaped.
+struct ForkWatch {
+  std::mutex lock;
+  std::condition_variable changed;
+  pid_t pid = 0;
+  bool forked = false;
+  bool reaped = false;
+  std::thread thread;
+};
+
+std::mutex& WatchesLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+std::map<pid_t, std::shared_ptr<ForkWatch>>& Watches() {
+  static auto* watches = new std::map<pid_t, std::shared_ptr<ForkWatch>>;
+  return *watches;
+}
+
+// The child's pid, or -1 when the fork failed. Without a thread to spare the child is forked
+// here and does not get the death signal: this thread may end before the adapter does.
+template <typename Exec>
+pid_t ForkWatched(const Exec& exec) {
+  auto watch = std::make_shared<ForkWatch>();
+  try {
+    watch->thread = std::thread([w = watch.get(), &exec] {
+      pid_t pid = ForkAndExec(exec, true);
+      std::unique_lock<std::mutex> lock(w->lock);
+      w->pid = pid;
+      w->forked = true;
+      w->changed.notify_all();
+      if (pid > 0) w->changed.wait(lock, [w] { return w->reaped; });
+    });
+  } catch (const std::system_error&) {
+    return ForkAndExec(exec, false);
+  }
+  pid_t pid;
+  {
+    std::unique_lock<std::mutex> lock(watch->lock);
+    watch->changed.wait(lock, [&] { return watch->forked; });
+    pid = watch->pid;
+  }
+  if (pid <= 0) {
+    watch->thread.join();
+    return pid;
+  }
+  std::lock_guard<std::mutex> guard(WatchesLock());
+  Watches()[pid] = std::move(watch);
+  return pid;
+}
+
+// The child is reaped: its forking thread may end.
+void EndWatch(pid_t pid) {
+  std::shared_ptr<ForkWatch> watch;
+  {
+    std::lock_guard<std::mutex> guard(WatchesLock());
+    auto it = Watches().find(pid);
+    if (it == Watches().end()) return;
+    watch = std::move(it->second);
+    Watches().erase(it);
+  }
+  {
+    std::lock_guard<std::mutex> lock(watch->lock);
+    watch->reaped = true;
+  }
+  watch->changed.notify_all();
+  watch->thread.join();
+}
+
 // Between fork and exec only async-signal-safe calls: the adapter has other threads.
 [[noreturn]] void ExecChild(const char* path, char* const* argv, const char* workingDirectory,
-                            int nice, int inputRead, int outputWrite, int errorWrite) {
+                            int nice, int inputRead, int outputWrite, int errorWrite, pid_t parent,
+                            bool dieWithParent) {
+  // A GUI that kills us must not leave the engine searching for ever. The signal is tied to
+  // the thread that forked (see ForkWatched); a parent gone already is seen here.
+  if (dieWithParent) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+      int error = errno;
+      (void)!write(errorWrite, &error, sizeof error);
+      _exit(127);
+    }
+    if (getppid() != parent) _exit(127);
+  }
   setpgid(0, 0);
   if (dup2(inputRead, 0) < 0 || dup2(outputWrite, 1) < 0 || dup2(outputWrite, 2) < 0) {
     int error = errno;
@@ -185,7 +284,8 @@ std::string ResolveProgram(const std::string& program, const std::string& search
 }
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child, StartFailure* failure) {
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
+                  StartFailure* failure) {
   child = ChildProcess{};
   std::vector<std::string> words;
   if (!SplitCommandLine(commandLine, words)) {
@@ -209,7 +309,9 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const int nice = NiceOfClass(priorityClass);
+  // Before the engine's own code runs, so that every thread it makes starts with it; a refused
+  // raise is seen when the priority is applied again.
+  const int nice = NiceOfClassAndThread(priorityClass, threadPriority);
 
   int input[2] = {-1, -1};
   int output[2] = {-1, -1};
@@ -223,10 +325,11 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     return false;
   }
 
-  pid_t pid = fork();
-  if (pid == 0)
+  const pid_t parent = getpid();
+  pid_t pid = ForkWatched([&](bool dieWithParent) {
     ExecChild(path.c_str(), argv.data(), workingDirectory.c_str(), nice, input[0], output[1],
-              error[1]);
+              error[1], parent, dieWithParent);
+  });
 
   CloseFd(input[0]);
   CloseFd(output[1]);
@@ -266,9 +369,11 @@ bool TryReapProcess(ProcessId id) {
   if (id == NoProcess) return true;
   for (;;) {
     pid_t result = waitpid(static_cast<pid_t>(id), nullptr, WNOHANG);
-    if (result > 0) return true;
     if (result == 0) return false;
-    if (errno != EINTR) return true;  // not our child (any more)
+    if (result > 0 || errno != EINTR) {  // reaped, or not our child (any more)
+      EndWatch(static_cast<pid_t>(id));
+      return true;
+    }
   }
 }
 
@@ -291,6 +396,7 @@ void ReapProcess(ProcessId id) {
   if (id == NoProcess) return;
   while (waitpid(static_cast<pid_t>(id), nullptr, 0) < 0 && errno == EINTR) {
   }
+  EndWatch(static_cast<pid_t>(id));
 }
 
 }  // namespace platform

@@ -222,7 +222,8 @@ std::string QuoteProgram(const std::string& path) {
 }
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
-                  std::uint32_t priorityClass, ChildProcess& child, StartFailure* failure) {
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
+                  StartFailure* failure) {
   child = ChildProcess{};
   // The command line goes to the system as it stands: the program is its first item, found by
   // the system's own search.
@@ -287,6 +288,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     return false;
   }
   SetPriorityClass(info.hProcess, startClass);
+  SetThreadPriority(info.hThread, threadPriority);
   // Before it runs any code of its own. Where the system takes no nested job (an adapter already
   // in a job before Windows 8), the engine runs outside ours.
   if (EngineJob() != nullptr) AssignProcessToJobObject(EngineJob(), info.hProcess);
@@ -327,11 +329,12 @@ void ReapProcess(ProcessId id) {
 }
 
 // Here rather than with the adapter's own priorities: it needs the child's handles.
-void SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority) {
+bool SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority) {
   std::shared_ptr<Child> child = FindChild(id);
-  if (child == nullptr) return;
-  SetPriorityClass(child->process, priorityClass);
-  SetThreadPriority(child->thread, threadPriority);
+  if (child == nullptr) return true;
+  const bool classSet = SetPriorityClass(child->process, priorityClass) != 0;
+  const bool threadSet = SetThreadPriority(child->thread, threadPriority) != 0;
+  return classSet && threadSet;
 }
 
 }  // namespace platform

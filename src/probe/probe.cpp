@@ -100,7 +100,7 @@ class Engine {
   void Quit() {
     if (engine::EngineProcess.IsRunning()) {
       Send("quit");
-      engine::EngineProcess.Close(true);
+      engine::EngineProcess.Close(false);
     }
     core::Adapter().engineReader.Stop();
   }

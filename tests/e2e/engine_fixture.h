@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -31,6 +32,10 @@ class EngineTest : public testing::Test {
  protected:
   // Orphans of kolvex become ours, so that a process it left behind can be seen.
   void SetUp() override { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  // A failed test must not leave a hung engine running after it.
+  void TearDown() override {
+    for (int pid : Leftovers(0ms)) kill(pid, SIGKILL);
+  }
 
   std::string RecordPath() const { return dir.File("record.txt"); }
 
@@ -109,9 +114,24 @@ class EngineTest : public testing::Test {
     }
   }
 
+  // The nice value of each thread of a running process (none when it is gone).
+  static std::vector<int> ThreadNicesOf(int pid) {
+    std::vector<int> nices;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, error))
+      if (std::optional<int> nice = NiceAt(entry.path().string() + "/stat")) nices.push_back(*nice);
+    return nices;
+  }
+
   // The nice value of a running process, or nothing.
   static std::optional<int> NiceOf(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    return NiceAt("/proc/" + std::to_string(pid) + "/stat");
+  }
+
+  // The nice field of a /proc stat file, or nothing.
+  static std::optional<int> NiceAt(const std::string& statPath) {
+    std::ifstream stat(statPath);
     std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::size_t close = content.rfind(')');
     if (close == std::string::npos) return std::nullopt;

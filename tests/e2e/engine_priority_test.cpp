@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 
@@ -19,6 +21,13 @@ class EnginePriorityTest : public EngineTest {
     return kolvex;
   }
   bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
+  // Every thread of the engine runs at nice: at least its main thread, its input reader and
+  // the three of ThreadedEngine (a sanitizer adds threads of its own).
+  static void ExpectEveryThreadAt(int pid, int nice, std::size_t atLeast = 5) {
+    std::vector<int> nices = ThreadNicesOf(pid);
+    EXPECT_GE(nices.size(), atLeast);
+    EXPECT_EQ(nices, std::vector<int>(nices.size(), nice));
+  }
   // Polls the log for text until the time-out.
   bool LogGets(const std::string& text, std::chrono::milliseconds timeout) const {
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -30,15 +39,49 @@ class EnginePriorityTest : public EngineTest {
   }
 };
 
-TEST_F(EnginePriorityTest, RunIdlePutsTheEngineAtTheLowestPriority) {
+// An engine that starts its search threads at once, as GNU Chess does.
+constexpr const char* ThreadedEngine = "at-start: threads 3\n";
+
+TEST_F(EnginePriorityTest, RunIdlePutsEveryThreadOfTheEngineAtTheLowestPriority) {
   if (UnderWine()) GTEST_SKIP() << NiceOnly;
-  auto kolvex = StartReady({"RunIdle = true"});
+  auto kolvex = StartReady({"RunIdle = true"}, {}, {}, ThreadedEngine);
   fake::Record record = Record();
-  EXPECT_EQ(record.nice, 0);  // launched at normal, then lowered
-  EXPECT_EQ(NiceOf(record.pid), 19);
+  EXPECT_EQ(record.nice, 19);  // before it ran any code of its own
+  ExpectEveryThreadAt(record.pid, 19);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
   EXPECT_FALSE(LogHas("priority set to"));
+}
+
+TEST_F(EnginePriorityTest, RunIdleReachesEveryThreadOfGnuChess) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
+  const std::string program = "/usr/games/gnuchess";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not installed";
+  WriteTextFile(dir.File("gnuchess.eng"),
+                ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/gnuchess.eng") +
+                    "\n[OPTIONS]\nRunIdle = true\n");
+  auto kolvex = StartWith(dir.File("gnuchess.eng"));
+  kolvex->Send("isready");
+  ASSERT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 30000ms));
+  std::vector<int> engines = ChildrenOf(kolvex->Pid());
+  ASSERT_EQ(engines.size(), 1u);
+  ExpectEveryThreadAt(engines[0], 19, 2);  // it has its threads from the start
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(5000ms), 0);
+}
+
+// Raising a priority needs privileges: an adapter started above normal without them cannot
+// give the engine its class, and says so instead of claiming it did.
+TEST_F(EnginePriorityTest, ARefusedRaiseIsLoggedAsRefused) {
+  if (UnderWine()) GTEST_SKIP() << NiceOnly;
+  if (geteuid() != 0) GTEST_SKIP() << "starting the adapter above normal priority needs root";
+  auto kolvex = StartReady(
+      {}, {"nice", "-n", "-5", "setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"});
+  EXPECT_TRUE(LogHas("S- Priority class refused by the system: 32768"));
+  EXPECT_FALSE(LogHas("Priority class set to"));
+  EXPECT_EQ(NiceOf(Record().pid), 0);
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
 }
 
 TEST_F(EnginePriorityTest, ALoweredAdapterPassesItsClassOnAndRunsAtNormal) {
@@ -62,14 +105,20 @@ TEST_F(EnginePriorityTest, AtNormalPriorityNothingIsLogged) {
   EXPECT_FALSE(LogHas("priority set to"));
 }
 
-TEST_F(EnginePriorityTest, TheWatchAppliesThePrioritySettingWithinFiveSeconds) {
+TEST_F(EnginePriorityTest, TheWatchAppliesThePrioritySettingToEveryThreadWithinFiveSeconds) {
   if (UnderWine()) GTEST_SKIP() << NiceOnly;
-  auto kolvex = StartReady({});
+  auto kolvex = StartReady({}, {}, {}, ThreadedEngine);
+  const int engine = Record().pid;
   kolvex->Send("setoption name Priority value Low");
   EXPECT_TRUE(LogGets("S- Thread priority set to idle", 6500ms));
-  EXPECT_EQ(NiceOf(Record().pid), 19);
+  ExpectEveryThreadAt(engine, 19);
+  // Raising it back needs privileges; without them the refusal is logged.
+  const bool privileged = geteuid() == 0;
   kolvex->Send("setoption name Priority value Normal");
-  EXPECT_TRUE(LogGets("S- Thread priority set to normal", 6500ms));
+  EXPECT_TRUE(LogGets(privileged ? "S- Thread priority set to normal"
+                                 : "S- Thread priority refused by the system: normal",
+                      6500ms));
+  ExpectEveryThreadAt(engine, privileged ? 0 : 19);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
 }
@@ -100,7 +149,7 @@ class EngineWindowsPriorityTest : public EnginePriorityTest {
 
 TEST_F(EngineWindowsPriorityTest, RunIdlePutsTheEngineAtIdleClass) {
   auto kolvex = StartReporting({"RunIdle = true"});
-  EXPECT_EQ(Record().priorityClass, 32);  // launched at normal, then lowered
+  EXPECT_EQ(Record().priorityClass, 64);  // before it ran any code of its own
   EXPECT_EQ(FactsNow(*kolvex).priorityClass, 64);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);

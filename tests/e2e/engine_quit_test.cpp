@@ -1,3 +1,7 @@
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,14 +85,78 @@ TEST_F(EngineQuitTest, AnEngineThatCrashesDuringTheHandshakeEndsTheAdapterPrompt
   ExpectCleanEnd(*kolvex, 3000ms);
 }
 
-TEST_F(EngineQuitTest, TerminateHardKillsAnEngineThatIgnoresQuit) {
-  auto kolvex = StartReady("ignore quit\nignore eof\n", {"TerminateHard = true"});
+// After "quit" the adapter ends in a bounded time whatever the engine does; TerminateHard only
+// says whether a hung engine is ended at once or after its grace of 5 seconds.
+struct EndCase {
+  const char* name;
+  const char* script;
+  Strings options;
+  long long minMs, maxMs;  // from "quit" to the adapter's exit
+};
+
+class EngineEndTest : public EngineQuitTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(EngineEndTest, TheAdapterEndsInTimeAndLeavesNoEngine) {
+  const EndCase& c = GetParam();
+  auto kolvex = StartReady(c.script, c.options);
   long long sent = fake::MonotonicMs();
   kolvex->Send("quit");
-  ExpectCleanEnd(*kolvex, 10000ms);
+  ExpectCleanEnd(*kolvex, 12000ms);
   long long took = fake::MonotonicMs() - sent;
-  EXPECT_GE(took, 5000);
-  EXPECT_LE(took, 7500);
+  EXPECT_GE(took, c.minMs);
+  EXPECT_LE(took, c.maxMs);
+}
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineEndTest,
+    testing::Values(
+        EndCase{"HungEngineIsEndedAfterItsGrace", "ignore quit\nignore eof\n", {}, 5000, 7500},
+        EndCase{"DeafEngineIsEndedAfterItsGrace", "deaf after new\n", {}, 5000, 7500},
+        EndCase{"TerminateHardEndsAHungEngineAtOnce",
+                "ignore quit\nignore eof\n",
+                {"TerminateHard = true"},
+                0,
+                2500},
+        EndCase{"AnEngineThatQuitsIsNotWaitedFor", "", {}, 0, 2500},
+        EndCase{"AnEngineThatEndsAtTheEndOfInputIsNotWaitedFor", "ignore quit\n", {}, 0, 2500}),
+    [](const testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
+
+// A GUI or runner that kills the adapter must not leave the engine behind, even one that would
+// search for ever.
+TEST_F(EngineQuitTest, KillingTheAdapterEndsTheEngine) {
+  if (UnderWine()) GTEST_SKIP() << "the Windows build's engine ends with the adapter's job object";
+  auto kolvex = StartReady("ignore quit\nignore eof\n");
+  const int engine = Record().pid;
+  ASSERT_TRUE(ProcessAlive(engine));
+  kill(kolvex->Pid(), SIGKILL);
+  EXPECT_TRUE(kolvex->WaitExit(2000ms).has_value());
+  EXPECT_TRUE(Leftovers(2000ms).empty());
+  EXPECT_TRUE(EngineGone(engine));
+}
+
+// Nothing after "quit" is acted on: no second engine, no answer.
+TEST_F(EngineQuitTest, NothingAfterQuitIsActedOn) {
+  for (bool engineFirst : {true, false}) {
+    SCOPED_TRACE(engineFirst ? "with an engine" : "before any engine");
+    std::filesystem::remove(RecordPath());
+    auto kolvex = engineFirst ? StartReady("") : Start("", {"InitTime = 0"});
+    kolvex->SendRaw("quit\nisready\nuci\n");
+    EXPECT_EQ(kolvex->WaitExit(5000ms), 0);
+    while (kolvex->ReadLine(1000ms)) {
+    }
+    const Strings& lines = kolvex->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "readyok"), engineFirst ? 1 : 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "uciok"), 0);
+    std::string record = ReadTextFile(RecordPath());
+    std::size_t starts = 0;
+    for (const std::string& line : SplitLines(record)) starts += line.rfind("start ", 0) == 0;
+    EXPECT_EQ(starts, engineFirst ? 1u : 0u) << record;
+    EXPECT_TRUE(Leftovers().empty());
+  }
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ void PrintTo(const TimingCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The adapter looks at the engine's features once a second from "protover 2" on; what the
+// scripts print falls half-way between two looks, so that each case has one expected wait.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandshakeTimingTest,
     testing::Values(
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "protover 2",
                    2000},
         TimingCase{"DoneZeroWaitsForDoneOne",
-                   "on protover:\n  print feature done=0\n  sleep 5000\n  print feature done=1\n",
+                   "on protover:\n  print feature done=0\n  sleep 5500\n  print feature done=1\n",
                    {"InitTime = 2"},
                    "protover 2",
                    6000},

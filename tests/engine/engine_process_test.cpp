@@ -48,9 +48,10 @@ TEST_F(EngineProcessTest, LaunchesInTheProgramsDirectoryAndClosesFromTwoThreads)
   EXPECT_NE(engine::EngineProcess.OutputRead(), platform::NoHandle);
   EXPECT_EQ(engine::EngineProcess.Launch("anything"), 0u);  // one engine at a time
 
+  // Without hard the engine gets the "quit" sent to it and ends by itself.
   core::SendToEngine("quit");
-  std::thread other([] { engine::EngineProcess.Close(true); });
-  engine::EngineProcess.Close(true);
+  std::thread other([] { engine::EngineProcess.Close(false); });
+  engine::EngineProcess.Close(false);
   other.join();
   EXPECT_FALSE(engine::EngineProcess.IsRunning());
   EXPECT_EQ(engine::EngineProcess.OutputRead(), platform::NoHandle);
@@ -58,6 +59,33 @@ TEST_F(EngineProcessTest, LaunchesInTheProgramsDirectoryAndClosesFromTwoThreads)
   std::string record = ReadFileBytes(PathOf("record.txt"));
   EXPECT_NE(record.find(" cwd=" + PathOf("bin") + "\n"), std::string::npos) << record;
   EXPECT_NE(record.find(" quit\n"), std::string::npos) << record;
+}
+
+TEST(EngineEnd, AHungEngineIsKilledAtOnceWithTerminateHardElseAfterItsGrace) {
+  using engine::EndStep;
+  const std::uint32_t grace = engine::QuitGraceMs;
+  struct Case {
+    bool hard, exited, inputOpen, writesPending;
+    std::uint32_t sinceMs;
+    EndStep step;
+  };
+  const Case cases[] = {
+      {false, true, true, true, 0, EndStep::Done},
+      {true, true, true, false, 0, EndStep::Done},
+      {false, true, false, false, grace + 1, EndStep::Done},
+      {true, false, true, true, 0, EndStep::Kill},
+      {true, false, false, false, 0, EndStep::Kill},
+      {false, false, true, true, 0, EndStep::Wait},  // "quit" is still on its way
+      {false, false, true, false, 0, EndStep::CloseInput},
+      {false, false, false, false, 0, EndStep::Wait},
+      {false, false, false, false, grace - 1, EndStep::Wait},
+      {false, false, false, false, grace, EndStep::Kill},
+      {false, false, true, true, grace, EndStep::Kill},  // it stopped reading
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::NextEndStep(c.hard, c.exited, c.inputOpen, c.writesPending, c.sinceMs),
+              c.step)
+        << c.hard << c.exited << c.inputOpen << c.writesPending << " " << c.sinceMs;
 }
 
 TEST_F(EngineProcessTest, FailedLaunchLeavesNoEngine) {

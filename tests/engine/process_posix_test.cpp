@@ -30,6 +30,31 @@ TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
   platform::CloseHandle(child.outputRead);
 }
 
+// The nice value is the child's before its own code runs: the threads it makes inherit it.
+TEST_F(ProcessTest, StartsAtItsClassAndThreadPriority) {
+  struct Case {
+    std::uint32_t priorityClass;
+    std::int32_t threadPriority;
+    int nice;
+  };
+  const Case cases[] = {
+      {platform::IdlePriorityClass, platform::ThreadPriorityNormal, 19},
+      {platform::BelowNormalPriorityClass, platform::ThreadPriorityBelowNormal, 12},
+      {platform::NormalPriorityClass, platform::ThreadPriorityLowest, 4}};
+  for (const Case& c : cases) {
+    fs::remove(PathOf("record.txt"));
+    platform::ChildProcess child;
+    ASSERT_TRUE(platform::StartProcess(FakeEngine("at-start: exit 0\n"), "", c.priorityClass,
+                                       c.threadPriority, child));
+    EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
+    EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
+    std::string record = ReadFileBytes(PathOf("record.txt"));
+    EXPECT_NE(record.find(" nice=" + std::to_string(c.nice) + " "), std::string::npos) << record;
+    platform::CloseHandle(child.inputWrite);
+    platform::CloseHandle(child.outputRead);
+  }
+}
+
 TEST_F(ProcessTest, QuotedWordsReachTheProgramWhole) {
   std::string script = Script("my script.txt", "at-start: print started\n");
   platform::ChildProcess child;

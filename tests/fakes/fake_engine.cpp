@@ -21,6 +21,9 @@
 //   ignore eof             the end of standard input does not end the engine
 //   crash after N lines    the engine dies (exit code 1, no goodbye) right after recording
 //                          the Nth line it received
+//   deaf after WORD        the engine stops reading its input for good once it has received
+//                          a line whose first word is WORD: its input pipe fills up, and it
+//                          sees neither "quit" nor the end of input
 //
 // Rules: a trigger line ending in ":" followed by indented action lines, or a trigger with
 // one action after its ":" on the same line.
@@ -42,6 +45,8 @@
 //                          run their rules afterwards, in order (an engine deep in thought)
 //   facts                  records the process facts of the start line again (priorities
 //                          as they are now)
+//   threads N              starts N more threads that idle until the engine ends (an engine
+//                          with search threads)
 //   exit CODE              ends the engine with that exit code
 //   crash                  dies at once with exit code 1
 //   fault                  dies of an access violation (a write through a null pointer)
@@ -92,6 +97,7 @@ struct Script {
   bool ignoreQuit = false;
   bool ignoreEof = false;
   long long crashAfter = 0;
+  std::string deafAfter;
   std::vector<std::string> atStart;
   std::map<std::string, std::vector<Rule>> rules;
 };
@@ -152,6 +158,8 @@ bool ParseSetting(const std::string& line, Script& script) {
   } else if (words.size() == 4 && words[0] == "crash" && words[1] == "after" &&
              words[3] == "lines") {
     script.crashAfter = std::atoll(words[2].c_str());
+  } else if (words.size() == 3 && words[0] == "deaf" && words[1] == "after") {
+    script.deafAfter = words[2];
   } else {
     return false;
   }
@@ -225,11 +233,16 @@ Script script;
 LineQueue queue;
 std::map<std::string, int> seen;
 
+[[noreturn]] void IdleForEver() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 void ReadInput() {
   std::string pending;
   char buffer[4096];
   long long count = 0;
-  for (;;) {
+  bool deaf = false;
+  while (!deaf) {
     long long n = fake::ReadInput(buffer, sizeof buffer);
     if (n <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(n));
@@ -239,9 +252,11 @@ void ReadInput() {
       pending.erase(0, lf + 1);
       Record("recv", line);
       if (script.crashAfter > 0 && ++count == script.crashAfter) ExitNow(1);
+      deaf = deaf || (!script.deafAfter.empty() && FirstWord(line) == script.deafAfter);
       queue.Push(line);
     }
   }
+  if (deaf) IdleForEver();
   Record("eof", "");
   queue.Push(std::nullopt);
 }
@@ -336,6 +351,8 @@ void RunAction(const std::string& action, const std::string& received, int depth
       ProcessUntil(MonotonicMs() + std::atoll(words[1].c_str()), words[0], depth);
   } else if (verb == "facts") {
     Record("facts", fake::ProcessFacts());
+  } else if (verb == "threads") {
+    for (long long n = std::atoll(rest.c_str()); n > 0; --n) std::thread(IdleForEver).detach();
   } else if (verb == "exit") {
     ExitNow(std::atoi(rest.c_str()));
   } else if (verb == "crash") {
@@ -384,7 +401,7 @@ int main(int argc, char** argv) {
     queue.Pop(line, -1);
     if (!line) {
       if (!script.ignoreEof) ExitNow(0);
-      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+      IdleForEver();
     }
     HandleLine(*line, 0);
   }
