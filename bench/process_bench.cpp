@@ -27,12 +27,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Figures recorded in the issue for Polyglot doing the same work the other way round (a UCI
-// engine behind an xboard GUI) on the machine it was filed on; this program does not run it.
+// Figures Polyglot gave for the same work the other way round (a UCI engine behind an xboard
+// GUI), measured once on another machine; this program does not run it.
 constexpr double ReferenceMicrosPerLine = 75.0;
 constexpr double ReferenceRelayMs = 0.10;
 constexpr double ReferencePeakMb = 2.2;
-constexpr const char* ReferenceLabel = "the reference, measured once by the issue's author";
+constexpr const char* ReferenceLabel = "a fixed reference, measured once on another machine";
 
 constexpr const char* SanLine = "12 35 123 123456 e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5";
 constexpr const char* CoordinateLine =
