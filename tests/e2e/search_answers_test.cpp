@@ -167,6 +167,7 @@ TEST(AfterTheEnginesResult, AnalysingAFinishedGame) {
   session.Send("position startpos moves f2f3 e7e5 g2g4");
   session.Send("go wtime 60000 btime 60000");
   EXPECT_EQ(session.Until("bestmove ", 5s), "bestmove d8h4");
+  EXPECT_TRUE(session.Until("info string 0-1", 5s).has_value());  // the result, then the GUI
   session.Send("position startpos moves f2f3 e7e5 g2g4");
   session.Send("go infinite");
   EXPECT_TRUE(session.Until("info depth 3 score cp 500", 5s).has_value());
@@ -188,6 +189,9 @@ TEST(AfterTheEnginesResult, PlayingOnAfterDrawClaims) {
   session.Send("position startpos");
   session.Send("go wtime 60000 btime 60000");
   EXPECT_EQ(session.Until("bestmove ", 5s), "bestmove e2e4");
+  // The claim comes right after the move; a GUI quick enough to start its next search first has
+  // that search answered by the claim, and the script's searches would shift by one.
+  EXPECT_TRUE(session.Until("info string 1/2-1/2", 5s).has_value());
   session.Send("position startpos moves e2e4 e7e5");
   session.Send("go wtime 59000 btime 59000");
   EXPECT_EQ(session.Until("bestmove ", 5s), "bestmove b1a3");
