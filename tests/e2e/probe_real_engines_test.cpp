@@ -91,7 +91,9 @@ class ProbedRealEngine : public testing::TestWithParam<ProbedEngine> {
   // Lines of a search on fen up to "bestmove"; the score of the last info line that has one.
   std::string LastScore(Kolvex& kolvex, const std::string& fen) {
     kolvex.Send("position fen " + fen);
-    kolvex.Send("go movetime 2000");
+    // A depth the engine reaches at once on these positions, however busy the machine: a move
+    // time alone can pass before a starved engine prints its first line.
+    kolvex.Send("go depth 6 movetime 10000");
     std::string score;
     while (auto line = kolvex.ReadLine(30s)) {
       if (line->rfind("bestmove ", 0) == 0) return score;
