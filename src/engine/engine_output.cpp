@@ -92,7 +92,6 @@ void HandleMove(const std::string& line) {
     reply = "bestmove " + Coordinates(move);
   }
 
-  S().ponderMoveConfirmed = false;
   S().ponderMove.Clear();
   if (!move.IsEmpty() && chess::SameMove(move, S().pvFirst)) {
     chess::Move played = move;
@@ -101,7 +100,6 @@ void HandleMove(const std::string& line) {
     if (!ponder.IsEmpty()) {
       reply += " ponder " + Coordinates(ponder);
       S().ponderMove = ponder;
-      S().ponderMoveConfirmed = true;
     }
     S().pvFirst.Clear();
     S().pvSecond.Clear();
@@ -121,7 +119,6 @@ void HandleMove(const std::string& line) {
 void HandleHint(const std::string& line) {
   if (BeforeAwaitedPong()) return;
   S().hintMove = EnginePosition().ReadMove(platform::Token(line, 2).c_str());
-  S().ponderMoveConfirmed = chess::SameMove(S().hintMove, S().ponderMove);
 }
 
 void ClearEngineMoves() {

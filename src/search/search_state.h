@@ -29,7 +29,6 @@ struct SearchStateRecord {
   // The engine holds an "sd" limit that the next search without a depth lifts with "sd 99".
   bool depthLiftPending = false;
   chess::Move pvFirst, pvSecond, hintMove, ponderMove;
-  bool ponderMoveConfirmed = false;
   // The engine ended its game (a result, a resignation, a draw claim): the next search starts it
   // afresh.
   bool gameEndedByEngine = false;

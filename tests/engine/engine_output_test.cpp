@@ -180,7 +180,6 @@ TEST_P(EngineMoveLines, ReportBestMove) {
   EXPECT_EQ(search::MoveCount(State.engineGame), before + 1);
   EXPECT_EQ(LastEngineMove(), reported);
   EXPECT_EQ(Coordinates(State.ponderMove), c.ponderMove);
-  EXPECT_EQ(State.ponderMoveConfirmed, *c.ponderMove != '\0');
   if (expectedFirst == reported) {
     EXPECT_TRUE(State.pvFirst.IsEmpty());
     EXPECT_TRUE(State.pvSecond.IsEmpty());
@@ -204,7 +203,6 @@ TEST_F(EngineOutput, StalePonderMoveIsNotReported) {
   Feed("move e2e4");
   EXPECT_EQ(gui.Take(), "bestmove e2e4\n");
   EXPECT_TRUE(State.ponderMove.IsEmpty());
-  EXPECT_FALSE(State.ponderMoveConfirmed);
 
   Start(StartPosition, "e4 Nf6", "e4 Nf6");
   State.pvFirst = EngineMove("d4");
@@ -396,16 +394,14 @@ TEST_F(EngineOutput, MoveIsReadAfterTheWholeOfALongGame) {
   EXPECT_TRUE(State.searchFinished);
 }
 
-TEST_F(EngineOutput, HintConfirmsOrDropsThePonderMove) {
+TEST_F(EngineOutput, HintIsReadOnTheEnginesPosition) {
   State.pvFirst = EngineMove("e2e4");
   State.pvSecond = EngineMove("e7e5", "e2e4");
   Feed("move e2e4");
   EXPECT_EQ(gui.Take(), "bestmove e2e4 ponder e7e5\n");
   Feed("Hint: e7e5");
-  EXPECT_TRUE(State.ponderMoveConfirmed);
   EXPECT_EQ(Coordinates(State.hintMove), "e7e5");
   Feed("Hint: d5");
-  EXPECT_FALSE(State.ponderMoveConfirmed);
   EXPECT_EQ(Coordinates(State.hintMove), "d7d5");
   Feed("Hint: Nf3");  // not a move of the side to move
   EXPECT_TRUE(State.hintMove.IsEmpty());
