@@ -48,6 +48,8 @@ struct EngineWriter {
   bool pacing = false;          // waiting out a Delay
   bool writing = false;         // inside a write, since writeStart
   std::uint32_t writeStart = 0;
+  bool hasWritten = false;  // and the last write ended at lastWrite
+  std::uint32_t lastWrite = 0;
   bool released = false;   // the input was taken back: nothing more is written
   bool abandoned = false;  // and the taker gave up waiting: close the input, log nothing more
   bool finished = false;
@@ -79,8 +81,6 @@ std::string AsLine(std::string_view text) {
 
 void RunWriter(const std::shared_ptr<EngineWriter>& w) {
   std::unique_lock lock(w->lock);
-  bool hasWritten = false;
-  std::uint32_t lastWrite = 0;
   while (!w->released) {
     if (w->queue.empty()) {
       w->changed.wait(lock);
@@ -88,7 +88,8 @@ void RunWriter(const std::shared_ptr<EngineWriter>& w) {
     }
     const std::uint32_t now = platform::TickCount();
     const QueuedLine& next = w->queue.front();
-    long long pause = PaceWaitMs(next.delayMs, now - next.requested, hasWritten, now - lastWrite);
+    long long pause =
+        PaceWaitMs(next.delayMs, now - next.requested, w->hasWritten, now - w->lastWrite);
     if (pause > 0) {
       w->pacing = true;
       w->changed.notify_all();
@@ -104,8 +105,8 @@ void RunWriter(const std::shared_ptr<EngineWriter>& w) {
     platform::WriteAll(w->input, item.line.data(), item.line.size());  // a failure is ignored
     lock.lock();
     w->writing = false;
-    hasWritten = true;
-    lastWrite = platform::TickCount();
+    w->hasWritten = true;
+    w->lastWrite = platform::TickCount();
     // Logged after the write, under the writer's lock: the log keeps the order of the writes.
     if (!w->abandoned) LogLine(item.line, TagEngineOut);
     ++w->done;
@@ -179,6 +180,18 @@ void SendToEngine(std::string_view text) {
     }
     writer = out.writer;
     std::lock_guard queued(writer->lock);
+    // With the writer idle and no pause due, a line the pipe has room for goes at once from
+    // here: handing it over would cost every move relayed a thread's wake-up.
+    if (delay <= 0 && writer->queue.empty() && !writer->writing && !writer->released &&
+        platform::WriteWithoutWaiting(writer->input, line.data(), line.size())) {
+      writer->hasWritten = true;
+      writer->lastWrite = platform::TickCount();
+      LogLine(line, TagEngineOut);
+      ++writer->requested;
+      ++writer->done;
+      writer->changed.notify_all();
+      return;
+    }
     writer->queue.push_back({std::move(line), platform::TickCount(), delay});
     ticket = ++writer->requested;
     writer->changed.notify_all();

@@ -40,6 +40,12 @@ long long ReadBytes(Handle h, char* buffer, std::size_t n, const ReadCancel* can
 // Writes all n bytes in one call (retrying partial writes); false on failure.
 bool WriteAll(Handle h, const char* data, std::size_t n);
 
+// Writes all n bytes at once when that cannot wait: h is a non-blocking pipe (the engine's input
+// on POSIX), n is at most what a pipe writes atomically, and there is room for them now. True
+// when the bytes are dealt with (written, or a failure that waiting would not mend); false, with
+// nothing written, when they would have to wait, and on systems that cannot tell.
+bool WriteWithoutWaiting(Handle h, const char* data, std::size_t n);
+
 // Makes an anonymous pipe, both ends close-on-exec; false (both NoHandle) on failure.
 bool MakePipe(Handle& readEnd, Handle& writeEnd);
 

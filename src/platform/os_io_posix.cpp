@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/os_io.h"
 
@@ -120,6 +121,19 @@ bool WriteAll(Handle h, const char* data, std::size_t n) {
     return false;
   }
   return true;
+}
+
+bool WriteWithoutWaiting(Handle h, const char* data, std::size_t n) {
+  // Up to PIPE_BUF bytes, a non-blocking pipe takes all of them or none.
+  if (h < 0 || n > PIPE_BUF) return false;
+  const int flags = fcntl(Fd(h), F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) == 0) return false;
+  for (;;) {
+    ssize_t put = write(Fd(h), data, n);
+    if (put == static_cast<ssize_t>(n)) return true;
+    if (put < 0 && errno == EINTR) continue;
+    return !(put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+  }
 }
 
 bool MakePipe(Handle& readEnd, Handle& writeEnd) {

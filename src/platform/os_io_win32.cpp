@@ -253,6 +253,11 @@ bool WriteAll(Handle h, const char* data, std::size_t n) {
   return true;
 }
 
+// An anonymous pipe cannot say whether a write would wait: every line goes through the writer.
+bool WriteWithoutWaiting(Handle, const char*, std::size_t) {
+  return false;
+}
+
 bool MakePipe(Handle& readEnd, Handle& writeEnd) {
   HANDLE r = nullptr;
   HANDLE w = nullptr;

@@ -360,6 +360,9 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     return false;
   }
   child.id = static_cast<ProcessId>(pid);
+  // Our end only (the engine's end is another open file): a line that fits goes at once from the
+  // thread that sends it, and one that does not waits in the channel's writer, never in a sender.
+  fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
   child.inputWrite = input[1];
   child.outputRead = output[0];
   return true;
