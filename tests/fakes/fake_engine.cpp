@@ -21,6 +21,9 @@
 //   ignore eof             the end of standard input does not end the engine
 //   crash after N lines    the engine dies (exit code 1, no goodbye) right after recording
 //                          the Nth line it received
+//   chaos SEED             the engine misbehaves at random, driven by SEED (chaos_engine.h);
+//                          the script's rules are not used, "ignore eof" lets it outlive its
+//                          input, and it writes "note REL ABS TEXT" lines to RECORD
 //
 // Rules: a trigger line ending in ":" followed by indented action lines, or a trigger with
 // one action after its ":" on the same line.
@@ -75,6 +78,7 @@
 #include <thread>
 #include <vector>
 
+#include "chaos_engine.h"
 #include "fake_os.h"
 
 namespace {
@@ -91,6 +95,7 @@ struct Script {
   bool ignoreQuit = false;
   bool ignoreEof = false;
   long long crashAfter = 0;
+  std::optional<std::uint64_t> chaosSeed;
   std::vector<std::string> atStart;
   std::map<std::string, std::vector<Rule>> rules;
 };
@@ -151,6 +156,8 @@ bool ParseSetting(const std::string& line, Script& script) {
   } else if (words.size() == 4 && words[0] == "crash" && words[1] == "after" &&
              words[3] == "lines") {
     script.crashAfter = std::atoll(words[2].c_str());
+  } else if (words.size() == 2 && words[0] == "chaos") {
+    script.chaosSeed = std::strtoull(words[1].c_str(), nullptr, 10);
   } else {
     return false;
   }
@@ -374,6 +381,15 @@ int main(int argc, char** argv) {
   if (argc >= 3 && fake::OpenRecord(argv[2])) Record("start", fake::ProcessFacts());
   // Input is read and recorded from the start, also while at-start sleeps.
   std::thread(ReadInput).detach();
+  if (script.chaosSeed) {
+    fake::ChaosIo io;
+    io.next = [](std::optional<std::string>& line, long long deadline) {
+      return queue.Pop(line, deadline);
+    };
+    io.note = [](const std::string& text) { Record("note", text); };
+    io.mayIgnoreEof = script.ignoreEof;
+    fake::RunChaosEngine(*script.chaosSeed, io);
+  }
   RunActions(script.atStart, "", 0);
   std::optional<std::string> line;
   for (;;) {

@@ -168,7 +168,7 @@ void CheckBestMove(const std::string& line, const chess::Board& position) {
   }
 }
 
-void CheckInfo(const std::string& line, const chess::Board& position) {
+void CheckInfo(const std::string& line, const chess::Board& position, const chess::Board& pvStart) {
   const std::vector<std::string> words = Words(line);
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (words[i] == "currmove" && i + 1 < words.size()) {
@@ -176,10 +176,10 @@ void CheckInfo(const std::string& line, const chess::Board& position) {
             line + " in " + Fen(position));
     }
     if (words[i] != "pv") continue;
-    chess::Board board = position;
+    chess::Board board = pvStart;
     for (std::size_t k = i + 1; k < words.size(); ++k) {
       Check(Contains(LegalCoordinates(board), words[k]), "pv move legal in turn",
-            line + " at " + words[k] + " from " + Fen(position));
+            line + " at " + words[k] + " from " + Fen(pvStart));
       chess::Move move = board.ReadMove(words[k].c_str());
       board.PlayMove(move);
     }

@@ -53,9 +53,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& item);
 
 // Checks the words of a "bestmove" line: a legal move of position, or "0000" when it has none.
 void CheckBestMove(const std::string& line, const chess::Board& position);
-// Checks that every move after " pv " is legal in turn from position, and that a currmove is
+// Checks that every move after " pv " is legal in turn from pvStart, and that a currmove is
 // legal in position.
-void CheckInfo(const std::string& line, const chess::Board& position);
+void CheckInfo(const std::string& line, const chess::Board& position, const chess::Board& pvStart);
 
 // Well-known positions: the start, Kiwipete, both sides promoting, en passant, castling
 // through attacked squares, a mate and a stalemate.

@@ -1,0 +1,132 @@
+#include "engine_lines.h"
+
+#include <string>
+
+#include "chess/board.h"
+#include "chess/move_generator.h"
+#include "config/engine_definition.h"
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "core/channels.h"
+#include "engine/engine_features.h"
+#include "engine/engine_output.h"
+#include "search/game_record.h"
+#include "search/search_state.h"
+#include "support.h"
+
+namespace fuzz {
+
+namespace {
+
+struct Captures {
+  fuzz::Capture gui, engine;
+};
+
+Captures& Channels() {
+  static Captures captures;
+  return captures;
+}
+
+chess::Move LegalMove(const chess::Board& position, int choice) {
+  chess::Board board = position;
+  chess::MoveGenerator generator;
+  chess::MoveList legal;
+  generator.GenerateLegal(board, legal);
+  return legal.count == 0 ? chess::Move() : legal.moves[choice % legal.count];
+}
+
+// Both games from a known position and a few moves; the GUI's may be one move longer.
+void SetGames(int positionChoice, int moveChoice, search::SearchStateRecord& s) {
+  search::ClearGame(s.engineGame);
+  s.engineGame.start.ReadFen(fuzz::Positions[positionChoice % fuzz::PositionCount]);
+  chess::Board board = s.engineGame.start;
+  for (int i = 0; i < moveChoice % 4; ++i) {
+    chess::Move move = LegalMove(board, moveChoice / 4 + i);
+    if (move.IsEmpty()) break;
+    s.engineGame.moves[i] = move;
+    board.PlayMove(move);
+  }
+  s.guiGame = s.engineGame;
+}
+
+}  // namespace
+
+void StartEngineLines() {
+  core::SetGuiOutput(Channels().gui.Handle());
+  core::SetEngineInput(Channels().engine.Handle());
+}
+
+void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
+  if (size < 3) return;
+  const int bits = data[0];
+  static constexpr Scenario searches[] = {Search, Analysis, DepthLimitedSearch, Search};
+  const Scenario scenario = ponder ? Ponder : searches[bits & 3];
+  search::SearchStateRecord& s = search::State;
+  {
+    core::StateGuard guard(core::StateLock());
+    s = search::SearchStateRecord();
+    config::Settings = config::SettingsRecord();
+    config::Settings.WhiteScore = (bits & 4) != 0;
+    config::Settings.AddHintMove = (bits & 8) != 0;
+    engine::EngineFeatures.san = engine::EngineFeatures.usermove = false;
+    engine::EngineFeatures.colors = engine::EngineFeatures.time = true;
+    engine::EngineFeatures.ping = (bits & 128) != 0;
+    engine::EngineFeatures.waitingForDone = false;
+    config::engineName = config::EmptyText;
+    SetGames(data[1], data[2], s);
+    s.searchFinished = false;
+    if (bits & 64) s.statusPoll = 1;
+    if (bits & 128) s.awaitedPong = s.lastPing = 7;
+    switch (scenario) {
+      case Search:
+        s.searchState = search::Thinking;
+        break;
+      case DepthLimitedSearch:
+        s.searchState = search::Thinking;
+        s.depthLimit = 1 + (data[2] & 7);
+        break;
+      case Analysis:
+        s.searchState = search::Analysing;
+        break;
+      case Ponder: {
+        // The engine moved and the GUI ponders on the move it was told: "go ponder" leaves
+        // the engine alone until it thinks by itself.
+        chess::Move predicted = LegalMove(search::CurrentPosition(s.engineGame), data[2]);
+        if (!predicted.IsEmpty()) s.guiGame.moves[search::MoveCount(s.guiGame)] = predicted;
+        s.ponderMove = predicted;
+        s.ponderMoveConfirmed = (bits & 16) != 0;
+        if (bits & 32) s.hintMove = predicted;
+        s.searchState = search::Idle;
+        break;
+      }
+    }
+  }
+  Channels().gui.Take();
+  Channels().engine.Take();
+
+  const chess::Board guiPosition = search::CurrentPosition(s.guiGame);
+  // With AddHintMove the pondering variation starts with the pondered move, which the GUI's
+  // position already holds: it reads from the engine's position.
+  const chess::Board pvBase = scenario == Ponder && config::Settings.AddHintMove
+                                  ? search::CurrentPosition(s.engineGame)
+                                  : guiPosition;
+  int bestMoves = 0;
+  for (const std::string& line : fuzz::Lines(data + 3, size - 3)) {
+    engine::HandleEngineLine(line, 0);
+    for (const std::string& out : fuzz::SplitLines(Channels().gui.Take())) {
+      if (out.rfind("bestmove", 0) == 0) {
+        ++bestMoves;
+        fuzz::Check(bestMoves == 1, "one bestmove per search", out);
+        fuzz::CheckBestMove(out, guiPosition);
+      } else if (out.rfind("info ", 0) == 0 && out.rfind("info string ", 0) != 0) {
+        fuzz::CheckInfo(out, guiPosition, pvBase);
+      }
+    }
+    Channels().engine.Take();
+  }
+  core::StateGuard guard(core::StateLock());
+  fuzz::Check(s.searchFinished == (bestMoves == 1), "a search is finished once it is answered",
+              std::to_string(bestMoves) + " bestmove lines");
+}
+
+}  // namespace fuzz
