@@ -164,6 +164,10 @@ class Run {
   long long stopAt_ = -1;
   long long patienceEnds_ = 0;
 
+  // The last "stop" or "ponderhit" that went out while no search was outstanding (its
+  // "bestmove" may have crossed it), for the failure report.
+  std::string sentWhileIdle_;
+
   std::string base_ = "position startpos";
   std::vector<std::string> moves_;
   std::string lastBest_;
@@ -173,6 +177,7 @@ void Run::Fail(const std::string& what) {
   if (failed_) return;
   failed_ = true;
   outcome_.failure = what;
+  if (outstanding_ && ponderSearch_) outcome_.failure += " (during \"go ponder\")";
   outcome_.transcript = File("transcript.txt");
   std::ofstream out(outcome_.transcript, std::ios::binary);
   out << "seed " << options_.seed << ", step " << outcome_.steps << ", session "
@@ -333,16 +338,19 @@ void Run::OnLine(const std::string& line) {
 void Run::OnBestMove(const std::string& line, const std::vector<std::string>& words) {
   ++outcome_.bestMoves;
   if (!outstanding_) {
-    Fail("a \"bestmove\" without a \"go\": " + line);
+    Fail("a \"bestmove\" without a \"go\": " + line +
+         (sentWhileIdle_.empty() ? ""
+                                 : " (the GUI's last \"" + sentWhileIdle_ +
+                                       "\" went out with no search outstanding)"));
     return;
   }
-  outstanding_ = false;
   const std::string move = words.size() > 1 ? words[1] : "";
   const std::vector<std::string>& legal = Legal(goPosition_);
   if (legal.empty() && move != "0000")
     Fail("\"" + line + "\" where no move exists, after " + goPosition_);
   if (!legal.empty() && !Contains(legal, move))
     Fail("\"" + line + "\" is not legal after " + goPosition_);
+  outstanding_ = false;
   lastBest_ = move;
 }
 
@@ -383,11 +391,13 @@ void Run::IsReady() {
 
 void Run::Stop() {
   Send("stop");
+  sentWhileIdle_ = outstanding_ ? "" : "stop";
   if (outstanding_ && stopAt_ < 0) stopAt_ = NowMs();
 }
 
 void Run::PonderHit() {
   Send("ponderhit");
+  sentWhileIdle_ = outstanding_ ? "" : "ponderhit";
   ponderSearch_ = false;
   patienceEnds_ = NowMs() + Range(0, 2000);
 }
@@ -459,6 +469,7 @@ std::string Run::GoCommand(bool& ponder, bool& infinite) {
 }
 
 void Run::NewSearch() {
+  sentWhileIdle_.clear();
   ChoosePosition();
   bool ponder = false, infinite = false;
   std::string go = GoCommand(ponder, infinite);
