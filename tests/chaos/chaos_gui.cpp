@@ -25,10 +25,11 @@ namespace {
 
 // Bounds no wait of the adapter's own comes near, with room for sanitizers and a loaded
 // machine: "stop" is answered by the fourth move-timer tick at the latest; "isready" waits
-// for an engine start (a second's handshake, InitTime, features that come late); "quit" waits
-// three seconds for a thinking engine's move and five for a hard close.
+// for an engine start (a second's handshake, InitTime, and up to a minute more for an engine
+// that said "done=0"); "quit" waits three seconds for a thinking engine's move and five for a
+// hard close.
 constexpr long long StopBoundMs = 15000;
-constexpr long long ReadyBoundMs = 30000;
+constexpr long long ReadyBoundMs = 90000;
 constexpr long long QuitBoundMs = 30000;
 constexpr long long EngineGoneBoundMs = 10000;
 constexpr long long PatientWaitMs = 20000;
