@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 
 #include "../e2e/harness.h"
 #include "../fakes/fake_engine_record.h"
+#include "../fakes/seeded_random.h"
 #include "referee.h"
 
 namespace chaos {
@@ -85,23 +85,57 @@ void AddSanitizerOption(const char* variable, const std::string& option) {
   setenv(variable, value.c_str(), 1);
 }
 
-class Run {
+// What the GUI does next, by weight (per thousand): while it waits for a "bestmove", and
+// while no search is outstanding; the patient GUI's weights leave "stop" and "ponderhit" out.
+enum class Action {
+  Wait,
+  NewSearch,
+  Position,
+  Stop,
+  DoubleStop,
+  PonderHit,
+  SetOption,
+  IsReady,
+  Junk,
+  Uci,
+  Quit
+};
+struct WeightedAction {
+  Action action;
+  int weight;
+  int patientWeight;
+};
+const WeightedAction searchActions[] = {
+    {Action::Wait, 600, 750},    {Action::Stop, 80, 0},     {Action::PonderHit, 50, 0},
+    {Action::SetOption, 70, 80}, {Action::IsReady, 60, 60}, {Action::Junk, 70, 80},
+    {Action::Uci, 30, 27},       {Action::Quit, 3, 3},      {Action::DoubleStop, 37, 0},
+};
+const WeightedAction idleActions[] = {
+    {Action::NewSearch, 680, 730}, {Action::SetOption, 80, 80}, {Action::Junk, 60, 60},
+    {Action::IsReady, 60, 60},     {Action::Stop, 30, 0},       {Action::PonderHit, 20, 0},
+    {Action::Quit, 5, 5},          {Action::Uci, 25, 25},       {Action::Position, 40, 40},
+};
+
+template <std::size_t N>
+Action Choose(fake::SeededRandom& random, const WeightedAction (&actions)[N], bool patient) {
+  long long total = 0;
+  for (const WeightedAction& a : actions) total += patient ? a.patientWeight : a.weight;
+  long long pick = random.Range(0, total - 1);
+  for (const WeightedAction& a : actions) {
+    pick -= patient ? a.patientWeight : a.weight;
+    if (pick < 0) return a.action;
+  }
+  return actions[0].action;
+}
+
+class Run : private fake::SeededRandom {
  public:
   explicit Run(const Options& options)
-      : options_(options), rng_(options.seed), referee_(options.workDir) {}
+      : SeededRandom(options.seed), options_(options), referee_(options.workDir) {}
 
   Outcome Go();
 
  private:
-  // --- random choices ---
-  long long Range(long long low, long long high) {
-    return low + static_cast<long long>(rng_() % static_cast<std::uint64_t>(high - low + 1));
-  }
-  bool Chance(double p) { return static_cast<double>(rng_() % 1000000) < p * 1000000.0; }
-  template <typename T>
-  const T& Pick(const std::vector<T>& items) {
-    return items[static_cast<std::size_t>(rng_() % items.size())];
-  }
   std::string Bool() { return Chance(0.5) ? "true" : "false"; }
 
   // --- the session ---
@@ -122,11 +156,12 @@ class Run {
   void OnInfo(const std::string& line, const std::vector<std::string>& words);
   void CheckBounds();
   void Fail(const std::string& what);
+  // For a report of output nobody asked for: the GUI command that may have caused it.
+  std::string WhyUnasked() const;
 
   // --- the GUI's actions ---
   void Step();
-  void SearchStep();
-  void IdleStep();
+  void Do(Action action);
   void NewSearch();
   void ChoosePosition();
   std::string GoCommand(bool& ponder, bool& infinite);
@@ -144,7 +179,6 @@ class Run {
   }
 
   const Options& options_;
-  std::mt19937_64 rng_;
   Referee referee_;
   Outcome outcome_;
   bool failed_ = false;
@@ -168,6 +202,7 @@ class Run {
   // The last "stop" or "ponderhit" that went out while no search was outstanding (its
   // "bestmove" may have crossed it), for the failure report.
   std::string sentWhileIdle_;
+  int stopsInLastSearch_ = 0;  // "stop" and "ponderhit" sent while the last search was outstanding
 
   std::string base_ = "position startpos";
   std::vector<std::string> moves_;
@@ -217,7 +252,7 @@ void Run::CheckSanitizerLogs() {
 
 void Run::StartSession() {
   ++outcome_.sessions;
-  const std::uint64_t engineSeed = rng_();
+  const std::uint64_t engineSeed = Next();
   const bool terminateHard = Chance(0.3);
   std::string script = "chaos " + std::to_string(engineSeed) + "\n";
   // An engine that may outlive its input needs the hard termination to end.
@@ -336,13 +371,18 @@ void Run::OnLine(const std::string& line) {
   }
 }
 
+std::string Run::WhyUnasked() const {
+  if (!sentWhileIdle_.empty())
+    return " (the GUI's last \"" + sentWhileIdle_ + "\" went out with no search outstanding)";
+  if (stopsInLastSearch_ > 0)
+    return " (the GUI's \"stop\" or \"ponderhit\" during the search crossed its bestmove)";
+  return "";
+}
+
 void Run::OnBestMove(const std::string& line, const std::vector<std::string>& words) {
   ++outcome_.bestMoves;
   if (!outstanding_) {
-    Fail("a \"bestmove\" without a \"go\": " + line +
-         (sentWhileIdle_.empty() ? ""
-                                 : " (the GUI's last \"" + sentWhileIdle_ +
-                                       "\" went out with no search outstanding)"));
+    Fail("a \"bestmove\" without a \"go\": " + line + WhyUnasked());
     return;
   }
   const std::string move = words.size() > 1 ? words[1] : "";
@@ -359,7 +399,7 @@ void Run::OnInfo(const std::string& line, const std::vector<std::string>& words)
   for (std::size_t i = 1; i + 1 < words.size(); ++i) {
     if (words[i] != "pv" && words[i] != "currmove") continue;
     if (goPosition_.empty()) {
-      Fail("a " + words[i] + " before any \"go\": " + line);
+      Fail("a " + words[i] + " before any \"go\": " + line + WhyUnasked());
       return;
     }
     if (words[i] == "currmove") {
@@ -393,12 +433,14 @@ void Run::IsReady() {
 void Run::Stop() {
   Send("stop");
   sentWhileIdle_ = outstanding_ ? "" : "stop";
+  if (outstanding_) ++stopsInLastSearch_;
   if (outstanding_ && stopAt_ < 0) stopAt_ = NowMs();
 }
 
 void Run::PonderHit() {
   Send("ponderhit");
   sentWhileIdle_ = outstanding_ ? "" : "ponderhit";
+  if (outstanding_) ++stopsInLastSearch_;
   ponderSearch_ = false;
   patienceEnds_ = NowMs() + Range(0, 2000);
 }
@@ -471,6 +513,7 @@ std::string Run::GoCommand(bool& ponder, bool& infinite) {
 
 void Run::NewSearch() {
   sentWhileIdle_.clear();
+  stopsInLastSearch_ = 0;
   ChoosePosition();
   bool ponder = false, infinite = false;
   std::string go = GoCommand(ponder, infinite);
@@ -541,7 +584,7 @@ void Run::Junk() {
   } else {
     const long long length = kind < 8 ? Range(1, 80) : Range(300, 20000);
     for (long long i = 0; i < length; ++i) {
-      char c = static_cast<char>(rng_() & 0xff);
+      char c = static_cast<char>(Next() & 0xff);
       if (c == '\n') c = ' ';
       line += c;
     }
@@ -556,92 +599,43 @@ void Run::Junk() {
   Send(line);
 }
 
-void Run::SearchStep() {
-  const long long now = NowMs();
-  if (options_.patient) {
-    if (now >= patienceEnds_) {
-      Quit();
+void Run::Do(Action action) {
+  switch (action) {
+    case Action::Wait:
+      Pump(Range(2, 80));
       return;
-    }
-    const long long kind = Range(0, 99);
-    if (kind < 75) {
-      Pump(Range(2, 60));
-      return;
-    }
-    if (kind < 83) {
-      SetOption();
-    } else if (kind < 89) {
-      IsReady();
-    } else if (kind < 97) {
-      Junk();
-    } else if (kind < 99 || !Chance(0.3)) {
-      Send("uci");
-    } else {
-      Quit();
-      return;
-    }
-    Pump(Range(0, 20));
-    return;
-  }
-  if (stopAt_ < 0 && now >= patienceEnds_) {
-    if (ponderSearch_ && Chance(0.6))
-      PonderHit();
-    else
+    case Action::NewSearch:
+      NewSearch();
+      break;
+    case Action::Position:
+      ChoosePosition();
+      Send(Position());
+      break;
+    case Action::Stop:
       Stop();
-    Pump(Range(0, 30));
-    return;
-  }
-  const long long kind = Range(0, 99);
-  if (kind < 60) {
-    Pump(Range(2, 80));
-    return;
-  }
-  if (kind < 68) {
-    Stop();
-  } else if (kind < 73) {
-    PonderHit();
-  } else if (kind < 80) {
-    SetOption();
-  } else if (kind < 86) {
-    IsReady();
-  } else if (kind < 93) {
-    Junk();
-  } else if (kind < 96) {
-    Send("uci");
-  } else if (kind < 97 && Chance(0.3)) {
-    Quit();
-    return;
-  } else {
-    Stop();
-    Stop();
-  }
-  Pump(Range(0, 30));
-}
-
-void Run::IdleStep() {
-  long long kind = Range(0, 99);
-  // A patient GUI sends neither "stop" nor "ponderhit".
-  if (options_.patient && kind >= 88 && kind < 93) kind = 0;
-  if (kind < 68) {
-    NewSearch();
-  } else if (kind < 76) {
-    SetOption();
-  } else if (kind < 82) {
-    Junk();
-  } else if (kind < 88) {
-    IsReady();
-  } else if (kind < 91) {
-    Stop();
-  } else if (kind < 93) {
-    PonderHit();
-  } else if (kind < 95 && Chance(0.25)) {
-    Quit();
-    return;
-  } else if (kind < 96) {
-    Send("uci");
-  } else {
-    ChoosePosition();
-    Send(Position());
+      break;
+    case Action::DoubleStop:
+      Stop();
+      Stop();
+      break;
+    case Action::PonderHit:
+      PonderHit();
+      break;
+    case Action::SetOption:
+      SetOption();
+      break;
+    case Action::IsReady:
+      IsReady();
+      break;
+    case Action::Junk:
+      Junk();
+      break;
+    case Action::Uci:
+      Send("uci");
+      break;
+    case Action::Quit:
+      Quit();
+      return;
   }
   Pump(Range(0, 30));
 }
@@ -652,10 +646,20 @@ void Run::Step() {
     StartSession();
     return;
   }
-  if (outstanding_)
-    SearchStep();
-  else
-    IdleStep();
+  if (!outstanding_) {
+    Do(Choose(*this, idleActions, options_.patient));
+    return;
+  }
+  // The GUI's patience runs out: it stops the search (or, pondering, may find its move
+  // played); the patient GUI, which never stops, gives up and quits.
+  if (stopAt_ < 0 && NowMs() >= patienceEnds_) {
+    if (options_.patient)
+      Do(Action::Quit);
+    else
+      Do(ponderSearch_ && Chance(0.6) ? Action::PonderHit : Action::Stop);
+    return;
+  }
+  Do(Choose(*this, searchActions, options_.patient));
 }
 
 Outcome Run::Go() {

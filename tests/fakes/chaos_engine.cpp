@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "chess/move.h"
 #include "chess/move_generator.h"
 #include "fake_os.h"
+#include "seeded_random.h"
 
 namespace fake {
 namespace {
@@ -38,9 +38,9 @@ struct Pending {
   std::string text;
 };
 
-class ChaosEngine {
+class ChaosEngine : private SeededRandom {
  public:
-  ChaosEngine(std::uint64_t seed, const ChaosIo& io) : rng_(seed), io_(io) {
+  ChaosEngine(std::uint64_t seed, const ChaosIo& io) : SeededRandom(seed), io_(io) {
     start_ = MonotonicMs();
     MakeTemper();
     board_.ReadFen(chess::StartFen);
@@ -74,17 +74,6 @@ class ChaosEngine {
   }
 
  private:
-  // Random helpers (the standard distributions differ between libraries; these do not).
-  std::uint64_t Next() { return rng_(); }
-  long long Range(long long low, long long high) {
-    return low + static_cast<long long>(Next() % static_cast<std::uint64_t>(high - low + 1));
-  }
-  bool Chance(double p) { return static_cast<double>(Next() % 1000000) < p * 1000000.0; }
-  template <typename T>
-  const T& Pick(const std::vector<T>& items) {
-    return items[static_cast<std::size_t>(Next() % items.size())];
-  }
-
   void MakeTemper() {
     Temper& t = temper_;
     t.announces = !Chance(0.05);
@@ -338,7 +327,7 @@ class ChaosEngine {
                                          "reuse=1",
                                          "option=\"Style -combo Solid /// Risky\"",
                                          "unknownfeature=7"};
-    std::shuffle(features.begin(), features.end(), rng_);
+    Shuffle(features);
     long long delay = ReplyDelay();
     if (temper_.doneZeroFirst) Say("feature done=0", delay);
     const std::size_t perLine =
@@ -604,7 +593,6 @@ class ChaosEngine {
     }
   }
 
-  std::mt19937_64 rng_;
   const ChaosIo& io_;
   Temper temper_;
   long long start_ = 0;

@@ -15,11 +15,6 @@
 
 namespace {
 
-fuzz::Capture& Gui() {
-  static fuzz::Capture capture;
-  return capture;
-}
-
 std::string& FileName() {
   static std::string name;
   return name;
@@ -43,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::WriteFile(dir + "/openings.txt", "book on\n");
   FileName() = dir + "/fuzz.eng";
   core::SetEngineDelaySource(nullptr);
-  core::SetGuiOutput(Gui().Handle());
+  fuzz::CaptureChannels();
   return 0;
 }
 
@@ -72,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   option.command);
   }
 
-  Gui().Take();
+  fuzz::GuiCapture().Take();
   gui::AnnounceOptions();
-  for (const std::string& line : fuzz::SplitLines(Gui().Take())) {
+  for (const std::string& line : fuzz::SplitLines(fuzz::GuiCapture().Take())) {
     fuzz::Check(line.rfind("option name ", 0) == 0, "whole option lines only", line);
     fuzz::Check(line.size() <= 255, "option lines keep their limit", line);
   }

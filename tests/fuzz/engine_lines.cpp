@@ -18,23 +18,6 @@ namespace fuzz {
 
 namespace {
 
-struct Captures {
-  fuzz::Capture gui, engine;
-};
-
-Captures& Channels() {
-  static Captures captures;
-  return captures;
-}
-
-chess::Move LegalMove(const chess::Board& position, int choice) {
-  chess::Board board = position;
-  chess::MoveGenerator generator;
-  chess::MoveList legal;
-  generator.GenerateLegal(board, legal);
-  return legal.count == 0 ? chess::Move() : legal.moves[choice % legal.count];
-}
-
 // Both games from a known position and a few moves; the GUI's may be one move longer.
 void SetGames(int positionChoice, int moveChoice, search::SearchStateRecord& s) {
   search::ClearGame(s.engineGame);
@@ -52,8 +35,7 @@ void SetGames(int positionChoice, int moveChoice, search::SearchStateRecord& s) 
 }  // namespace
 
 void StartEngineLines() {
-  core::SetGuiOutput(Channels().gui.Handle());
-  core::SetEngineInput(Channels().engine.Handle());
+  CaptureChannels();
 }
 
 void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
@@ -101,8 +83,8 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
       }
     }
   }
-  Channels().gui.Take();
-  Channels().engine.Take();
+  GuiCapture().Take();
+  EngineCapture().Take();
 
   const chess::Board guiPosition = search::CurrentPosition(s.guiGame);
   // With AddHintMove the pondering variation starts with the pondered move, which the GUI's
@@ -113,7 +95,7 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
   int bestMoves = 0;
   for (const std::string& line : fuzz::Lines(data + 3, size - 3)) {
     engine::HandleEngineLine(line, 0);
-    for (const std::string& out : fuzz::SplitLines(Channels().gui.Take())) {
+    for (const std::string& out : fuzz::SplitLines(GuiCapture().Take())) {
       if (out.rfind("bestmove", 0) == 0) {
         ++bestMoves;
         fuzz::Check(bestMoves == 1, "one bestmove per search", out);
@@ -122,7 +104,7 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
         fuzz::CheckInfo(out, guiPosition, pvBase);
       }
     }
-    Channels().engine.Take();
+    EngineCapture().Take();
   }
   core::StateGuard guard(core::StateLock());
   fuzz::Check(s.searchFinished == (bestMoves == 1), "a search is finished once it is answered",

@@ -61,14 +61,6 @@ void CheckReadMove(const chess::Board& position, const std::string& text) {
               std::string(position.WriteFen(fen)) + " text '" + text + "'");
 }
 
-chess::Move LegalMove(const chess::Board& position, int choice) {
-  chess::Board board = position;
-  chess::MoveGenerator generator;
-  chess::MoveList legal;
-  generator.GenerateLegal(board, legal);
-  return legal.count == 0 ? chess::Move() : legal.moves[choice % legal.count];
-}
-
 // One change to the record, as the search start and the engine output make them: a move
 // added, moves taken back, a new game, a move replaced, or an entry that does not play.
 void Change(search::GameRecord& game, int op, int arg) {
@@ -76,7 +68,7 @@ void Change(search::GameRecord& game, int op, int arg) {
   switch (op % 5) {
     case 0:
       if (count < search::MaxGameMoves) {
-        chess::Move move = LegalMove(search::CurrentPosition(game), arg);
+        chess::Move move = fuzz::LegalMove(search::CurrentPosition(game), arg);
         if (!move.IsEmpty()) game.moves[count] = move;
       }
       break;
@@ -92,7 +84,7 @@ void Change(search::GameRecord& game, int op, int arg) {
         const int at = arg % count;
         for (int i = at; i < count; ++i) game.moves[i].Clear();
         search::GameRecord before = game;
-        chess::Move move = LegalMove(search::CurrentPosition(before), arg / 3 + 1);
+        chess::Move move = fuzz::LegalMove(search::CurrentPosition(before), arg / 3 + 1);
         if (!move.IsEmpty()) game.moves[at] = move;
       }
       break;

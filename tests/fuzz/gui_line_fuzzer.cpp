@@ -27,15 +27,6 @@
 
 namespace {
 
-struct Captures {
-  fuzz::Capture gui, engine;
-};
-
-Captures& Channels() {
-  static Captures captures;
-  return captures;
-}
-
 bool PressesHelp(const std::string& line) {
   const std::string command = platform::Trim(line);
   const std::vector<std::string_view> words = platform::Tokens(command);
@@ -66,8 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("PATH", "/nonexistent-kolvex-fuzz", 1);
   // Delay pauses every engine command; the fuzzer is after parsing, not waiting.
   core::SetEngineDelaySource(nullptr);
-  core::SetGuiOutput(Channels().gui.Handle());
-  core::SetEngineInput(Channels().engine.Handle());
+  fuzz::CaptureChannels();
   // An engine reader that has ended: "quit" during a search waits for the engine's move only
   // while the engine's output is open.
   platform::WorkerThread& reader = core::Adapter().engineReader;
@@ -92,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   core::CloseLogFile();
   std::error_code ignored;
   std::filesystem::remove("Kolvex.log", ignored);
-  Channels().gui.Take();
-  Channels().engine.Take();
+  fuzz::GuiCapture().Take();
+  fuzz::EngineCapture().Take();
 
   for (const std::string& line : fuzz::Lines(data, size)) {
     if (PressesHelp(line)) continue;
@@ -103,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool goOn = gui::HandleGuiLine(line, 0);
     const chess::Board position = search::CurrentPosition(search::State.guiGame);
-    for (const std::string& out : fuzz::SplitLines(Channels().gui.Take())) {
+    for (const std::string& out : fuzz::SplitLines(fuzz::GuiCapture().Take())) {
       if (out.rfind("id ", 0) == 0 || out.rfind("option ", 0) == 0)
         fuzz::Check(out.size() <= 255, "id and option lines keep their limit", out);
       if (out.rfind("bestmove", 0) == 0) fuzz::CheckBestMove(out, position);
     }
-    Channels().engine.Take();
+    fuzz::EngineCapture().Take();
     if (!goOn) break;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "chess/move_generator.h"
+#include "core/channels.h"
 
 namespace fuzz {
 
@@ -74,6 +75,21 @@ std::string Capture::Take() {
   return text;
 }
 
+Capture& GuiCapture() {
+  static Capture capture;
+  return capture;
+}
+
+Capture& EngineCapture() {
+  static Capture capture;
+  return capture;
+}
+
+void CaptureChannels() {
+  core::SetGuiOutput(GuiCapture().Handle());
+  core::SetEngineInput(EngineCapture().Handle());
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -127,6 +143,14 @@ void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
   Check(out.good(), "write " + path);
+}
+
+chess::Move LegalMove(const chess::Board& position, int choice) {
+  chess::Board board = position;
+  chess::MoveGenerator generator;
+  chess::MoveList legal;
+  generator.GenerateLegal(board, legal);
+  return legal.count == 0 ? chess::Move() : legal.moves[choice % legal.count];
 }
 
 std::vector<std::string> LegalCoordinates(const chess::Board& position) {

@@ -39,6 +39,11 @@ class Capture {
   int fd_ = -1;
 };
 
+// The captures both output channels write to once CaptureChannels has pointed them there.
+void CaptureChannels();
+Capture& GuiCapture();
+Capture& EngineCapture();
+
 // The lines of a text, split at line feeds.
 std::vector<std::string> SplitLines(const std::string& text);
 std::vector<std::string> Words(const std::string& line);
@@ -47,6 +52,8 @@ std::vector<std::string> Words(const std::string& line);
 std::string ScratchDirectory(const std::string& name);
 void WriteFile(const std::string& path, const std::string& content);
 
+// The legal move number choice (modulo their count) of position; empty when there is none.
+chess::Move LegalMove(const chess::Board& position, int choice);
 // The legal moves of a position in coordinates (e7e8q).
 std::vector<std::string> LegalCoordinates(const chess::Board& position);
 bool Contains(const std::vector<std::string>& list, const std::string& item);
