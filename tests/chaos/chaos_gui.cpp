@@ -156,8 +156,9 @@ class Run : private fake::SeededRandom {
   void OnInfo(const std::string& line, const std::vector<std::string>& words);
   void CheckBounds();
   void Fail(const std::string& what);
-  // For a report of output nobody asked for: the GUI command that may have caused it.
-  std::string WhyUnasked() const;
+  // The GUI's last "stop" or "ponderhit" that may have asked for output nobody waits for,
+  // for the failure report.
+  void NoteStopOrPonderHit(const std::string& command);
 
   // --- the GUI's actions ---
   void Step();
@@ -199,10 +200,8 @@ class Run : private fake::SeededRandom {
   long long stopAt_ = -1;
   long long patienceEnds_ = 0;
 
-  // The last "stop" or "ponderhit" that went out while no search was outstanding (its
-  // "bestmove" may have crossed it), for the failure report.
-  std::string sentWhileIdle_;
-  int stopsInLastSearch_ = 0;  // "stop" and "ponderhit" sent while the last search was outstanding
+  std::string lastStopNote_;
+  int lastStopStep_ = 0;
 
   std::string base_ = "position startpos";
   std::vector<std::string> moves_;
@@ -214,6 +213,10 @@ void Run::Fail(const std::string& what) {
   failed_ = true;
   outcome_.failure = what;
   if (outstanding_ && ponderSearch_) outcome_.failure += " (during \"go ponder\")";
+  if (!lastStopNote_.empty())
+    outcome_.failure += " (the GUI's last stop or ponderhit, " +
+                        std::to_string(outcome_.steps - lastStopStep_) +
+                        " steps before: " + lastStopNote_ + ")";
   outcome_.transcript = File("transcript.txt");
   std::ofstream out(outcome_.transcript, std::ios::binary);
   out << "seed " << options_.seed << ", step " << outcome_.steps << ", session "
@@ -284,6 +287,7 @@ void Run::StartSession() {
   kolvex_ =
       std::make_unique<e2e::Kolvex>(std::vector<std::string>{File("chaos.eng")}, options_.workDir);
   quitSent_ = false;
+  lastStopNote_.clear();
   readyPending_ = 0;
   outstanding_ = false;
   goPosition_.clear();
@@ -371,18 +375,20 @@ void Run::OnLine(const std::string& line) {
   }
 }
 
-std::string Run::WhyUnasked() const {
-  if (!sentWhileIdle_.empty())
-    return " (the GUI's last \"" + sentWhileIdle_ + "\" went out with no search outstanding)";
-  if (stopsInLastSearch_ > 0)
-    return " (the GUI's \"stop\" or \"ponderhit\" during the search crossed its bestmove)";
-  return "";
+void Run::NoteStopOrPonderHit(const std::string& command) {
+  lastStopStep_ = outcome_.steps;
+  if (!outstanding_)
+    lastStopNote_ = "\"" + command + "\" with no search outstanding";
+  else if (command == "ponderhit" && !ponderSearch_)
+    lastStopNote_ = "\"ponderhit\" during a search that was not pondering";
+  else
+    lastStopNote_ = "\"" + command + "\" during the search, which its bestmove may have crossed";
 }
 
 void Run::OnBestMove(const std::string& line, const std::vector<std::string>& words) {
   ++outcome_.bestMoves;
   if (!outstanding_) {
-    Fail("a \"bestmove\" without a \"go\": " + line + WhyUnasked());
+    Fail("a \"bestmove\" without a \"go\": " + line);
     return;
   }
   const std::string move = words.size() > 1 ? words[1] : "";
@@ -399,7 +405,7 @@ void Run::OnInfo(const std::string& line, const std::vector<std::string>& words)
   for (std::size_t i = 1; i + 1 < words.size(); ++i) {
     if (words[i] != "pv" && words[i] != "currmove") continue;
     if (goPosition_.empty()) {
-      Fail("a " + words[i] + " before any \"go\": " + line + WhyUnasked());
+      Fail("a " + words[i] + " before any \"go\": " + line);
       return;
     }
     if (words[i] == "currmove") {
@@ -432,15 +438,13 @@ void Run::IsReady() {
 
 void Run::Stop() {
   Send("stop");
-  sentWhileIdle_ = outstanding_ ? "" : "stop";
-  if (outstanding_) ++stopsInLastSearch_;
+  NoteStopOrPonderHit("stop");
   if (outstanding_ && stopAt_ < 0) stopAt_ = NowMs();
 }
 
 void Run::PonderHit() {
   Send("ponderhit");
-  sentWhileIdle_ = outstanding_ ? "" : "ponderhit";
-  if (outstanding_) ++stopsInLastSearch_;
+  NoteStopOrPonderHit("ponderhit");
   ponderSearch_ = false;
   patienceEnds_ = NowMs() + Range(0, 2000);
 }
@@ -512,8 +516,6 @@ std::string Run::GoCommand(bool& ponder, bool& infinite) {
 }
 
 void Run::NewSearch() {
-  sentWhileIdle_.clear();
-  stopsInLastSearch_ = 0;
   ChoosePosition();
   bool ponder = false, infinite = false;
   std::string go = GoCommand(ponder, infinite);
