@@ -11,6 +11,7 @@
 #include "engine/engine_features.h"
 #include "engine/engine_output.h"
 #include "search/game_record.h"
+#include "search/search_start.h"
 #include "search/search_state.h"
 #include "support.h"
 
@@ -30,6 +31,40 @@ void SetGames(int positionChoice, int moveChoice, search::SearchStateRecord& s) 
     board.PlayMove(move);
   }
   s.guiGame = s.engineGame;
+}
+
+std::string Coordinates(const chess::Move& move) {
+  char buffer[chess::CoordinateBufferSize];
+  return chess::MoveToCoordinates(move, buffer);
+}
+
+// The way a game comes to "go ponder", through the adapter's own handlers: the engine shows a
+// variation and plays its first move, with the second as the ponder move when bits say so (and
+// a hint for it), and the GUI ponders on that second move or another legal reply. The search
+// it waits for then is the ponder search; the engine was told nothing of it. False when the
+// game ends before that.
+bool PonderAfterTheEnginesMove(int moveChoice, int bits) {
+  search::SearchStateRecord& s = search::State;
+  const chess::Board position = search::CurrentPosition(s.engineGame);
+  const chess::Move move = LegalMove(position, moveChoice);
+  if (move.IsEmpty()) return false;
+  chess::Board after = position;
+  chess::Move played = move;
+  after.PlayMove(played);
+  const chess::Move reply = LegalMove(after, moveChoice / 3);
+  if ((bits & 16) && !reply.IsEmpty())
+    engine::HandleEngineLine("1 0 0 1 " + Coordinates(move) + " " + Coordinates(reply), 0);
+  engine::HandleEngineLine("move " + Coordinates(move), 0);
+  if (reply.IsEmpty()) return false;
+  if (bits & 32) engine::HandleEngineLine("Hint: " + Coordinates(reply), 0);
+  {
+    core::StateGuard guard(core::StateLock());
+    s.guiGame = s.engineGame;
+    const chess::Move pondered = (bits & 2) ? LegalMove(after, moveChoice / 5) : reply;
+    s.guiGame.moves[search::MoveCount(s.guiGame)] = pondered;
+  }
+  search::StartSearch("go ponder wtime 60000 btime 60000");
+  return true;
 }
 
 }  // namespace
@@ -70,19 +105,12 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
       case Analysis:
         s.searchState = search::Analysing;
         break;
-      case Ponder: {
-        // The engine moved and the GUI ponders on the move it was told: "go ponder" leaves
-        // the engine alone until it thinks by itself.
-        chess::Move predicted = LegalMove(search::CurrentPosition(s.engineGame), data[2]);
-        if (!predicted.IsEmpty()) s.guiGame.moves[search::MoveCount(s.guiGame)] = predicted;
-        s.ponderMove = predicted;
-        s.ponderMoveConfirmed = (bits & 16) != 0;
-        if (bits & 32) s.hintMove = predicted;
-        s.searchState = search::Idle;
+      case Ponder:
+        s.searchState = search::Thinking;
         break;
-      }
     }
   }
+  if (scenario == Ponder && !PonderAfterTheEnginesMove(data[2], bits)) return;
   GuiCapture().Take();
   EngineCapture().Take();
 

@@ -17,7 +17,9 @@ enum Scenario { Search, Analysis, Ponder, DepthLimitedSearch };
 
 // Points the output channels at the captures.
 void StartEngineLines();
-// One input: a search, an analysis or a depth-limited search, or with ponder a "go ponder".
+// One input: a search, an analysis or a depth-limited search; with ponder, the "go ponder"
+// that follows the engine's move in that search (the GUI pondering on the engine's ponder
+// move or on another reply).
 void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder);
 
 }  // namespace fuzz
