@@ -19,23 +19,16 @@ namespace fuzz {
 
 namespace {
 
-// Both games from a known position and a few moves; the GUI's may be one move longer.
+// Both games from a known position and a few moves.
 void SetGames(int positionChoice, int moveChoice, search::SearchStateRecord& s) {
-  search::ClearGame(s.engineGame);
-  s.engineGame.start.ReadFen(fuzz::Positions[positionChoice % fuzz::PositionCount]);
-  chess::Board board = s.engineGame.start;
+  GameText game{fuzz::Positions[positionChoice % fuzz::PositionCount], {}};
   for (int i = 0; i < moveChoice % 4; ++i) {
-    chess::Move move = LegalMove(board, moveChoice / 4 + i);
+    const chess::Move move = LegalMove(game.Position(), moveChoice / 4 + i);
     if (move.IsEmpty()) break;
-    s.engineGame.moves[i] = move;
-    board.PlayMove(move);
+    game.moves.push_back(Coordinates(move));
   }
+  s.engineGame = game.Record();
   s.guiGame = s.engineGame;
-}
-
-std::string Coordinates(const chess::Move& move) {
-  char buffer[chess::CoordinateBufferSize];
-  return chess::MoveToCoordinates(move, buffer);
 }
 
 // The way a game comes to "go ponder", through the adapter's own handlers: the engine shows a
@@ -59,9 +52,9 @@ bool PonderAfterTheEnginesMove(int moveChoice, int bits) {
   if (bits & 32) engine::HandleEngineLine("Hint: " + Coordinates(reply), 0);
   {
     core::StateGuard guard(core::StateLock());
-    s.guiGame = s.engineGame;
-    const chess::Move pondered = (bits & 2) ? LegalMove(after, moveChoice / 5) : reply;
-    s.guiGame.moves[search::MoveCount(s.guiGame)] = pondered;
+    GameText gui = GameText::Of(s.engineGame);
+    gui.moves.push_back(Coordinates((bits & 2) ? LegalMove(after, moveChoice / 5) : reply));
+    s.guiGame = gui.Record();
   }
   search::StartSearch("go ponder wtime 60000 btime 60000");
   return true;

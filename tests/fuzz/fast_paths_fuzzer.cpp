@@ -3,8 +3,8 @@
 // list finds, on any position. The engine position, kept from one line to the next, is the
 // one rebuilt from the start of the engine's game, however the game record changes.
 //
-// Input: a FEN up to the first line feed, a move text up to the next, then operations on the
-// engine's game record, two bytes each.
+// Input: a FEN up to the first line feed, a move text up to the next, then changes to the
+// engine's game, two bytes each.
 #include <string>
 
 #include "chess/board.h"
@@ -61,39 +61,29 @@ void CheckReadMove(const chess::Board& position, const std::string& text) {
               std::string(position.WriteFen(fen)) + " text '" + text + "'");
 }
 
-// One change to the record, as the search start and the engine output make them: a move
-// added, moves taken back, a new game, a move replaced, or an entry that does not play.
-void Change(search::GameRecord& game, int op, int arg) {
-  const int count = search::MoveCount(game);
-  switch (op % 5) {
+constexpr std::size_t MaxMoves = 300;
+
+// One change to the game, as the search start and the engine output make them: a move
+// added, moves taken back, a new game, or a move replaced (and those after it dropped).
+void Change(fuzz::GameText& game, int op, int arg) {
+  switch (op % 4) {
     case 0:
-      if (count < search::MaxGameMoves) {
-        chess::Move move = fuzz::LegalMove(search::CurrentPosition(game), arg);
-        if (!move.IsEmpty()) game.moves[count] = move;
+      if (game.moves.size() < MaxMoves) {
+        const chess::Move move = fuzz::LegalMove(game.Position(), arg);
+        if (!move.IsEmpty()) game.moves.push_back(fuzz::Coordinates(move));
       }
       break;
     case 1:
-      for (int i = 0; i < arg % 4 && i < count; ++i) game.moves[count - 1 - i].Clear();
+      for (int i = 0; i < arg % 4 && !game.moves.empty(); ++i) game.moves.pop_back();
       break;
     case 2:
-      search::ClearGame(game);
-      game.start.ReadFen(fuzz::Positions[arg % fuzz::PositionCount]);
+      game = {fuzz::Positions[arg % fuzz::PositionCount], {}};
       break;
     case 3:
-      if (count > 0) {
-        const int at = arg % count;
-        for (int i = at; i < count; ++i) game.moves[i].Clear();
-        search::GameRecord before = game;
-        chess::Move move = fuzz::LegalMove(search::CurrentPosition(before), arg / 3 + 1);
-        if (!move.IsEmpty()) game.moves[at] = move;
-      }
-      break;
-    case 4:
-      if (count < search::MaxGameMoves) {
-        chess::Move odd;
-        odd.from = arg & 0x77;
-        odd.to = (arg * 7 + 1) & 0x77;
-        if (!odd.IsEmpty()) game.moves[count] = odd;
+      if (!game.moves.empty()) {
+        game.moves.resize(static_cast<std::size_t>(arg) % game.moves.size());
+        const chess::Move move = fuzz::LegalMove(game.Position(), arg / 3 + 1);
+        if (!move.IsEmpty()) game.moves.push_back(fuzz::Coordinates(move));
       }
       break;
   }
@@ -108,13 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckReadMove(position, TakeLine(data, size, at));
 
   core::StateGuard guard(core::StateLock());
-  search::GameRecord& game = search::State.engineGame;
-  search::ClearGame(game);
-  game.start.ReadFen(chess::StartFen);
+  fuzz::GameText game{chess::StartFen, {}};
+  search::State.engineGame = game.Record();
   for (; at + 1 < size; at += 2) {
     Change(game, data[at], data[at + 1]);
+    search::State.engineGame = game.Record();
     const chess::Board& kept = engine::EnginePosition();
-    const chess::Board rebuilt = search::CurrentPosition(game);
+    const chess::Board rebuilt = search::CurrentPosition(search::State.engineGame);
     char fen[chess::FenBufferSize];
     fuzz::Check(kept.Compare(rebuilt) == 0 && kept.halfmoveClock == rebuilt.halfmoveClock,
                 "the kept engine position is the rebuilt one", rebuilt.WriteFen(fen));

@@ -12,6 +12,7 @@
 
 #include "chess/move_generator.h"
 #include "core/channels.h"
+#include "search/position_command.h"
 
 namespace fuzz {
 
@@ -151,6 +152,37 @@ chess::Move LegalMove(const chess::Board& position, int choice) {
   chess::MoveList legal;
   generator.GenerateLegal(board, legal);
   return legal.count == 0 ? chess::Move() : legal.moves[choice % legal.count];
+}
+
+std::string Coordinates(const chess::Move& move) {
+  char buffer[chess::CoordinateBufferSize];
+  return chess::MoveToCoordinates(move, buffer);
+}
+
+GameText GameText::Of(const search::GameRecord& record) {
+  GameText text;
+  char fen[chess::FenBufferSize];
+  text.fen = record.start.WriteFen(fen);
+  for (int i = 0; i < search::MoveCount(record); ++i)
+    text.moves.push_back(Coordinates(record.moves[i]));
+  return text;
+}
+
+std::string GameText::Command() const {
+  std::string command = "position fen " + fen;
+  if (!moves.empty()) command += " moves";
+  for (const std::string& move : moves) command += " " + move;
+  return command;
+}
+
+search::GameRecord GameText::Record() const {
+  search::GameRecord record;
+  search::ReadPositionCommand(Command(), record);
+  return record;
+}
+
+chess::Board GameText::Position() const {
+  return search::CurrentPosition(Record());
 }
 
 std::vector<std::string> LegalCoordinates(const chess::Board& position) {

@@ -11,6 +11,7 @@
 #include "chess/board.h"
 #include "chess/move.h"
 #include "platform/os_io.h"
+#include "search/game_record.h"
 
 namespace fuzz {
 
@@ -54,6 +55,20 @@ void WriteFile(const std::string& path, const std::string& content);
 
 // The legal move number choice (modulo their count) of position; empty when there is none.
 chess::Move LegalMove(const chess::Board& position, int choice);
+std::string Coordinates(const chess::Move& move);
+
+// A game as the GUI gives it: a start FEN and moves in coordinates. Its record is filled by the
+// "position" command's own reader, so the targets need not know how a record keeps its moves.
+struct GameText {
+  std::string fen;
+  std::vector<std::string> moves;
+
+  static GameText Of(const search::GameRecord& record);
+  std::string Command() const;  // "position fen FEN moves ..."
+  search::GameRecord Record() const;
+  chess::Board Position() const;
+};
+
 // The legal moves of a position in coordinates (e7e8q).
 std::vector<std::string> LegalCoordinates(const chess::Board& position);
 bool Contains(const std::vector<std::string>& list, const std::string& item);
