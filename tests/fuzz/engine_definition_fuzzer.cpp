@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gui::AnnounceOptions();
   for (const std::string& line : fuzz::SplitLines(fuzz::GuiCapture().Take())) {
     fuzz::Check(line.rfind("option name ", 0) == 0, "whole option lines only", line);
-    fuzz::Check(line.size() <= 255, "option lines keep their limit", line);
+    fuzz::Check(fuzz::KeepsLineLimit(line), "option lines keep their limit", line);
   }
 
   // Every option set to a value of each kind: a number, a choice index, text, true, empty.

@@ -1,6 +1,6 @@
 // The GUI line handler with both output channels captured and no engine: every command the
-// GUI can send, in any order. The GUI's lines cut to their limits and every "bestmove" legal in
-// the GUI's position at the time (or "0000" where no move exists).
+// GUI can send, in any order. The GUI's lines keep their limits and every "bestmove" is legal
+// in the GUI's position at the time (or "0000" where no move exists).
 //
 // No engine is ever started: the program is forgotten before each line, so "isready" fails
 // as with an empty definition. The help button is not pressed (it starts a document viewer).
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const chess::Board position = search::CurrentPosition(search::State.guiGame);
     for (const std::string& out : fuzz::SplitLines(fuzz::GuiCapture().Take())) {
       if (out.rfind("id ", 0) == 0 || out.rfind("option ", 0) == 0)
-        fuzz::Check(out.size() <= 255, "id and option lines keep their limit", out);
+        fuzz::Check(fuzz::KeepsLineLimit(out), "id and option lines keep their limit", out);
       if (out.rfind("bestmove", 0) == 0) fuzz::CheckBestMove(out, position);
     }
     fuzz::EngineCapture().Take();

@@ -154,6 +154,11 @@ chess::Move LegalMove(const chess::Board& position, int choice) {
   return legal.count == 0 ? chess::Move() : legal.moves[choice % legal.count];
 }
 
+bool KeepsLineLimit(const std::string& line) {
+  const std::size_t head = line.rfind("option ", 0) == 0 ? line.find(" default ") : line.npos;
+  return (head == line.npos ? line.size() : head) <= 255;
+}
+
 std::string Coordinates(const chess::Move& move) {
   char buffer[chess::CoordinateBufferSize];
   return chess::MoveToCoordinates(move, buffer);

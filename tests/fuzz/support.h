@@ -53,6 +53,11 @@ std::vector<std::string> Words(const std::string& line);
 std::string ScratchDirectory(const std::string& name);
 void WriteFile(const std::string& path, const std::string& content);
 
+// Whether an "id" or option line keeps the 255-character limit of its buffer: the whole line,
+// but for an option only up to its default, which a string's value and a combo's choices may
+// follow whole.
+bool KeepsLineLimit(const std::string& line);
+
 // The legal move number choice (modulo their count) of position; empty when there is none.
 chess::Move LegalMove(const chess::Board& position, int choice);
 std::string Coordinates(const chess::Move& move);
