@@ -148,7 +148,9 @@ class ChaosEngine : private SeededRandom {
     chess::MoveGenerator generator;
     chess::MoveList list;
     generator.GenerateLegal(board, list);
-    return std::vector<chess::Move>(list.moves, list.moves + list.count);
+    std::vector<chess::Move> moves;
+    for (int i = 0; i < list.count; ++i) moves.push_back(list.moves[i]);
+    return moves;
   }
 
   bool InCheck(const chess::Board& position) {
