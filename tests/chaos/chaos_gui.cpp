@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "../e2e/harness.h"
 #include "../fakes/fake_engine_record.h"
 #include "../fakes/seeded_random.h"
+#include "pipe_process.h"
 #include "referee.h"
 
 namespace chaos {
@@ -186,7 +186,7 @@ class Run : private fake::SeededRandom {
   std::deque<std::string> transcript_;
   long long started_ = NowMs();
 
-  std::unique_ptr<e2e::Kolvex> kolvex_;
+  std::unique_ptr<PipeProcess> kolvex_;
   bool quitSent_ = false;
   long long quitAt_ = 0;
   int readyPending_ = 0;
@@ -260,7 +260,7 @@ void Run::StartSession() {
   std::string script = "chaos " + std::to_string(engineSeed) + "\n";
   // An engine that may outlive its input needs the hard termination to end.
   if (terminateHard && Chance(0.5)) script += "ignore eof\n";
-  e2e::WriteTextFile(File("engine.script"), script);
+  WriteTextFile(File("engine.script"), script);
   std::filesystem::remove(File("engine.record"));
   std::string definition = "[ENGINE]\nName = Chaos\n[OPTIONS]\n";
   definition += "Program = " + options_.fakeEngine + " " + File("engine.script") + " " +
@@ -279,13 +279,13 @@ void Run::StartSession() {
       "Style = style %s|combo|Normal|Solid|Normal|Risky\n"
       "Book = <readfile> %s|combo|none|none|book\nClear Hash = new|button\n"
       "Personality = personality %s|string\n";
-  e2e::WriteTextFile(File("chaos.eng"), definition);
-  e2e::WriteTextFile(File("book.txt"), "; a pre-setup file\nst 1\nsd 4\n");
+  WriteTextFile(File("chaos.eng"), definition);
+  WriteTextFile(File("book.txt"), "; a pre-setup file\nst 1\nsd 4\n");
 
   transcript_.push_back("--- session " + std::to_string(outcome_.sessions) + ", engine seed " +
                         std::to_string(engineSeed));
-  kolvex_ =
-      std::make_unique<e2e::Kolvex>(std::vector<std::string>{File("chaos.eng")}, options_.workDir);
+  kolvex_ = std::make_unique<PipeProcess>(
+      std::vector<std::string>{options_.kolvex, File("chaos.eng")}, options_.workDir);
   quitSent_ = false;
   lastStopNote_.clear();
   readyPending_ = 0;
@@ -312,9 +312,9 @@ void Run::EndSession(int exitCode) {
   const int pid = EnginePid();
   if (pid > 0) {
     const long long deadline = NowMs() + EngineGoneBoundMs;
-    while (e2e::ProcessAlive(pid) && NowMs() < deadline)
+    while (ProcessAlive(pid) && NowMs() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (e2e::ProcessAlive(pid))
+    if (ProcessAlive(pid))
       Fail("the engine process " + std::to_string(pid) + " is left after the adapter ended");
   }
   CheckSanitizerLogs();
@@ -329,17 +329,18 @@ void Run::Quit() {
 }
 
 bool Run::Pump(long long ms) {
+  using std::chrono::milliseconds;
   const long long deadline = NowMs() + ms;
   while (!failed_ && kolvex_) {
     const long long left = std::max(0LL, std::min(deadline - NowMs(), 50LL));
-    const long long asked = NowMs();
-    std::optional<std::string> line = kolvex_->ReadLine(std::chrono::milliseconds(left));
-    if (line) {
+    if (std::optional<std::string> line = kolvex_->ReadLine(milliseconds(left))) {
       OnLine(*line);
-    } else if (NowMs() - asked < left || left == 0) {
-      // Nothing came before the time was up, or the output has ended: has the adapter gone?
-      std::optional<int> code = kolvex_->WaitExit(std::chrono::milliseconds(left == 0 ? 0 : 20));
-      if (code) {
+    } else if (kolvex_->OutputEnded() || left == 0) {
+      // The output has ended, or the time is up: has the adapter gone?
+      if (std::optional<int> code =
+              kolvex_->WaitExit(milliseconds(kolvex_->OutputEnded() ? 20 : 0))) {
+        // What it printed while it ended is checked too.
+        while (std::optional<std::string> rest = kolvex_->ReadLine(milliseconds(0))) OnLine(*rest);
         EndSession(*code);
         return false;
       }

@@ -11,14 +11,35 @@ namespace {
 
 constexpr std::size_t MaxKnown = 50000;
 
+bool IsCoordinateMove(const std::string& text) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  if (text.size() != 4 && text.size() != 5) return false;
+  if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
+  return text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos;
+}
+
 }  // namespace
 
-Referee::Referee(const std::string& workDir) : stockfish_("/usr/games/stockfish", workDir) {
+Referee::Referee(const std::string& workDir) : stockfish_({"/usr/games/stockfish"}, workDir) {
   if (!stockfish_.Started()) return;
   stockfish_.Send("uci");
-  if (!stockfish_.WaitForPrefix("uciok", 20s)) return;
+  if (!WaitFor("uciok")) return;
   stockfish_.Send("isready");
-  ready_ = stockfish_.WaitForPrefix("readyok", 20s).has_value();
+  ready_ = WaitFor("readyok");
+}
+
+bool Referee::WaitFor(const std::string& prefix, std::vector<std::string>* skipped) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    std::optional<std::string> line = stockfish_.ReadLine(left);
+    if (!line) return false;
+    if (line->rfind(prefix, 0) == 0) return true;
+    if (skipped) skipped->push_back(*line);
+  }
 }
 
 const std::vector<std::string>& Referee::LegalMoves(const std::string& position) {
@@ -29,13 +50,13 @@ const std::vector<std::string>& Referee::LegalMoves(const std::string& position)
   stockfish_.Send(position);
   stockfish_.Send("go perft 1");
   std::vector<std::string> lines;
-  if (!stockfish_.WaitForPrefix("Nodes searched", 20s, &lines)) {
+  if (!WaitFor("Nodes searched", &lines)) {
     ready_ = false;
     return legal;
   }
   for (const std::string& line : lines) {
     const std::size_t colon = line.find(':');
-    if (colon != std::string::npos && e2e::IsCoordinateMove(line.substr(0, colon)))
+    if (colon != std::string::npos && IsCoordinateMove(line.substr(0, colon)))
       legal.push_back(line.substr(0, colon));
   }
   return legal;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/uci_client.h"
+#include "pipe_process.h"
 
 namespace chaos {
 
@@ -20,7 +20,10 @@ class Referee {
   static std::string Extend(const std::string& position, const std::vector<std::string>& moves);
 
  private:
-  e2e::UciProcess stockfish_;
+  // Reads until a line starting with prefix; the lines before it go to skipped.
+  bool WaitFor(const std::string& prefix, std::vector<std::string>* skipped = nullptr);
+
+  PipeProcess stockfish_;
   bool ready_ = false;
   std::map<std::string, std::vector<std::string>> known_;
 };
