@@ -2,10 +2,10 @@
 // against kolvex and the chaos engine (chaos_gui.h says what is checked). A failing seed prints
 // its transcript and the command that replays it.
 //
-// The GUI here is the patient one: today's adapter answers a "stop" or "ponderhit" that comes
-// with no search outstanding (a "stop" that crosses the engine's move is one) and reads the
-// engine's output during "go ponder" on the engine's game, so the full GUI breaks an invariant
-// within a few dozen steps on every seed. Its seeds join this table once that is mended.
+// The GUI here is the patient one: today's adapter starts a search of its own on a "ponderhit"
+// that comes with no ponder search outstanding, and reads what the engine prints during
+// "go ponder" on the engine's game, so the full GUI breaks an invariant within a few hundred
+// steps on every seed. Its seeds join this table once that is mended.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
