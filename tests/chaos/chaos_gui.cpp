@@ -1,6 +1,6 @@
 #include "chaos_gui.h"
 
-#include <dirent.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -674,6 +674,13 @@ Outcome Run::Go() {
   if (!failed_ && kolvex_) Quit();
   if (!failed_) CheckSanitizerLogs();
   outcome_.passed = !failed_;
+  if (kolvex_) {
+    // A failed run leaves its session as it stands: the adapter is killed, and with it gone an
+    // engine that ignores the end of its input would live on.
+    kolvex_.reset();
+    const int pid = EnginePid();
+    if (pid > 0 && ProcessAlive(pid)) kill(pid, SIGKILL);
+  }
   return outcome_;
 }
 
