@@ -11,12 +11,10 @@ namespace {
 
 constexpr std::size_t MaxKnown = 50000;
 
-bool IsCoordinateMove(const std::string& text) {
-  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-  auto rank = [](char c) { return c >= '1' && c <= '8'; };
-  if (text.size() != 4 && text.size() != 5) return false;
-  if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
-  return text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos;
+// A line of "go perft 1" for one move: the move, a colon, a blank and its count.
+bool IsPerftLine(const std::string& line, std::size_t colon) {
+  if (colon < 4 || colon > 5 || line.find(' ') < colon || colon + 2 >= line.size()) return false;
+  return line.find_first_not_of("0123456789", colon + 2) == std::string::npos;
 }
 
 }  // namespace
@@ -56,7 +54,7 @@ const std::vector<std::string>& Referee::LegalMoves(const std::string& position)
   }
   for (const std::string& line : lines) {
     const std::size_t colon = line.find(':');
-    if (colon != std::string::npos && IsCoordinateMove(line.substr(0, colon)))
+    if (colon != std::string::npos && IsPerftLine(line, colon))
       legal.push_back(line.substr(0, colon));
   }
   return legal;
