@@ -24,6 +24,9 @@
 //   deaf after WORD        the engine stops reading its input for good once it has received
 //                          a line whose first word is WORD: its input pipe fills up, and it
 //                          sees neither "quit" nor the end of input
+//   chaos SEED             the engine misbehaves at random, driven by SEED (chaos_engine.h);
+//                          the script's rules are not used, "ignore eof" lets it outlive its
+//                          input, and it writes "note REL ABS TEXT" lines to RECORD
 //
 // Rules: a trigger line ending in ":" followed by indented action lines, or a trigger with
 // one action after its ":" on the same line.
@@ -81,6 +84,7 @@
 #include <thread>
 #include <vector>
 
+#include "chaos_engine.h"
 #include "fake_os.h"
 
 namespace {
@@ -98,6 +102,7 @@ struct Script {
   bool ignoreEof = false;
   long long crashAfter = 0;
   std::string deafAfter;
+  std::optional<std::uint64_t> chaosSeed;
   std::vector<std::string> atStart;
   std::map<std::string, std::vector<Rule>> rules;
 };
@@ -160,6 +165,8 @@ bool ParseSetting(const std::string& line, Script& script) {
     script.crashAfter = std::atoll(words[2].c_str());
   } else if (words.size() == 3 && words[0] == "deaf" && words[1] == "after") {
     script.deafAfter = words[2];
+  } else if (words.size() == 2 && words[0] == "chaos") {
+    script.chaosSeed = std::strtoull(words[1].c_str(), nullptr, 10);
   } else {
     return false;
   }
@@ -395,6 +402,15 @@ int main(int argc, char** argv) {
   if (argc >= 3 && fake::OpenRecord(argv[2])) Record("start", fake::ProcessFacts());
   // Input is read and recorded from the start, also while at-start sleeps.
   std::thread(ReadInput).detach();
+  if (script.chaosSeed) {
+    fake::ChaosIo io;
+    io.next = [](std::optional<std::string>& line, long long deadline) {
+      return queue.Pop(line, deadline);
+    };
+    io.note = [](const std::string& text) { Record("note", text); };
+    io.mayIgnoreEof = script.ignoreEof;
+    fake::RunChaosEngine(*script.chaosSeed, io);
+  }
   RunActions(script.atStart, "", 0);
   std::optional<std::string> line;
   for (;;) {

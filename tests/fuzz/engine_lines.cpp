@@ -1,0 +1,135 @@
+#include "engine_lines.h"
+
+#include <string>
+
+#include "chess/board.h"
+#include "chess/move_generator.h"
+#include "config/engine_definition.h"
+#include "config/settings.h"
+#include "core/adapter_state.h"
+#include "core/channels.h"
+#include "engine/engine_features.h"
+#include "engine/engine_output.h"
+#include "search/game_record.h"
+#include "search/search_start.h"
+#include "search/search_state.h"
+#include "support.h"
+
+namespace fuzz {
+
+namespace {
+
+// Both games from a known position and a few moves.
+void SetGames(int positionChoice, int moveChoice, search::SearchStateRecord& s) {
+  GameText game{fuzz::Positions[positionChoice % fuzz::PositionCount], {}};
+  for (int i = 0; i < moveChoice % 4; ++i) {
+    const chess::Move move = LegalMove(game.Position(), moveChoice / 4 + i);
+    if (move.IsEmpty()) break;
+    game.moves.push_back(Coordinates(move));
+  }
+  s.engineGame = game.Record();
+  s.guiGame = s.engineGame;
+}
+
+// The way a game comes to "go ponder", through the adapter's own handlers: the engine shows a
+// variation and plays its first move, with the second as the ponder move when bits say so (and
+// a hint for it), and the GUI ponders on that second move or another legal reply. The search
+// it waits for then is the ponder search; the engine was told nothing of it. False when the
+// game ends before that.
+bool PonderAfterTheEnginesMove(int moveChoice, int bits) {
+  search::SearchStateRecord& s = search::State;
+  const chess::Board position = search::CurrentPosition(s.engineGame);
+  const chess::Move move = LegalMove(position, moveChoice);
+  if (move.IsEmpty()) return false;
+  chess::Board after = position;
+  chess::Move played = move;
+  after.PlayMove(played);
+  const chess::Move reply = LegalMove(after, moveChoice / 3);
+  if ((bits & 16) && !reply.IsEmpty())
+    engine::HandleEngineLine("1 0 0 1 " + Coordinates(move) + " " + Coordinates(reply), 0);
+  engine::HandleEngineLine("move " + Coordinates(move), 0);
+  if (reply.IsEmpty()) return false;
+  if (bits & 32) engine::HandleEngineLine("Hint: " + Coordinates(reply), 0);
+  {
+    core::StateGuard guard(core::StateLock());
+    GameText gui = GameText::Of(s.engineGame);
+    gui.moves.push_back(Coordinates((bits & 2) ? LegalMove(after, moveChoice / 5) : reply));
+    s.guiGame = gui.Record();
+  }
+  search::StartSearch("go ponder wtime 60000 btime 60000");
+  return true;
+}
+
+}  // namespace
+
+void StartEngineLines() {
+  CaptureChannels();
+}
+
+void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
+  if (size < 3) return;
+  const int bits = data[0];
+  static constexpr Scenario searches[] = {Search, Analysis, DepthLimitedSearch, Search};
+  const Scenario scenario = ponder ? Ponder : searches[bits & 3];
+  search::SearchStateRecord& s = search::State;
+  {
+    core::StateGuard guard(core::StateLock());
+    s = search::SearchStateRecord();
+    config::Settings = config::SettingsRecord();
+    config::Settings.WhiteScore = (bits & 4) != 0;
+    config::Settings.AddHintMove = (bits & 8) != 0;
+    engine::EngineFeatures.san = engine::EngineFeatures.usermove = false;
+    engine::EngineFeatures.colors = engine::EngineFeatures.time = true;
+    engine::EngineFeatures.ping = (bits & 128) != 0;
+    engine::EngineFeatures.waitingForDone = false;
+    config::engineName = config::EmptyText;
+    SetGames(data[1], data[2], s);
+    s.searchFinished = false;
+    if (bits & 64) s.statusPoll = 1;
+    if (bits & 128) s.awaitedPong = s.lastPing = 7;
+    switch (scenario) {
+      case Search:
+        s.searchState = search::Thinking;
+        break;
+      case DepthLimitedSearch:
+        s.searchState = search::Thinking;
+        s.depthLimit = 1 + (data[2] & 7);
+        break;
+      case Analysis:
+        s.searchState = search::Analysing;
+        break;
+      case Ponder:
+        s.searchState = search::Thinking;
+        break;
+    }
+  }
+  if (scenario == Ponder && !PonderAfterTheEnginesMove(data[2], bits)) return;
+  GuiCapture().Take();
+  EngineCapture().Take();
+
+  const chess::Board guiPosition = search::CurrentPosition(s.guiGame);
+  // With AddHintMove the pondering variation starts with the pondered move, which the GUI's
+  // position already holds: it reads from the engine's position.
+  const chess::Board pvBase = scenario == Ponder && config::Settings.AddHintMove
+                                  ? search::CurrentPosition(s.engineGame)
+                                  : guiPosition;
+  int bestMoves = 0;
+  for (const std::string& line : fuzz::Lines(data + 3, size - 3)) {
+    engine::HandleEngineLine(line, 0);
+    for (const std::string& out : fuzz::SplitLines(GuiCapture().Take())) {
+      if (out.rfind("bestmove", 0) == 0) {
+        ++bestMoves;
+        fuzz::Check(bestMoves == 1, "one bestmove per search", out);
+        fuzz::CheckBestMove(out, guiPosition);
+      } else if (out.rfind("info ", 0) == 0 && out.rfind("info string ", 0) != 0) {
+        fuzz::CheckInfo(out, guiPosition, pvBase);
+      }
+    }
+    EngineCapture().Take();
+  }
+  core::StateGuard guard(core::StateLock());
+  fuzz::Check(s.searchFinished == (bestMoves == 1), "a search is finished once it is answered",
+              std::to_string(bestMoves) + " bestmove lines");
+}
+
+}  // namespace fuzz

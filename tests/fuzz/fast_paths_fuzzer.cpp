@@ -1,0 +1,113 @@
+// The hot paths against the plain algorithms they stand for. ReadMove, which generates only
+// the pieces a text can mean and tests legality last, finds what filtering the whole legal
+// list finds, on any position. The engine position, kept from one line to the next, is the
+// one rebuilt from the start of the engine's game, however the game record changes.
+//
+// Input: a FEN up to the first line feed, a move text up to the next, then changes to the
+// engine's game, two bytes each.
+#include <string>
+
+#include "chess/board.h"
+#include "chess/move_generator.h"
+#include "chess/move_text.h"
+#include "core/adapter_state.h"
+#include "engine/engine_position.h"
+#include "search/game_record.h"
+#include "search/search_state.h"
+#include "support.h"
+
+namespace {
+
+std::string TakeLine(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+  std::string line;
+  while (at < size && data[at] != '\n') line.push_back(static_cast<char>(data[at++]));
+  ++at;
+  return line;
+}
+
+chess::Move PlainReadMove(const chess::Board& position, const std::string& text) {
+  const chess::MoveDescription wanted = chess::DescribeMoveText(position, text.c_str());
+  chess::Move none;
+  if (wanted.status != chess::Found) {
+    none.status = wanted.status;
+    return none;
+  }
+  chess::Board board = position;
+  chess::MoveGenerator generator;
+  chess::MoveList legal;
+  generator.GenerateLegal(board, legal);
+  int found = 0;
+  chess::Move result;
+  for (int i = 0; i < legal.count; ++i) {
+    if (!chess::FitsDescription(position, legal.moves[i], wanted)) continue;
+    result = legal.moves[i];
+    ++found;
+  }
+  if (found != 1) {
+    none.status = chess::NotFound;
+    return none;
+  }
+  result.status = chess::Found;
+  return result;
+}
+
+void CheckReadMove(const chess::Board& position, const std::string& text) {
+  const chess::Move fast = position.ReadMove(text.c_str());
+  const chess::Move plain = PlainReadMove(position, text);
+  char fen[chess::FenBufferSize];
+  fuzz::Check(fast.status == plain.status && chess::SameMove(fast, plain) &&
+                  fast.flags == plain.flags && fast.captured == plain.captured,
+              "ReadMove finds what the whole legal list gives",
+              std::string(position.WriteFen(fen)) + " text '" + text + "'");
+}
+
+constexpr std::size_t MaxMoves = 300;
+
+// One change to the game, as the search start and the engine output make them: a move
+// added, moves taken back, a new game, or a move replaced (and those after it dropped).
+void Change(fuzz::GameText& game, int op, int arg) {
+  switch (op % 4) {
+    case 0:
+      if (game.moves.size() < MaxMoves) {
+        const chess::Move move = fuzz::LegalMove(game.Position(), arg);
+        if (!move.IsEmpty()) game.moves.push_back(fuzz::Coordinates(move));
+      }
+      break;
+    case 1:
+      for (int i = 0; i < arg % 4 && !game.moves.empty(); ++i) game.moves.pop_back();
+      break;
+    case 2:
+      game = {fuzz::Positions[arg % fuzz::PositionCount], {}};
+      break;
+    case 3:
+      if (!game.moves.empty()) {
+        game.moves.resize(static_cast<std::size_t>(arg) % game.moves.size());
+        const chess::Move move = fuzz::LegalMove(game.Position(), arg / 3 + 1);
+        if (!move.IsEmpty()) game.moves.push_back(fuzz::Coordinates(move));
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::size_t at = 0;
+  chess::Board position;
+  position.ReadFen(TakeLine(data, size, at).c_str());
+  CheckReadMove(position, TakeLine(data, size, at));
+
+  core::StateGuard guard(core::StateLock());
+  fuzz::GameText game{chess::StartFen, {}};
+  search::State.engineGame = game.Record();
+  for (; at + 1 < size; at += 2) {
+    Change(game, data[at], data[at + 1]);
+    search::State.engineGame = game.Record();
+    const chess::Board& kept = engine::EnginePosition();
+    const chess::Board rebuilt = search::CurrentPosition(search::State.engineGame);
+    char fen[chess::FenBufferSize];
+    fuzz::Check(kept.Compare(rebuilt) == 0 && kept.halfmoveClock == rebuilt.halfmoveClock,
+                "the kept engine position is the rebuilt one", rebuilt.WriteFen(fen));
+  }
+  return 0;
+}
