@@ -41,6 +41,12 @@ bool AnswerIsLate() {
   return BeforeAwaitedPong() || !SearchOutstanding();
 }
 
+// While the GUI ponders the engine was asked for nothing: a move then is for the side it does
+// not play, and would answer "go ponder" before "ponderhit" on the wrong board.
+bool MoveUnasked() {
+  return S().ponderSearch && SearchOutstanding();
+}
+
 void StopSearchTimers() {
   S().searchClock.Stop();
   S().statusPoll = 0;
@@ -77,6 +83,12 @@ void HandleMove(const std::string& line) {
   const std::string text = platform::Token(line, 2);
   if (OwedToTheAbandonedSearch(text) || AnswerIsLate()) {
     core::LogLine("late move, not reported", core::TagEngineNote);
+    return;
+  }
+  if (MoveUnasked()) {
+    core::LogLine("move while the GUI ponders, not reported", core::TagEngineNote);
+    // The engine's game has moved on without us: the next search starts a new one.
+    S().engineGameUnknown = true;
     return;
   }
   StopSearchTimers();

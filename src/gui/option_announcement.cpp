@@ -112,7 +112,11 @@ std::string EngineOptionLine(const config::EngineOption& option) {
     case config::OptionType::String:
       return StringOptionLine(option.name, option.defaultText);
     case config::OptionType::Combo:
-      // Only the text before the choices keeps the limit: every choice is announced.
+      // Only the text before the choices keeps the limit: every choice is announced. A name
+      // too long to leave room for "default" gets none: choices after a cut name would read as
+      // part of it.
+      if (line.size() + std::string_view("combo default ").size() > LineLimit)
+        return CutToLineLimit(line + "combo default ");
       line = CutToLineLimit(line + "combo default " + option.defaultText);
       for (const std::string& choice : config::ComboChoices(option.minText)) {
         line += " var ";

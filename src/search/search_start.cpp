@@ -6,6 +6,7 @@
 #include "chess/board.h"
 #include "config/settings.h"
 #include "core/adapter_state.h"
+#include "core/traffic_log.h"
 #include "search/best_move.h"
 #include "search/engine_link.h"
 #include "search/position_command.h"
@@ -71,6 +72,7 @@ bool SearchStart::Run() {
 
   ToGui(out_, "info depth 1 score cp 1");
   s_.searchFinished = false;
+  s_.ponderSearch = p_.ponder;
   if (cfg_.showThinkingMove) s_.statusPoll = 1;
   s_.moveTime = -1;
 
@@ -292,8 +294,18 @@ void StartSearch(const std::string& line) {
   SendOutputs(out);
 }
 
+bool PonderHitApplies(const SearchStateRecord& state) {
+  return state.ponderSearch && !state.searchFinished;
+}
+
 void PonderHit() {
   core::StateGuard guard(core::StateLock());
+  // A "ponderhit" after the ponder search was stopped, or during another search, would start a
+  // search nobody waits for and answer it with a "bestmove" the GUI never asked for.
+  if (!PonderHitApplies(State)) {
+    core::LogLine("ponderhit with no ponder search outstanding, ignored", core::TagAdapter);
+    return;
+  }
   StartSearch(TakePonderHitLine(State));
 }
 

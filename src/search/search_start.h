@@ -38,5 +38,7 @@ void PlanStartSearch(const std::string& line, const SearchSettings& settings,
                      SearchStateRecord& state, Outputs& out);
 // The go line a "ponderhit" runs; takes the saved movestogo and the ponder clock's time.
 std::string TakePonderHitLine(SearchStateRecord& state);
+// A "ponderhit" ends the GUI's outstanding ponder search; with none outstanding it is ignored.
+bool PonderHitApplies(const SearchStateRecord& state);
 
 }  // namespace search

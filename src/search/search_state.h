@@ -23,6 +23,9 @@ enum SearchStateValue : std::int32_t { Idle = 0, Thinking = 1, Pondering = 2, An
 struct SearchStateRecord {
   std::int32_t searchState = Idle;
   bool searchFinished = true;
+  // The search the GUI waits for is a "go ponder": the engine was told nothing of it, and only
+  // "ponderhit" or "stop" ends it.
+  bool ponderSearch = false;
   std::int32_t statusPoll = 0;        // 0 off, 1 armed, 2 the timer sends "."
   std::int32_t moveNowCountdown = 0;  // ticks left until the timer answers itself; 0 off
   std::int64_t depthLimit = -1;

@@ -1,22 +1,20 @@
 // Whole-process chaos runs: a fixed set of seeds, each a few hundred steps of the chaos GUI
-// against kolvex and the chaos engine (chaos_gui.h says what is checked). A failing seed prints
-// its transcript and the command that replays it.
-//
-// The GUI here is the patient one: today's adapter starts a search of its own on a "ponderhit"
-// that comes with no ponder search outstanding, and reads what the engine prints during
-// "go ponder" on the engine's game, so the full GUI breaks an invariant within a few hundred
-// steps on every seed. Its seeds join this table once that is mended.
+// against kolvex and the chaos engine (chaos_gui.h says what is checked), with the full GUI and
+// with the patient one (no "stop", no "ponderhit": every search ends by itself, so the engine's
+// own answers are what is checked). A failing seed prints its transcript and the command that
+// replays it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "chaos_gui.h"
 
 namespace {
 
-// Seeds that pass on today's adapter in longer runs; the README has the figures.
+// The README has the figures of longer runs.
 const std::uint64_t Seeds[] = {1, 2, 3, 4};
 
 int StepsPerSeed() {
@@ -24,16 +22,17 @@ int StepsPerSeed() {
   return steps != nullptr && *steps != '\0' ? std::atoi(steps) : 400;
 }
 
-class ChaosRun : public testing::TestWithParam<std::uint64_t> {};
+class ChaosRun : public testing::TestWithParam<std::tuple<std::uint64_t, bool>> {};
 
-TEST_P(ChaosRun, PatientGuiKeepsEveryInvariant) {
+TEST_P(ChaosRun, GuiKeepsEveryInvariant) {
   chaos::Options options;
-  options.seed = GetParam();
+  options.seed = std::get<0>(GetParam());
   options.steps = StepsPerSeed();
-  options.patient = true;
+  options.patient = std::get<1>(GetParam());
   options.kolvex = KOLVEX_BINARY;
   options.fakeEngine = KOLVEX_FAKE_ENGINE;
-  options.workDir = std::string(KOLVEX_CHAOS_DIR) + "/seed-" + std::to_string(options.seed);
+  options.workDir = std::string(KOLVEX_CHAOS_DIR) + "/seed-" + std::to_string(options.seed) +
+                    (options.patient ? "-patient" : "");
   std::error_code ignored;
   std::filesystem::remove_all(options.workDir, ignored);
 
@@ -47,6 +46,10 @@ TEST_P(ChaosRun, PatientGuiKeepsEveryInvariant) {
   if (outcome.passed) std::filesystem::remove_all(options.workDir, ignored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ChaosRun, testing::ValuesIn(Seeds));
+INSTANTIATE_TEST_SUITE_P(Seeds, ChaosRun, testing::Combine(testing::ValuesIn(Seeds), testing::Bool()),
+                         [](const auto& param) {
+                           return std::to_string(std::get<0>(param.param)) +
+                                  (std::get<1>(param.param) ? "Patient" : "Full");
+                         });
 
 }  // namespace

@@ -56,4 +56,65 @@ TEST_P(PonderCycle, FromPonderMoveToPonderHit) {
 INSTANTIATE_TEST_SUITE_P(Hints, PonderCycle, testing::ValuesIn(ponderCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A "ponderhit" with no ponder search outstanding asks for nothing: it gets no "bestmove" of
+// its own, and the search it came into keeps its one answer.
+struct StrayPonderHitCase {
+  const char* name;
+  bool duringPonder;  // the ponder search is stopped first; else it comes into a normal search
+};
+
+void PrintTo(const StrayPonderHitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StrayPonderHit : public testing::TestWithParam<StrayPonderHitCase> {};
+
+TEST_P(StrayPonderHit, GetsNoBestMove) {
+  FakeEngineSession session(
+      "on go:\n  print 1 10 0 5 e2e4 e7e5\n  sleep 800\n  print move e2e4\n"
+      "on e7e5: print move g1f3\n");
+  ASSERT_TRUE(session.Start());
+  std::vector<std::string> lines;
+  if (GetParam().duringPonder) {
+    ASSERT_TRUE(session.PonderOnE4E5());
+    session.Send("stop");
+    ASSERT_TRUE(session.Until("bestmove ", 5s));
+    session.Send("ponderhit");
+  } else {
+    session.Send("position startpos");
+    session.Send("go wtime 60000 btime 60000");
+    session.Send("ponderhit");
+    EXPECT_EQ(session.Until("bestmove ", 10s, &lines), "bestmove e2e4 ponder e7e5");
+  }
+  for (const std::string& line : session.LinesWithin(2000ms)) lines.push_back(line);
+  EXPECT_EQ(e2e::Count(lines, "bestmove"), 0);
+  EXPECT_NE(session.Log().find("ponderhit with no ponder search outstanding"), std::string::npos);
+  session.Quit();
+}
+
+const StrayPonderHitCase strayPonderHitCases[] = {{"AfterPonderStopped", true},
+                                                  {"DuringNormalSearch", false}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrayPonderHit, testing::ValuesIn(strayPonderHitCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The engine was told nothing of "go ponder": a move it prints then is for the side it does not
+// play, never the answer to the GUI's ponder search.
+TEST(PonderSearch, EngineMoveWhileGuiPondersIsNoAnswer) {
+  FakeEngineSession session(
+      "on go:\n  print 1 10 0 5 e2e4 e7e5\n  print move e2e4\n  sleep 300\n"
+      "  print move d7d5\n");
+  ASSERT_TRUE(session.Start());
+  ASSERT_TRUE(session.PonderOnE4E5());
+  std::vector<std::string> lines = session.LinesWithin(1500ms);
+  EXPECT_EQ(e2e::Count(lines, "bestmove"), 0);
+  EXPECT_NE(session.Log().find("move while the GUI ponders, not reported"), std::string::npos);
+  // "stop" gets its one answer, which the session's ledger holds to be legal for White.
+  session.Send("stop");
+  std::optional<std::string> best = session.Until("bestmove ", 5s);
+  ASSERT_TRUE(best.has_value());
+  EXPECT_NE(*best, "bestmove d7d5");
+  session.Quit();
+}
+
 }  // namespace

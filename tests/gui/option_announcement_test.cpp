@@ -215,9 +215,9 @@ TEST_F(AnnouncementTest, OnlyTheTextBeforeValuesAndChoicesIsLimited) {
        "|a|" + std::string(30, 'b') + "|c\n" + "Styles = s|combo|personality-number-0" + choices +
        "\n" + "Wide = w|combo|" + std::string(300, 'D') + "|a|b\n" + "Path = path %s|string|" +
        longWord + "\n" + longName + "S = s|string|value\n" + "Depth = d|spin|1|" + longWord +
-       "|9\n");
+       "|9\n" + longName + "C = c|combo|a|a|b\n");
   Lines lines = Announce();
-  ASSERT_EQ(lines.size(), 7 + DefaultLines.size());
+  ASSERT_EQ(lines.size(), 8 + DefaultLines.size());
   EXPECT_EQ(lines[0], ("option name " + longName).substr(0, 255));
   EXPECT_EQ(lines[1], "option name Pick type combo default " + std::string(200, 'd') +
                           " var a var " + std::string(30, 'b') + " var c");
@@ -232,8 +232,10 @@ TEST_F(AnnouncementTest, OnlyTheTextBeforeValuesAndChoicesIsLimited) {
   // A name too long for the limit leaves no room for the value: the line is cut.
   EXPECT_EQ(lines[5], ("option name " + longName + "S type string default ").substr(0, 255));
   EXPECT_EQ(lines[6], ("option name Depth type spin default 1 min " + longWord).substr(0, 255));
-  EXPECT_EQ(lines[7], "option name Program type string default " + longWord + " -x");
-  EXPECT_EQ(lines[8], "option name InitString type string default " + initString);
+  // Nor for the choices of a combo: after a cut name they would read as part of it.
+  EXPECT_EQ(lines[7], ("option name " + longName + "C type combo default ").substr(0, 255));
+  EXPECT_EQ(lines[8], "option name Program type string default " + longWord + " -x");
+  EXPECT_EQ(lines[9], "option name InitString type string default " + initString);
 }
 
 TEST_F(AnnouncementTest, AnnouncedProgramSetBackKeepsIt) {
