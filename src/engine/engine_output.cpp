@@ -41,10 +41,12 @@ bool AnswerIsLate() {
   return BeforeAwaitedPong() || !SearchOutstanding();
 }
 
-// While the GUI ponders the engine was asked for nothing: a move then is for the side it does
-// not play, and would answer "go ponder" before "ponderhit" on the wrong board.
+// The GUI waits, but the engine was asked for nothing: while the GUI ponders, or analyses a
+// position with no legal move. A move then is for the side it does not play, or from a game the
+// GUI has left, and would answer on the wrong board.
 bool MoveUnasked() {
-  return S().ponderSearch && SearchOutstanding();
+  return SearchOutstanding() && S().searchState != search::Thinking &&
+         S().searchState != search::Analysing;
 }
 
 void StopSearchTimers() {
@@ -86,7 +88,7 @@ void HandleMove(const std::string& line) {
     return;
   }
   if (MoveUnasked()) {
-    core::LogLine("move while the GUI ponders, not reported", core::TagEngineNote);
+    core::LogLine("move nobody asked for, not reported", core::TagEngineNote);
     // The engine's game has moved on without us: the next search starts a new one.
     S().engineGameUnknown = true;
     return;

@@ -108,7 +108,7 @@ TEST(PonderSearch, EngineMoveWhileGuiPondersIsNoAnswer) {
   ASSERT_TRUE(session.PonderOnE4E5());
   std::vector<std::string> lines = session.LinesWithin(1500ms);
   EXPECT_EQ(e2e::Count(lines, "bestmove"), 0);
-  EXPECT_NE(session.Log().find("move while the GUI ponders, not reported"), std::string::npos);
+  EXPECT_NE(session.Log().find("move nobody asked for, not reported"), std::string::npos);
   // "stop" gets its one answer, which the session's ledger holds to be legal for White.
   session.Send("stop");
   std::optional<std::string> best = session.Until("bestmove ", 5s);

@@ -139,6 +139,24 @@ TEST(NoLegalMove, AnsweredWithoutTheEngine) {
     EXPECT_EQ(CountReceived(session, command), std::string(command) == "new" ? 1 : 0) << command;
 }
 
+// A move the engine prints while the GUI analyses a position with no legal move (here the
+// engine's own move after its answer) is from a game the GUI has left: "stop" still gets
+// "bestmove 0000", and nothing before it.
+TEST(NoLegalMove, AnEngineMoveNobodyAskedForIsNoAnswer) {
+  FakeEngineSession session("on go:\n  print move e2e4\n  sleep 600\n  print move e7e5\n");
+  ASSERT_TRUE(session.Start());
+  session.Send("position startpos");
+  session.Send("go wtime 60000 btime 60000");
+  EXPECT_EQ(session.Until("bestmove ", 5s), "bestmove e2e4");
+  session.Send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  session.Send("go infinite");
+  EXPECT_EQ(e2e::Count(session.LinesWithin(1500ms), "bestmove"), 0);
+  EXPECT_NE(session.Log().find("move nobody asked for, not reported"), std::string::npos);
+  session.Send("stop");
+  EXPECT_EQ(session.Until("bestmove ", 5s), "bestmove 0000");
+  session.Quit();
+}
+
 // "go" and "ponderhit" before any "position" search the standard start position.
 TEST(BeforeAnyPosition, TheGameIsTheStartPosition) {
   FakeEngineSession session("on go: print move e2e4\n");
