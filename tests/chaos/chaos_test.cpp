@@ -46,7 +46,8 @@ TEST_P(ChaosRun, GuiKeepsEveryInvariant) {
   if (outcome.passed) std::filesystem::remove_all(options.workDir, ignored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ChaosRun, testing::Combine(testing::ValuesIn(Seeds), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Seeds, ChaosRun,
+                         testing::Combine(testing::ValuesIn(Seeds), testing::Bool()),
                          [](const auto& param) {
                            return std::to_string(std::get<0>(param.param)) +
                                   (std::get<1>(param.param) ? "Patient" : "Full");

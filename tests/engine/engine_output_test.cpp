@@ -354,6 +354,23 @@ TEST_F(EngineOutput, LateMoveWithoutPingChangesNothing) {
   EXPECT_EQ(State.moveNowCountdown, 1);
 }
 
+// The GUI waits but the engine was asked for nothing (a ponder search, before and after the
+// engine's pondering lines, or an analysis with no legal move): its move answers nothing, and
+// its game is no longer known.
+TEST_F(EngineOutput, MoveNobodyAskedForIsNotReported) {
+  for (const std::int32_t state : {search::Idle, search::Pondering}) {
+    Start(chess::StartFen, "e2e4", "e2e4 e7e5");
+    State.searchState = state;
+    State.ponderSearch = state == search::Pondering;
+    Feed("move d7d5");
+    EXPECT_EQ(gui.Take(), "") << state;
+    EXPECT_EQ(LastEngineMove(), "e2e4") << state;
+    EXPECT_TRUE(State.engineGameUnknown) << state;
+    EXPECT_FALSE(State.searchFinished) << state;
+    State.engineGameUnknown = false;
+  }
+}
+
 // After the fallback's "new" and "ping 3" every answer before "pong 3" is the old game's, even
 // when the GUI has started its next search meanwhile.
 TEST_F(EngineOutput, AnswersBeforeTheAwaitedPongAreLate) {

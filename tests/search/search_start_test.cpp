@@ -311,6 +311,18 @@ TEST_F(SearchStartTest, PonderThenPonderHit) {
   EXPECT_EQ(s->ponderClock.Limit(), 0u);
 }
 
+// "ponderhit" ends an outstanding ponder search only: not a normal search, nor a ponder search
+// that "stop" has answered.
+TEST_F(SearchStartTest, PonderHitAppliesToAnOutstandingPonderSearchOnly) {
+  Position("position startpos moves e2e4 e7e5");
+  Go("go ponder wtime 60000 btime 50000");
+  EXPECT_TRUE(PonderHitApplies(*s));
+  s->searchFinished = true;
+  EXPECT_FALSE(PonderHitApplies(*s));
+  Go("go wtime 60000 btime 50000");
+  EXPECT_FALSE(PonderHitApplies(*s));
+}
+
 TEST_F(SearchStartTest, SearchmovesRunsOnAllMoves) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go searchmoves e7e5 d7d5 wtime 60000 btime 60000"),
