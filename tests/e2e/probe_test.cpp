@@ -2,7 +2,6 @@
 // mate scores, kolvex reading that file, and the probe's failures.
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -85,7 +84,8 @@ TEST_F(ProbeTest, EveryOptionTypeReachesTheGuiAndTheEngine) {
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   EXPECT_EQ(probe.err, "");
   EXPECT_EQ(probe.out, "");
-  const std::string cores = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+  // The count a program of the engine's system sees, as the probe does.
+  const std::string cores = std::to_string(std::max(1, Record().cores));
   const std::string program = ProgramLine(Written());
   if (!UnderWine()) {
     std::vector<std::string> split;

@@ -39,6 +39,14 @@ class Session {
   }
 
   bool Started() const { return started_; }
+  // What kolvex said when it did not start: its output, standard error and log.
+  std::string StartReport() const {
+    std::string report = "output:";
+    for (const std::string& line : kolvex_->Lines()) report += "\n  " + line;
+    report += "\nstandard error: " + kolvex_->StandardError();
+    report += "\nengine record:\n" + e2e::ReadTextFile(dir_.File("engine.record"));
+    return report;
+  }
   void Gui(const std::string& line) { kolvex_->Send(line); }
   e2e::Kolvex& Kolvex() { return *kolvex_; }
 
@@ -101,7 +109,7 @@ const Lines NewGame{"new", "post", "hard"};
 
 TEST(SearchTraffic, FirstGoOfAGameThenTheNextMove) {
   Session s("on go: print move e2e4\non e7e5: print move g1f3\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go wtime 300000 btime 300000");
   EXPECT_EQ(s.WaitGui("info"), "info depth 1 score cp 1");
@@ -116,7 +124,7 @@ TEST(SearchTraffic, FirstGoOfAGameThenTheNextMove) {
 
 TEST(SearchTraffic, FenStartInEachEditMode) {
   Session s("on go: print move e8d8\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   const Lines setups[] = {{"setboard 4k3/8/8/8/4P3/8/8/4K3 b - - 0 1"},
                           {"new", "force", "a2a3", "edit", "#", "Ke1", "Pe4", "c", "Ke8", "c", "."},
                           {"new", "force", "a2a3", "edit", "#", "Ke1", "Pe4", "c", "Ke8", "c",
@@ -137,7 +145,7 @@ TEST(SearchTraffic, FenStartInEachEditMode) {
 
 TEST(SearchTraffic, WhiteToMoveFenWithMovesInEditMode) {
   Session s("on go #1: print move e2e3\non go #2: print move e8d8\n", "Edit = 1\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   const Lines setup{"force", "new", "edit", "#", "Ke1", "Pe4", "c", "Ke8", "c", "c", ".", "force"};
   s.Gui("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2 e8e7");
   s.Gui("go wtime 60000 btime 60000");
@@ -157,7 +165,7 @@ TEST(SearchTraffic, WhiteToMoveFenWithMovesInEditMode) {
 
 TEST(SearchTraffic, DepthIsLiftedOnceAndMoveTimeIsSent) {
   Session s("on e2e4: print move e7e5\non g1f3: print move b8c6\non f1c4: print move g8f6\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4");
   s.Gui("go depth 6");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e7e5");
@@ -174,7 +182,7 @@ TEST(SearchTraffic, DepthIsLiftedOnceAndMoveTimeIsSent) {
 
 TEST(SearchTraffic, InfiniteWithAnalyzeThenATimedGoWithOneNewMove) {
   Session s("on analyze: print 1 25 0 100 d7d5 d2d4\non go: print move g1f3\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4");
   s.Gui("go infinite");
   EXPECT_EQ(s.Traffic(), Cat({NewGame, {"force", "e2e4", "analyze"}}));
@@ -192,7 +200,7 @@ TEST(SearchTraffic, InfiniteWithAnalyzeThenATimedGoWithOneNewMove) {
 
 TEST(SearchTraffic, InfiniteWithoutAnalyze) {
   Session s("", "Analyze = false\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go infinite");
   EXPECT_EQ(
@@ -204,7 +212,7 @@ TEST(SearchTraffic, InfiniteWithoutAnalyze) {
 
 TEST(SearchTraffic, InfiniteAfterTheGuiTookBackTwoMoves) {
   Session s("");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4 e7e5 g1f3 b8c6");
   s.Gui("go infinite");
   s.Gui("stop");
@@ -217,7 +225,7 @@ TEST(SearchTraffic, InfiniteAfterTheGuiTookBackTwoMoves) {
 
 TEST(SearchTraffic, PonderThenPonderHitPassesThePonderClock) {
   Session s("on go: print move g1f3\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4 e7e5");
   s.Gui("go ponder wtime 60000 btime 50000");
   EXPECT_EQ(s.WaitGui("info"), "info depth 1 score cp 1");
@@ -238,7 +246,7 @@ TEST(SearchTraffic, PonderThenPonderHitPassesThePonderClock) {
 
 TEST(SearchTraffic, SearchmovesRunsOnAllMoves) {
   Session s("on e2e4: print move c7c5\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4");
   s.Gui("go searchmoves e7e5 d7d5 wtime 60000 btime 60000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove c7c5");
@@ -256,7 +264,7 @@ TEST(SearchTraffic, SanAndUsermoveEngines) {
   for (const Case& c : cases) {
     Session s(std::string("on protover: print feature ") + c.features + " done=1\n" +
               "on go: print move Nc3\n");
-    ASSERT_TRUE(s.Started());
+    ASSERT_TRUE(s.Started()) << s.StartReport();
     s.Gui("position startpos moves e2e4 g8f6");
     s.Gui("go");
     EXPECT_EQ(s.WaitGui("bestmove"), "bestmove b1c3");
@@ -270,7 +278,7 @@ TEST(SearchTraffic, AnEngineOptionMakesTheNextSearchReplayTheGame) {
   // The replayed e2e4 must not be answered again.
   Session s("on e2e4 #1: print move e7e5\non go: print move b8c6\n",
             "[EXTRAS]\nClear Board = new|button\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4");
   s.Gui("go wtime 60000 btime 60000");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e7e5");
@@ -291,7 +299,7 @@ std::chrono::milliseconds Since(Clock::time_point t) {
 
 TEST(SearchStop, WhileThinkingTheTimerAnswersForASilentEngine) {
   Session s("on protover: print feature ping=1 done=1\non ping: print pong $1\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go wtime 300000 btime 300000");
   s.Traffic();
@@ -312,7 +320,7 @@ TEST(SearchStop, WhileThinkingTheTimerAnswersForASilentEngine) {
 
 TEST(SearchStop, WhileThinkingTheEnginesMoveComesFirst) {
   Session s("on ?: print move d2d4\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go wtime 300000 btime 300000");
   s.Traffic();
@@ -326,7 +334,7 @@ TEST(SearchStop, WhileThinkingTheEnginesMoveComesFirst) {
 
 TEST(SearchStop, WhileAnalysingAnswersAtOnce) {
   Session s("on analyze: print 3 40 0 900 g1f3 d7d5 d2d4\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go infinite");
   s.Traffic();
@@ -342,7 +350,7 @@ TEST(SearchStop, WhileAnalysingAnswersAtOnce) {
 // the engine's answer (a "stop" that crossed it), but after "go ponder".
 TEST(SearchStop, AnsweredOnlyWhileTheGuiWaits) {
   Session s("on go: print move e2e4\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("stop");
   s.Gui("go wtime 60000 btime 60000");
@@ -363,7 +371,7 @@ TEST(SearchStop, AnsweredOnlyWhileTheGuiWaits) {
 
 TEST(SearchStop, ShowThinkingMovePollsOnceASecondWhileSearching) {
   Session s("on go: print 1 10 0 100 e2e4\non ?: print move e2e4\n", "ShowThinkingMove = true\n");
-  ASSERT_TRUE(s.Started());
+  ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go wtime 300000 btime 300000");
   std::this_thread::sleep_for(3500ms);

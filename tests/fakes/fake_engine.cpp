@@ -7,9 +7,11 @@
 // clock (CLOCK_MONOTONIC on Linux), so that tests can measure the adapter's timing and
 // correlate it with their own clock:
 //
-//   start REL ABS pid=PID nice=N cwd=DIR    written once at launch (on Windows
-//                                       "pid=PID class=C thread=T cwd=DIR": the priority class
-//                                       and main-thread priority)
+//   start REL ABS cores=N pid=PID nice=N cwd=DIR
+//                                       written once at launch: the processors the system
+//                                       reports to a program, and the process's facts (on
+//                                       Windows "pid=PID class=C thread=T cwd=DIR": the
+//                                       priority class and main-thread priority)
 //   facts REL ABS pid=PID nice=N cwd=DIR    the same facts again, written by the action "facts"
 //   recv REL ABS TEXT                       one per line received (line feed removed)
 //   eof REL ABS                             standard input closed
@@ -399,7 +401,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fake_engine SCRIPT [RECORD]\n");
     return 2;
   }
-  if (argc >= 3 && fake::OpenRecord(argv[2])) Record("start", fake::ProcessFacts());
+  if (argc >= 3 && fake::OpenRecord(argv[2]))
+    Record("start", "cores=" + std::to_string(std::thread::hardware_concurrency()) + " " +
+                        fake::ProcessFacts());
   // Input is read and recorded from the start, also while at-start sleeps.
   std::thread(ReadInput).detach();
   if (script.chaosSeed) {

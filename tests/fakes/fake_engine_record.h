@@ -21,6 +21,7 @@ struct Received {
 
 // The process facts of a "start" or "facts" line.
 struct Facts {
+  int cores = 0;  // at launch only
   int pid = 0;
   int nice = 0;
   long long priorityClass = 0;  // Windows only
@@ -32,6 +33,7 @@ inline Facts ReadFacts(const std::string& line, std::istringstream& words) {
   Facts facts;
   std::string field;
   while (words >> field) {
+    if (field.rfind("cores=", 0) == 0) facts.cores = std::atoi(field.c_str() + 6);
     if (field.rfind("pid=", 0) == 0) facts.pid = std::atoi(field.c_str() + 4);
     if (field.rfind("nice=", 0) == 0) facts.nice = std::atoi(field.c_str() + 5);
     if (field.rfind("class=", 0) == 0) facts.priorityClass = std::atoll(field.c_str() + 6);
@@ -46,6 +48,9 @@ inline Facts ReadFacts(const std::string& line, std::istringstream& words) {
 
 struct Record {
   bool started = false;
+  // The processors the system reports to a program (under Wine, all of the machine's, whatever
+  // the process's affinity).
+  int cores = 0;
   int pid = 0;
   int nice = 0;                 // at launch
   long long priorityClass = 0;  // at launch, Windows only
@@ -91,6 +96,7 @@ inline Record ReadRecord(const std::string& path) {
       record.started = true;
       record.startAbs = abs;
       Facts facts = ReadFacts(line, words);
+      record.cores = facts.cores;
       record.pid = facts.pid;
       record.nice = facts.nice;
       record.priorityClass = facts.priorityClass;
