@@ -13,7 +13,7 @@ namespace {
 constexpr const char* midGame =
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
 
-std::uint64_t Perft(chess::MoveGenerator& generator, chess::BoardBase& board, int depth) {
+std::uint64_t Perft(chess::MoveGenerator& generator, chess::Board& board, int depth) {
   chess::MoveList list;
   generator.GenerateLegal(board, list);
   if (depth == 1) return static_cast<std::uint64_t>(list.count);

@@ -4,7 +4,7 @@
 
 namespace chess {
 
-int BoardBase::Compare(const BoardBase& other) const {
+int Board::Compare(const Board& other) const {
   for (int i = 0; i < 128; ++i) {
     if (squares[i] != other.squares[i]) return 1;
   }
@@ -14,11 +14,11 @@ int BoardBase::Compare(const BoardBase& other) const {
   return 0;
 }
 
-void BoardBase::CopyFrom(const BoardBase& other) {
+void Board::CopyFrom(const Board& other) {
   *this = other;
 }
 
-void BoardBase::Clear() {
+void Board::Clear() {
   for (auto& square : squares) square = Empty;
   castling = 0;
   epSquare = NoSquare;
@@ -29,7 +29,7 @@ void BoardBase::Clear() {
   ForgetFound();
 }
 
-void BoardBase::SetSquare(int index, std::int32_t code) {
+void Board::SetSquare(int index, std::int32_t code) {
   if (index < 0 || index >= 128) return;
   ForgetFound();
   const std::int32_t old = squares[index];
@@ -40,7 +40,7 @@ void BoardBase::SetSquare(int index, std::int32_t code) {
   if (TypeOf(old) == King || TypeOf(code) == King) Recount();
 }
 
-void BoardBase::Recount() {
+void Board::Recount() {
   ForgetFound();
   int kings[2] = {0, 0};
   kingSquare_[0] = kingSquare_[1] = NoSquare;
@@ -72,7 +72,7 @@ bool Board::PlayMove(Move& move) {
     generator.MakeMove(*this, move);  // ReadMove has just found it legal here
     return true;
   }
-  // IsLegal and then MakeMove, in one: a legal move is made once, an illegal one taken back.
+  // Made, then taken back if it left the king attacked: a legal move is made once.
   return generator.MakeIfLegal(*this, move);
 }
 

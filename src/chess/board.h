@@ -45,17 +45,31 @@ inline constexpr int MoveTextBufferSize = 16;
 
 class MoveGenerator;
 
-class BoardBase {
+class Board final {
  public:
-  BoardBase() = default;
-  BoardBase(const BoardBase&) = default;
-  BoardBase& operator=(const BoardBase&) = default;
-  virtual ~BoardBase() = default;
   // 0 equal, 1 squares differ, 2 castling, 3 en-passant square, 4 side to move.
-  virtual int Compare(const BoardBase& other) const;
-  virtual void CopyFrom(const BoardBase& other);
-  virtual void Clear();
-  virtual void SetSquare(int index, std::int32_t code);
+  int Compare(const Board& other) const;
+  // Copies everything, the move ReadMove last found included, as assignment does.
+  void CopyFrom(const Board& other);
+  void Clear();
+  void SetSquare(int index, std::int32_t code);
+
+  // Replaces the position by the one text describes; never fails, reads at most 255 bytes.
+  void ReadFen(const char* text);
+  // Writes FEN with a " 0 1" ending into buffer (at least FenBufferSize bytes).
+  char* WriteFen(char* buffer) const;
+
+  // Makes move if it is one the generator makes here and it is legal; returns whether it was
+  // made.
+  bool PlayMove(Move& move);
+
+  // The one legal move text describes (SAN, coordinates and spellings in between), or the
+  // empty move. Reads at most 18 bytes of text.
+  Move ReadMove(const char* text) const;
+  // Writes move into buffer (at least MoveTextBufferSize): style 2 coordinates, 1 SAN with
+  // "=" before a promotion, any other SAN without it. Replaces move by the resolved move;
+  // an illegal move gives an empty text and the empty move.
+  char* WriteMove(Move& move, char* buffer, int style) const;
 
   // Change squares only through SetSquare, ReadFen and the generator's moves: they keep the
   // facts below in step with it.
@@ -65,7 +79,7 @@ class BoardBase {
   std::int32_t sideToMove = White;
   std::int32_t halfmoveClock = 0;
 
- protected:
+ private:
   friend class MoveGenerator;
   // Counts the pieces again after squares were written directly.
   void Recount();
@@ -84,34 +98,6 @@ class BoardBase {
   void ForgetFound() { foundValid_ = false; }
   mutable Move found_;
   mutable bool foundValid_ = false;
-};
-
-class Board final : public BoardBase {
- public:
-  Board() = default;
-  ~Board() override = default;
-  Board(const Board& other) = default;
-  Board& operator=(const Board& other) {
-    CopyFrom(other);
-    return *this;
-  }
-
-  // Replaces the position by the one text describes; never fails, reads at most 255 bytes.
-  void ReadFen(const char* text);
-  // Writes FEN with a " 0 1" ending into buffer (at least FenBufferSize bytes).
-  char* WriteFen(char* buffer) const;
-
-  // Makes move if it is one the generator makes here and it is legal; returns whether it was
-  // made.
-  bool PlayMove(Move& move);
-
-  // The one legal move text describes (SAN, coordinates and spellings in between), or the
-  // empty move with status TooShort or NotFound. Reads at most 18 bytes of text.
-  Move ReadMove(const char* text) const;
-  // Writes move into buffer (at least MoveTextBufferSize): style 2 coordinates, 1 SAN with
-  // "=" before a promotion, any other SAN without it. Replaces move by the resolved move;
-  // an illegal move gives an empty text and the empty move with status NotFound.
-  char* WriteMove(Move& move, char* buffer, int style) const;
 };
 
 // 'N', 'B', 'R', 'Q', 'K' by type, ' ' for pawns, empty squares and anything else.

@@ -11,8 +11,6 @@ namespace chess {
 // Flag bits of Move::flags.
 inline constexpr std::int32_t Capture = 1, EnPassant = 2, Castle = 4, PawnMove = 8, DoublePush = 16,
                               Promotion = 32;
-// Move::status values after reading text.
-inline constexpr std::int32_t Found = 0, TooShort = 1, NotFound = 2;
 
 // A plain record: trivially copied and destroyed, so lists of moves can hold storage that is not
 // cleared, and game records cost no more than their fields.
@@ -31,7 +29,6 @@ class Move {
   std::int32_t savedCastling = 0;
   std::int32_t savedEpSquare = 136;
   std::int32_t savedHalfmoveClock = 0;
-  std::int32_t status = 0;
 };
 
 // Lists hold moves in storage that is not cleared, and a list or move may live in thread-local

@@ -5,8 +5,6 @@
 
 namespace chess {
 
-std::int32_t knightTargets[128][8];
-
 namespace {
 
 inline bool IsOwn(std::int32_t code, int side) {
@@ -78,32 +76,7 @@ bool AttackedBy(const At& at, int square, int c) {
 
 }  // namespace
 
-MoveGenerator::MoveGenerator() {
-  // Built by the first generator of the process; other threads wait for it. The check after
-  // that is one load, and generators are made for every move read.
-  static const bool built = [this] {
-    BuildKnightTable();
-    return true;
-  }();
-  (void)built;
-}
-
-MoveGenerator::~MoveGenerator() = default;
-
-void MoveGenerator::BuildKnightTable() {
-  for (auto& row : knightTargets) {
-    for (auto& target : row) target = NoSquare;
-  }
-  for (int square = 0; square < 128; ++square) {
-    if (!OnBoard(square)) continue;
-    int slot = 0;
-    for (int offset : KnightOffsets) {
-      if (OnBoard(square + offset)) knightTargets[square][slot++] = square + offset;
-    }
-  }
-}
-
-void MoveGenerator::AddPromotions(const BoardBase& board, MoveList& list, const Move& move) {
+void MoveGenerator::AddPromotions(const Board& board, MoveList& list, const Move& move) {
   const int side = board.sideToMove == Black ? 1 : 0;
   for (std::int32_t type : {Queen, Rook, Bishop, Knight}) {
     Move promoted = move;
@@ -112,7 +85,7 @@ void MoveGenerator::AddPromotions(const BoardBase& board, MoveList& list, const 
   }
 }
 
-void MoveGenerator::PawnMoves(const BoardBase& board, MoveList& list, int square) {
+void MoveGenerator::PawnMoves(const Board& board, MoveList& list, int square) {
   const int side = board.sideToMove == Black ? 1 : 0;
   const int dir = side == 0 ? 16 : -16;
   const int ahead = square + dir;
@@ -147,31 +120,7 @@ void MoveGenerator::PawnMoves(const BoardBase& board, MoveList& list, int square
   }
 }
 
-void MoveGenerator::PawnCaptures(const BoardBase& board, MoveList& list, int square) {
-  const int side = board.sideToMove == Black ? 1 : 0;
-  const int dir = side == 0 ? 16 : -16;
-  const int ahead = square + dir;
-  if (OnBoard(ahead) && board.squares[ahead] == Empty && OnLastRank(ahead)) {
-    AddPromotions(board, list, MakeEntry(square, ahead, Promotion | PawnMove, 0));
-  }
-  for (int sideStep : {-1, 1}) {
-    const int t = ahead + sideStep;
-    if (!OnBoard(t)) continue;
-    const std::int32_t target = board.squares[t];
-    if (IsOpponent(target, side)) {
-      if (OnLastRank(t)) {
-        AddPromotions(board, list, MakeEntry(square, t, Promotion | Capture | PawnMove, target));
-      } else {
-        list.Add(MakeEntry(square, t, Capture | PawnMove, target));
-      }
-    } else if (t == board.epSquare && target == Empty &&
-               board.squares[t - dir] == PieceOf(Pawn, 1 - side)) {
-      list.Add(MakeEntry(square, t, EnPassant | Capture | PawnMove, PieceOf(Pawn, 1 - side)));
-    }
-  }
-}
-
-void MoveGenerator::StepMoves(const BoardBase& board, MoveList& list, int square,
+void MoveGenerator::StepMoves(const Board& board, MoveList& list, int square,
                               const int (&offsets)[8]) {
   const int side = board.sideToMove == Black ? 1 : 0;
   for (int offset : offsets) {
@@ -186,18 +135,7 @@ void MoveGenerator::StepMoves(const BoardBase& board, MoveList& list, int square
   }
 }
 
-void MoveGenerator::StepCaptures(const BoardBase& board, MoveList& list, int square,
-                                 const int (&offsets)[8]) {
-  const int side = board.sideToMove == Black ? 1 : 0;
-  for (int offset : offsets) {
-    const int t = square + offset;
-    if (OnBoard(t) && IsOpponent(board.squares[t], side)) {
-      list.Add(MakeEntry(square, t, Capture, board.squares[t]));
-    }
-  }
-}
-
-void MoveGenerator::SlideMoves(const BoardBase& board, MoveList& list, int square,
+void MoveGenerator::SlideMoves(const Board& board, MoveList& list, int square,
                                const int (&offsets)[4]) {
   const int side = board.sideToMove == Black ? 1 : 0;
   for (int offset : offsets) {
@@ -213,20 +151,7 @@ void MoveGenerator::SlideMoves(const BoardBase& board, MoveList& list, int squar
   }
 }
 
-void MoveGenerator::SlideCaptures(const BoardBase& board, MoveList& list, int square,
-                                  const int (&offsets)[4]) {
-  const int side = board.sideToMove == Black ? 1 : 0;
-  for (int offset : offsets) {
-    for (int t = square + offset; OnBoard(t); t += offset) {
-      const std::int32_t target = board.squares[t];
-      if (target == Empty) continue;
-      if (IsOpponent(target, side)) list.Add(MakeEntry(square, t, Capture, target));
-      break;
-    }
-  }
-}
-
-void MoveGenerator::KnightMoves(const BoardBase& board, MoveList& list, int square) {
+void MoveGenerator::KnightMoves(const Board& board, MoveList& list, int square) {
   const int side = board.sideToMove == Black ? 1 : 0;
   for (int t : knightTargets[square]) {
     if (t == NoSquare) break;
@@ -239,16 +164,7 @@ void MoveGenerator::KnightMoves(const BoardBase& board, MoveList& list, int squa
   }
 }
 
-void MoveGenerator::KnightCaptures(const BoardBase& board, MoveList& list, int square) {
-  const int side = board.sideToMove == Black ? 1 : 0;
-  for (int t : knightTargets[square]) {
-    if (t == NoSquare) break;
-    if (IsOpponent(board.squares[t], side))
-      list.Add(MakeEntry(square, t, Capture, board.squares[t]));
-  }
-}
-
-void MoveGenerator::KingMoves(const BoardBase& board, MoveList& list, int square) {
+void MoveGenerator::KingMoves(const Board& board, MoveList& list, int square) {
   StepMoves(board, list, square, KingOffsets);
   const int side = board.sideToMove == Black ? 1 : 0;
   const CastleHome& home = castleHomes[side];
@@ -267,15 +183,15 @@ void MoveGenerator::KingMoves(const BoardBase& board, MoveList& list, int square
   }
 }
 
-bool MoveGenerator::IsAttacked(const BoardBase& board, int square, int byColour) {
+bool MoveGenerator::IsAttacked(const Board& board, int square, int byColour) {
   if (!OnBoard(square)) return false;
   const std::int32_t* sq = board.squares;
   return AttackedBy([sq](int t) { return sq[t]; }, square, byColour == Black ? 1 : 0);
 }
 
-int MoveGenerator::FindKing(const BoardBase& board, int colour) {
+int MoveGenerator::FindKing(const Board& board, int colour) {
   const int c = colour == Black ? 1 : 0;
-  if (board.kingSquare_[c] != BoardBase::ManyKings) return board.kingSquare_[c];
+  if (board.kingSquare_[c] != Board::ManyKings) return board.kingSquare_[c];
   const std::int32_t king = PieceOf(King, c);
   for (int square = 0; square < 120; ++square) {
     if (OnBoard(square) && board.squares[square] == king) return square;
@@ -283,17 +199,17 @@ int MoveGenerator::FindKing(const BoardBase& board, int colour) {
   return NoSquare;
 }
 
-bool MoveGenerator::ListCannotOverflow(const BoardBase& board) {
+bool MoveGenerator::ListCannotOverflow(const Board& board) {
   return board.moveBound_[board.sideToMove == Black ? 1 : 0] <= MoveList::Capacity;
 }
 
-bool MoveGenerator::InCheck(const BoardBase& board, int colour) {
+bool MoveGenerator::InCheck(const Board& board, int colour) {
   const int king = FindKing(board, colour);
   if (king == NoSquare) return false;
   return IsAttacked(board, king, colour == Black ? White : Black);
 }
 
-void MoveGenerator::PieceMoves(const BoardBase& board, MoveList& list, int square) {
+void MoveGenerator::PieceMoves(const Board& board, MoveList& list, int square) {
   const std::int32_t code = board.squares[square];
   if (!IsOwn(code, board.sideToMove == Black ? 1 : 0)) return;
   switch (TypeOf(code)) {
@@ -359,7 +275,7 @@ bool IsPromotionPiece(std::int32_t promotion, int side) {
 
 }  // namespace
 
-bool MoveGenerator::IsGeneratedPawnMove(const BoardBase& board, const Move& move, int side) {
+bool MoveGenerator::IsGeneratedPawnMove(const Board& board, const Move& move, int side) {
   const std::int32_t* sq = board.squares;
   const int dir = side == 0 ? 16 : -16;
   const int from = move.from, to = move.to, ahead = from + dir;
@@ -390,7 +306,7 @@ bool MoveGenerator::IsGeneratedPawnMove(const BoardBase& board, const Move& move
          move.flags == (DoublePush | PawnMove) && move.captured == 0 && move.promotion == 0;
 }
 
-bool MoveGenerator::IsGeneratedCastling(const BoardBase& board, const Move& move, int side) {
+bool MoveGenerator::IsGeneratedCastling(const Board& board, const Move& move, int side) {
   const CastleHome& home = castleHomes[side];
   const int from = move.from;
   if (from != home.king || move.flags != Castle || move.captured != 0 || move.promotion != 0)
@@ -409,7 +325,7 @@ bool MoveGenerator::IsGeneratedCastling(const BoardBase& board, const Move& move
   return false;
 }
 
-bool MoveGenerator::IsGenerated(const BoardBase& board, const Move& move) {
+bool MoveGenerator::IsGenerated(const Board& board, const Move& move) {
   const int from = move.from, to = move.to;
   if (!OnBoard(from) || !OnBoard(to)) return false;
   const int side = board.sideToMove == Black ? 1 : 0;
@@ -438,7 +354,7 @@ bool MoveGenerator::IsGenerated(const BoardBase& board, const Move& move) {
   }
 }
 
-void MoveGenerator::MovesTo(const BoardBase& board, MoveList& list, std::int32_t type, int to,
+void MoveGenerator::MovesTo(const Board& board, MoveList& list, std::int32_t type, int to,
                             int fromFile, int fromRank) {
   if (!OnBoard(to) || type < Pawn || type > King) return;
   const int side = board.sideToMove == Black ? 1 : 0;
@@ -492,53 +408,20 @@ void MoveGenerator::MovesTo(const BoardBase& board, MoveList& list, std::int32_t
   }
 }
 
-void MoveGenerator::GeneratePseudoLegal(const BoardBase& board, MoveList& list) {
+void MoveGenerator::GeneratePseudoLegal(const Board& board, MoveList& list) {
   list.count = 0;
   for (int square = 0; square < 120; ++square) {
     if (OnBoard(square)) PieceMoves(board, list, square);
   }
 }
 
-void MoveGenerator::GenerateCaptures(const BoardBase& board, MoveList& list) {
-  list.count = 0;
-  const int side = board.sideToMove == Black ? 1 : 0;
-  for (int square = 0; square < 120; ++square) {
-    if (!OnBoard(square)) continue;
-    const std::int32_t code = board.squares[square];
-    if (!IsOwn(code, side)) continue;
-    switch (TypeOf(code)) {
-      case Pawn:
-        PawnCaptures(board, list, square);
-        break;
-      case Knight:
-        KnightCaptures(board, list, square);
-        break;
-      case Bishop:
-        SlideCaptures(board, list, square, BishopOffsets);
-        break;
-      case Rook:
-        SlideCaptures(board, list, square, RookOffsets);
-        break;
-      case Queen:
-        SlideCaptures(board, list, square, BishopOffsets);
-        SlideCaptures(board, list, square, RookOffsets);
-        break;
-      case King:
-        StepCaptures(board, list, square, KingOffsets);
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-bool MoveGenerator::CastlePassesAttack(const BoardBase& board, const Move& move) {
+bool MoveGenerator::CastlePassesAttack(const Board& board, const Move& move) {
   const int opponent = board.sideToMove == Black ? White : Black;
   const int passed = (move.from > move.to ? move.from : move.to) - 1;
   return IsAttacked(board, move.from, opponent) || IsAttacked(board, passed, opponent);
 }
 
-bool MoveGenerator::KingAttackedAfter(const BoardBase& board, const Move& move, int kingSquare) {
+bool MoveGenerator::KingAttackedAfter(const Board& board, const Move& move, int kingSquare) {
   // The board as MakeMove would leave it, looked at instead of made: no copy, nothing to undo.
   const int side = board.sideToMove == Black ? 1 : 0;
   const std::int32_t* sq = board.squares;
@@ -559,13 +442,13 @@ bool MoveGenerator::KingAttackedAfter(const BoardBase& board, const Move& move, 
   return AttackedBy(at, target, 1 - side);
 }
 
-void MoveGenerator::SaveState(const BoardBase& board, Move& move) {
+void MoveGenerator::SaveState(const Board& board, Move& move) {
   move.savedCastling = board.castling;
   move.savedEpSquare = board.epSquare;
   move.savedHalfmoveClock = board.halfmoveClock;
 }
 
-bool MoveGenerator::PassesLegalFilter(const BoardBase& board, Move& move, int kingSquare) {
+bool MoveGenerator::PassesLegalFilter(const Board& board, Move& move, int kingSquare) {
   if (kingSquare == NoSquare) return true;
   if ((move.flags & Castle) && CastlePassesAttack(board, move)) return false;
   SaveState(board, move);  // as making the move would
@@ -584,7 +467,7 @@ void MoveGenerator::Compact(MoveList& list) {
   }
 }
 
-void MoveGenerator::GenerateLegal(BoardBase& board, MoveList& list) {
+void MoveGenerator::GenerateLegal(Board& board, MoveList& list) {
   GeneratePseudoLegal(board, list);
   const int king = FindKing(board, board.sideToMove);
   if (king == NoSquare) return;
@@ -593,18 +476,6 @@ void MoveGenerator::GenerateLegal(BoardBase& board, MoveList& list) {
     if (!PassesLegalFilter(board, move, king)) move.from = move.to = 0;
   }
   Compact(list);
-}
-
-int MoveGenerator::GenerateLegalCaptures(BoardBase& board, MoveList& list) {
-  GenerateCaptures(board, list);
-  const int king = FindKing(board, board.sideToMove);
-  if (king == NoSquare) return list.count;
-  for (int i = 0; i < list.count; ++i) {
-    Move& move = list.moves[i];
-    if (!PassesLegalFilter(board, move, king)) move.from = move.to = 0;
-  }
-  Compact(list);
-  return list.count;
 }
 
 namespace {
@@ -621,7 +492,7 @@ void MoveCastlingRook(std::int32_t* sq, int kingTo, bool takeBack) {
 
 }  // namespace
 
-void MoveGenerator::MakeMove(BoardBase& board, Move& move) {
+void MoveGenerator::MakeMove(Board& board, Move& move) {
   std::int32_t* sq = board.squares;
   const int side = board.sideToMove == Black ? 1 : 0;
   const int dir = side == 0 ? 16 : -16;
@@ -673,7 +544,7 @@ void MoveGenerator::MakeMove(BoardBase& board, Move& move) {
   board.sideToMove = 1 - side;
 }
 
-void MoveGenerator::UnmakeMove(BoardBase& board, const Move& move) {
+void MoveGenerator::UnmakeMove(Board& board, const Move& move) {
   std::int32_t* sq = board.squares;
   const int from = move.from, to = move.to;
   const bool blackToMove = board.sideToMove == Black;  // so White made the move
@@ -708,23 +579,7 @@ void MoveGenerator::UnmakeMove(BoardBase& board, const Move& move) {
   board.sideToMove = 1 - board.sideToMove;
 }
 
-bool MoveGenerator::IsLegal(BoardBase& board, Move& move) {
-  if ((move.flags & Castle) && CastlePassesAttack(board, move)) return false;
-  const int mover = board.sideToMove;
-  const int king = board.kingSquare_[mover == Black ? 1 : 0];
-  if (king != BoardBase::ManyKings) {
-    // With one king or none, the king after the move is the one that moved or the one that
-    // stayed: no need to make the move to find it.
-    SaveState(board, move);
-    return king == NoSquare || !KingAttackedAfter(board, move, king);
-  }
-  MakeMove(board, move);
-  const bool inCheck = InCheck(board, mover);
-  UnmakeMove(board, move);
-  return !inCheck;
-}
-
-bool MoveGenerator::MakeIfLegal(BoardBase& board, Move& move) {
+bool MoveGenerator::MakeIfLegal(Board& board, Move& move) {
   if ((move.flags & Castle) && CastlePassesAttack(board, move)) return false;
   const int mover = board.sideToMove;
   MakeMove(board, move);

@@ -1,6 +1,7 @@
 // Pseudo-legal and legal move generation, attack tests, making and taking back moves.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "chess/board.h"
@@ -14,9 +15,23 @@ inline constexpr int KingOffsets[8] = {-1, 15, 16, 17, 1, -15, -16, -17};
 inline constexpr int BishopOffsets[4] = {15, 17, -15, -17};
 inline constexpr int RookOffsets[4] = {-1, 16, 1, -16};
 
-// Knight destinations per square in KnightOffsets order, then NoSquare. Shared by every
-// thread; filled once by the first MoveGenerator constructed and only read after that.
-extern std::int32_t knightTargets[128][8];
+// Knight destinations per square in KnightOffsets order, then NoSquare (every slot of a square
+// off the board).
+using KnightTable = std::array<std::array<std::int32_t, 8>, 128>;
+constexpr KnightTable MakeKnightTargets() {
+  KnightTable table{};
+  int square = 0;
+  for (auto& row : table) {
+    row.fill(NoSquare);
+    auto slot = row.begin();
+    for (int offset : KnightOffsets) {
+      if (OnBoard(square) && OnBoard(square + offset)) *slot++ = square + offset;
+    }
+    ++square;
+  }
+  return table;
+}
+inline constexpr KnightTable knightTargets = MakeKnightTargets();
 
 // Piece type (1 pawn .. 6 king) of a code of either colour.
 inline constexpr std::int32_t TypeOf(std::int32_t code) {
@@ -39,86 +54,65 @@ inline constexpr int MoveBound(std::int32_t code) {
 
 class MoveGenerator final {
  public:
-  // Makes sure knightTargets is built; later threads wait until it is.
-  MoveGenerator();
-
   // Pawn steps, promotions, captures, en passant and double steps from square.
-  virtual void PawnMoves(const BoardBase& board, MoveList& list, int square);
+  void PawnMoves(const Board& board, MoveList& list, int square);
   // Adds move four times, promoting to the mover's queen, rook, bishop and knight.
-  virtual void AddPromotions(const BoardBase& board, MoveList& list, const Move& move);
+  void AddPromotions(const Board& board, MoveList& list, const Move& move);
   // One step per offset: quiet moves and captures.
-  virtual void StepMoves(const BoardBase& board, MoveList& list, int square,
-                         const int (&offsets)[8]);
+  void StepMoves(const Board& board, MoveList& list, int square, const int (&offsets)[8]);
   // Slides along each direction until the edge, a capture or an own piece.
-  virtual void SlideMoves(const BoardBase& board, MoveList& list, int square,
-                          const int (&offsets)[4]);
+  void SlideMoves(const Board& board, MoveList& list, int square, const int (&offsets)[4]);
   // King steps, then castling (only with king and rook on their home squares).
-  virtual void KingMoves(const BoardBase& board, MoveList& list, int square);
+  void KingMoves(const Board& board, MoveList& list, int square);
   // Knight moves over the square's knightTargets row.
-  virtual void KnightMoves(const BoardBase& board, MoveList& list, int square);
-  // Pawn captures, en passant and promotions by a step; no ordinary steps.
-  virtual void PawnCaptures(const BoardBase& board, MoveList& list, int square);
-  // The captures of StepMoves, SlideMoves and KnightMoves.
-  virtual void StepCaptures(const BoardBase& board, MoveList& list, int square,
-                            const int (&offsets)[8]);
-  virtual void SlideCaptures(const BoardBase& board, MoveList& list, int square,
-                             const int (&offsets)[4]);
-  virtual void KnightCaptures(const BoardBase& board, MoveList& list, int square);
+  void KnightMoves(const Board& board, MoveList& list, int square);
   // Whether a piece of colour byColour attacks square.
-  virtual bool IsAttacked(const BoardBase& board, int square, int byColour);
-  // Fills knightTargets; the constructor calls it once per process.
-  virtual void BuildKnightTable();
-  virtual ~MoveGenerator();
+  bool IsAttacked(const Board& board, int square, int byColour);
   // Whether colour's king (the first in square order) is attacked; false without a king.
-  virtual bool InCheck(const BoardBase& board, int colour);
+  bool InCheck(const Board& board, int colour);
   // Empties list and fills it with the pseudo-legal moves of the side to move.
-  virtual void GeneratePseudoLegal(const BoardBase& board, MoveList& list);
+  void GeneratePseudoLegal(const Board& board, MoveList& list);
   // Empties list and fills it with the legal moves; without a king the pseudo-legal ones.
-  virtual void GenerateLegal(BoardBase& board, MoveList& list);
-  // Empties list and fills it with captures and promotions; never castling.
-  virtual void GenerateCaptures(const BoardBase& board, MoveList& list);
-  // The legal subset of GenerateCaptures; returns the count.
-  virtual int GenerateLegalCaptures(BoardBase& board, MoveList& list);
+  void GenerateLegal(Board& board, MoveList& list);
   // Plays a generated move and writes the saved fields into it.
-  virtual void MakeMove(BoardBase& board, Move& move);
+  void MakeMove(Board& board, Move& move);
   // Takes back a move made by MakeMove, restoring all five fields.
-  virtual void UnmakeMove(BoardBase& board, const Move& move);
-  // For a pseudo-legal move: castling rules and own-king safety.
-  virtual bool IsLegal(BoardBase& board, Move& move);
-  // IsLegal, leaving a legal move made.
-  virtual bool MakeIfLegal(BoardBase& board, Move& move);
+  void UnmakeMove(Board& board, const Move& move);
+  // For a pseudo-legal move: makes it when castling rules and own-king safety allow, and says
+  // whether it did.
+  bool MakeIfLegal(Board& board, Move& move);
 
   // Adds the pseudo-legal moves of the side to move's piece on square (GeneratePseudoLegal's
   // step for one square).
-  void PieceMoves(const BoardBase& board, MoveList& list, int square);
+  void PieceMoves(const Board& board, MoveList& list, int square);
   // Adds the pseudo-legal moves of the side to move's pieces of this type that go to square to,
   // as PieceMoves makes them, found from to itself: the pieces that reach it, with an origin in
   // the given file and rank (-1 any). For a pawn, and for a king two squares away, the piece's
   // other moves may come too; none comes when to holds an own piece.
-  void MovesTo(const BoardBase& board, MoveList& list, std::int32_t type, int to, int fromFile,
+  void MovesTo(const Board& board, MoveList& list, std::int32_t type, int to, int fromFile,
                int fromRank);
   // Whether GeneratePseudoLegal makes this very move here: origin, destination, promotion,
   // flags and captured piece all as generated. Tests the move without generating any.
-  bool IsGenerated(const BoardBase& board, const Move& move);
+  bool IsGenerated(const Board& board, const Move& move);
   // The first king of colour in square order, or NoSquare.
-  static int FindKing(const BoardBase& board, int colour);
+  static int FindKing(const Board& board, int colour);
   // Whether the side to move can never have more pseudo-legal moves than a list holds, so that
   // generating from some squares only yields exactly the moves the whole list would hold.
-  static bool ListCannotOverflow(const BoardBase& board);
+  static bool ListCannotOverflow(const Board& board);
   // Removes the empty entries of list, each replaced by the last entry (GenerateLegal's step).
   static void Compact(MoveList& list);
   // The test GenerateLegal applies to each pseudo-legal move, given the mover's king square
   // (NoSquare keeps every move). Writes move's saved fields as making it would.
-  bool PassesLegalFilter(const BoardBase& board, Move& move, int kingSquare);
+  bool PassesLegalFilter(const Board& board, Move& move, int kingSquare);
 
  private:
-  bool CastlePassesAttack(const BoardBase& board, const Move& move);
+  bool CastlePassesAttack(const Board& board, const Move& move);
   // Whether the mover's king (on kingSquare, or on the destination when it moves) is attacked
   // on the board as move would leave it.
-  bool KingAttackedAfter(const BoardBase& board, const Move& move, int kingSquare);
-  static void SaveState(const BoardBase& board, Move& move);
-  bool IsGeneratedPawnMove(const BoardBase& board, const Move& move, int side);
-  bool IsGeneratedCastling(const BoardBase& board, const Move& move, int side);
+  bool KingAttackedAfter(const Board& board, const Move& move, int kingSquare);
+  static void SaveState(const Board& board, Move& move);
+  bool IsGeneratedPawnMove(const Board& board, const Move& move, int side);
+  bool IsGeneratedCastling(const Board& board, const Move& move, int side);
 };
 
 }  // namespace chess

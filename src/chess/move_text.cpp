@@ -69,12 +69,6 @@ std::int32_t PieceLetterType(char c) {
   }
 }
 
-Move EmptyMove(std::int32_t status) {
-  Move move;
-  move.status = status;
-  return move;
-}
-
 // In place: cuts "e.p." or "ep" (marks around it allowed) that follows the last rank digit, and
 // says whether it did. Left in, its 'e' would read as a file.
 bool TakeEnPassantMark(char* text) {
@@ -103,7 +97,9 @@ bool TakeEnPassantMark(char* text) {
 
 namespace {
 
-// CleanMoveText, giving the length of the result.
+// In place: drops everything before the first file letter, piece letter or 'O' (a lower-case
+// piece letter counts when no file has its name: n, r, q, k, not b), then keeps only file
+// letters, rank digits 1-8, 'O' and piece letters of either case. Gives the length left.
 std::size_t CleanInPlace(char* text) {
   std::size_t start = 0;
   while (text[start] != '\0' && !(ClassOf(text[start]) & Starts)) ++start;
@@ -116,10 +112,6 @@ std::size_t CleanInPlace(char* text) {
 }
 
 }  // namespace
-
-void CleanMoveText(char* text) {
-  CleanInPlace(text);
-}
 
 void SpellCastling(char* text) {
   for (std::size_t start = 0; text[start] != '\0'; ++start) {
@@ -144,7 +136,7 @@ void SpellCastling(char* text) {
   }
 }
 
-MoveDescription DescribeMoveText(const BoardBase& board, const char* text) {
+MoveDescription DescribeMoveText(const Board& board, const char* text) {
   MoveDescription wanted;
   // Thinking lines bring a dozen move texts each: one pass cleans a text while it is read, and
   // only one with a castling letter or a 'p' (of "e.p.") goes through the full steps.
@@ -211,7 +203,7 @@ MoveDescription DescribeMoveText(const BoardBase& board, const char* text) {
   return wanted;
 }
 
-bool FitsDescription(const BoardBase& board, const Move& move, const MoveDescription& wanted) {
+bool FitsDescription(const Board& board, const Move& move, const MoveDescription& wanted) {
   const int side = board.sideToMove == Black ? 1 : 0;
   if (board.squares[move.from] != PieceOf(wanted.piece, side)) return false;
   if (wanted.fromFile >= 0 && (move.from & 15) != wanted.fromFile) return false;
@@ -228,7 +220,7 @@ namespace {
 // Fills list with pseudo-legal moves among which are all that fit wanted, as the whole list
 // would hold them: where the list cannot overflow only those of the pieces that can be the one
 // wanted (found from the destination when it is known); else the whole list.
-void CandidateMoves(MoveGenerator& generator, const BoardBase& board, const MoveDescription& wanted,
+void CandidateMoves(MoveGenerator& generator, const Board& board, const MoveDescription& wanted,
                     MoveList& list) {
   list.count = 0;
   if (!MoveGenerator::ListCannotOverflow(board)) {
@@ -248,7 +240,7 @@ void CandidateMoves(MoveGenerator& generator, const BoardBase& board, const Move
 }
 
 // Puts the legal moves that fit wanted into found, up to max of them.
-void LegalFits(const BoardBase& work, const MoveDescription& wanted, MoveList& found, int max) {
+void LegalFits(const Board& work, const MoveDescription& wanted, MoveList& found, int max) {
   MoveGenerator generator;
   MoveList list;
   CandidateMoves(generator, work, wanted, list);
@@ -263,7 +255,7 @@ void LegalFits(const BoardBase& work, const MoveDescription& wanted, MoveList& f
 }
 
 // Whether the side to move has a legal move: the test of GenerateLegal, ended at the first.
-bool HasLegalMove(MoveGenerator& generator, const BoardBase& board) {
+bool HasLegalMove(MoveGenerator& generator, const Board& board) {
   MoveList list;
   generator.GeneratePseudoLegal(board, list);
   const int king = MoveGenerator::FindKing(board, board.sideToMove);
@@ -274,8 +266,8 @@ bool HasLegalMove(MoveGenerator& generator, const BoardBase& board) {
 }
 
 // "+" or "#" when move gives check, else nothing; writes at buffer[n], returns the new length.
-int AddCheckMark(const BoardBase& board, const Move& move, char* buffer, int n) {
-  BoardBase work(board);
+int AddCheckMark(const Board& board, const Move& move, char* buffer, int n) {
+  Board work(board);
   MoveGenerator generator;
   Move played = move;
   generator.MakeMove(work, played);
@@ -286,7 +278,7 @@ int AddCheckMark(const BoardBase& board, const Move& move, char* buffer, int n) 
 
 // Origin file, rank or both, as far as the other legal moves of the same piece to the same
 // square need to tell them apart: file first, then rank, then both.
-int AddOrigin(const BoardBase& board, const Move& move, char* buffer, int n) {
+int AddOrigin(const Board& board, const Move& move, char* buffer, int n) {
   MoveDescription rivals;
   rivals.piece = TypeOf(board.squares[move.from]);
   rivals.toFile = move.to & 15;
@@ -311,14 +303,13 @@ int AddOrigin(const BoardBase& board, const Move& move, char* buffer, int n) {
 
 Move Board::ReadMove(const char* text) const {
   const MoveDescription wanted = DescribeMoveText(*this, text);
-  if (wanted.status != Found) return EmptyMove(wanted.status);
+  if (wanted.status != Found) return Move();
   // Only the moves that fit the text are tested for legality; the moves found are those of
   // filtering the whole legal list.
   MoveList found;
   LegalFits(*this, wanted, found, 2);
-  if (found.count != 1) return EmptyMove(NotFound);
-  Move move = found.moves[0];
-  move.status = Found;
+  if (found.count != 1) return Move();
+  const Move move = found.moves[0];
   // With more than one king the legality test of PlayMove can differ from this one.
   if (kingSquare_[sideToMove == Black ? 1 : 0] != ManyKings) {
     found_ = move;
@@ -331,14 +322,8 @@ char* Board::WriteMove(Move& move, char* buffer, int style) const {
   buffer[0] = '\0';
   char coordinates[CoordinateBufferSize];
   MoveToCoordinates(move, coordinates);
-  const std::int32_t status = move.status;
-  const Move resolved = ReadMove(coordinates);
-  if (resolved.IsEmpty()) {
-    move = EmptyMove(NotFound);
-    return buffer;
-  }
-  move = resolved;
-  move.status = status;
+  move = ReadMove(coordinates);
+  if (move.IsEmpty()) return buffer;
   if (style == 2) {
     std::memcpy(buffer, coordinates, std::strlen(coordinates) + 1);
     return buffer;

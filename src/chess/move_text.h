@@ -1,4 +1,4 @@
-// Move text: cleaning, and the description of a move that a text gives.
+// Move text: castling spellings, and the description of a move that a text gives.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +11,13 @@ namespace chess {
 // Longest part of a move text that is read.
 inline constexpr int MaxMoveTextLength = 18;
 
-// In place: drops everything before the first file letter, piece letter or 'O' (a lower-case
-// piece letter counts when no file has its name: n, r, q, k, not b), then keeps only file
-// letters, rank digits 1-8, 'O' and piece letters of either case.
-void CleanMoveText(char* text);
-
 // In place: turns '0' and 'o' into 'O' inside a castling spelling (0-0, o-o-o, ...: a word of
 // two or three such letters joined by optional '-', followed by marks but no letter or digit),
 // and nowhere else, so "0000" and move numbers such as "100." keep their zeros.
 void SpellCastling(char* text);
+
+// MoveDescription::status values.
+inline constexpr std::int32_t Found = 0, TooShort = 1;
 
 // What a text says about a move on a given board; -1 is unknown.
 struct MoveDescription {
@@ -32,9 +30,9 @@ struct MoveDescription {
 
 // Reads at most MaxMoveTextLength bytes of text; the board decides the piece of a move
 // given by both origin coordinates.
-MoveDescription DescribeMoveText(const BoardBase& board, const char* text);
+MoveDescription DescribeMoveText(const Board& board, const char* text);
 
 // Whether a generated move of the side to move fits the description.
-bool FitsDescription(const BoardBase& board, const Move& move, const MoveDescription& wanted);
+bool FitsDescription(const Board& board, const Move& move, const MoveDescription& wanted);
 
 }  // namespace chess

@@ -46,7 +46,7 @@ std::string Describe(const Move& move) {
   return std::string(MoveToCoordinates(move, text)) + " flags " + std::to_string(move.flags) +
          " captured " + std::to_string(move.captured) + " saved " +
          std::to_string(move.savedCastling) + "/" + std::to_string(move.savedEpSquare) + "/" +
-         std::to_string(move.savedHalfmoveClock) + " status " + std::to_string(move.status);
+         std::to_string(move.savedHalfmoveClock);
 }
 
 bool Identical(const Move& a, const Move& b) {
@@ -102,10 +102,6 @@ TEST(ChessDifferential, LegalListsAttacksAndKingsAreThePlainOnes) {
       ASSERT_TRUE(Identical(fast.moves[i], slow.moves[i]))
           << fen << ": " << Describe(fast.moves[i]) << " / " << Describe(slow.moves[i]);
     }
-    generator.GenerateLegalCaptures(board, fast);
-    plain::GenerateLegalCaptures(board, slow);
-    ASSERT_EQ(fast.count, slow.count) << fen;
-    for (int i = 0; i < fast.count; ++i) ASSERT_TRUE(Identical(fast.moves[i], slow.moves[i]));
 
     // Made and taken back, every pseudo-legal move keeps the facts in step (kings captured in
     // positions where the side not to move is in check included).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -348,10 +349,11 @@ TEST(MoveGenerator, LegalityTests) {
     if (list.moves[i].from == 4 && list.moves[i].to == 3) kingStep = list.moves[i];
   }
   ASSERT_FALSE(pinned.IsEmpty());
-  EXPECT_FALSE(generator.IsLegal(board, pinned));
+  const int king = MoveGenerator::FindKing(board, White);
+  EXPECT_FALSE(generator.PassesLegalFilter(board, pinned, king));
   EXPECT_FALSE(generator.MakeIfLegal(board, pinned));
   EXPECT_EQ(board.Compare(before), 0);
-  EXPECT_TRUE(generator.IsLegal(board, kingStep));
+  EXPECT_TRUE(generator.PassesLegalFilter(board, kingStep, king));
   EXPECT_EQ(board.Compare(before), 0);
   EXPECT_TRUE(generator.MakeIfLegal(board, kingStep));
   EXPECT_EQ(board.squares[3], WhiteKing);
@@ -396,43 +398,17 @@ TEST(MoveGenerator, InCheckAndAttacks) {
   EXPECT_TRUE(generator.InCheck(board, White));
 }
 
-TEST(MoveGenerator, LegalCapturesAreTheLegalCapturesAndPromotions) {
-  for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                          "r3k2r/1P4pP/8/2pP4/3pP3/8/1p4Pp/R3K2R w KQkq c6 0 1",
-                          "r3k2r/1P4pP/8/2pP4/3pP3/8/1p4Pp/R3K2R b KQkq e3 0 1",
-                          "8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1"}) {
-    Board board = FromFen(fen);
-    MoveGenerator generator;
-    MoveList legal, captures;
-    generator.GenerateLegal(board, legal);
-    const int count = generator.GenerateLegalCaptures(board, captures);
-    EXPECT_EQ(count, captures.count);
-    std::set<std::string> expected, actual;
-    for (int i = 0; i < legal.count; ++i) {
-      char text[CoordinateBufferSize];
-      if (legal.moves[i].flags & (Capture | Promotion)) {
-        expected.insert(MoveToCoordinates(legal.moves[i], text));
-      }
-    }
-    for (int i = 0; i < captures.count; ++i) {
-      char text[CoordinateBufferSize];
-      EXPECT_FALSE(captures.moves[i].flags & Castle);
-      actual.insert(MoveToCoordinates(captures.moves[i], text));
-    }
-    EXPECT_EQ(actual, expected) << fen;
-  }
-}
-
 TEST(MoveGenerator, KnightTargets) {
-  MoveGenerator generator;
-  const std::vector<std::int32_t> d4 = {65, 82, 84, 69, 37, 20, 18, 33};
-  EXPECT_EQ(std::vector<std::int32_t>(knightTargets[51], knightTargets[51] + 8), d4);
-  const std::vector<std::int32_t> a1 = {33,       18,       NoSquare, NoSquare,
-                                        NoSquare, NoSquare, NoSquare, NoSquare};
-  EXPECT_EQ(std::vector<std::int32_t>(knightTargets[0], knightTargets[0] + 8), a1);
-  const std::vector<std::int32_t> h8 = {86,       101,      NoSquare, NoSquare,
-                                        NoSquare, NoSquare, NoSquare, NoSquare};
-  EXPECT_EQ(std::vector<std::int32_t>(knightTargets[119], knightTargets[119] + 8), h8);
+  static_assert(knightTargets[0][0] == 33, "built when compiling");
+  using Row = std::array<std::int32_t, 8>;
+  constexpr std::int32_t none = NoSquare;
+  const std::pair<int, Row> cases[] = {
+      {51, {65, 82, 84, 69, 37, 20, 18, 33}},                 // d4
+      {0, {33, 18, none, none, none, none, none, none}},      // a1
+      {119, {86, 101, none, none, none, none, none, none}},   // h8
+      {8, {none, none, none, none, none, none, none, none}},  // off the board
+  };
+  for (const auto& [square, row] : cases) EXPECT_EQ(knightTargets[square], row) << square;
   // A central knight uses all eight slots.
   EXPECT_EQ(LegalTexts("8/8/8/8/3N4/8/8/8 w - - 0 1"), "d4b5 d4c6 d4e6 d4f5 d4f3 d4e2 d4c2 d4b3");
 }

@@ -33,24 +33,6 @@ struct TextCase {
   const char* result;
 };
 
-class CleanMoveTextTable : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(CleanMoveTextTable, KeepsTheUsefulCharacters) {
-  EXPECT_EQ(Cleaned(GetParam().text, CleanMoveText), GetParam().result);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Chess, CleanMoveTextTable,
-    ::testing::Values(TextCase{"Nf3", "Nf3"}, TextCase{"nf3", "nf3"}, TextCase{"qxd3", "qd3"},
-                      TextCase{"bxc4", "bc4"}, TextCase{"exd5", "ed5"}, TextCase{"e8=Q+", "e8Q"},
-                      TextCase{"1. e4", "e4"}, TextCase{"Qxf7#", "Qf7"}, TextCase{"O-O-O", "OOO"},
-                      TextCase{"x+", ""}, TextCase{"", ""}, TextCase{"  Ng1-f3!?", "Ng1f3"},
-                      TextCase{"e7e8q", "e7e8q"}, TextCase{"Pe4", "e4"}, TextCase{"a9b0", "ab"},
-                      TextCase{"Kxe2 {comment}", "Ke2cen"},
-                      TextCase{"\x80\xff"
-                               "e4",
-                               "e4"}));
-
 class SpellCastlingTable : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SpellCastlingTable, TurnsZerosIntoLettersOnlyInCastling) {
@@ -69,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ReadCase {
   const char* fen;
   const char* text;
-  const char* move;  // coordinates, or empty when no move is read
-  std::int32_t status;
+  const char* move;                // coordinates, or empty when no move is read
+  std::int32_t described = Found;  // what DescribeMoveText says of the text
 };
 
 constexpr const char* twoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
@@ -89,124 +71,130 @@ constexpr const char* queenOrPawn = "4k3/8/8/8/8/8/3P4/4KQ2 w - - 0 1";
 constexpr const char* twoPawnsOnA = "4k3/P7/1p6/P7/8/8/8/4K3 w - - 0 1";
 
 const ReadCase readCases[] = {
-    {StartFen, "e4", "e2e4", Found},
-    {StartFen, "e2e4", "e2e4", Found},
-    {StartFen, "e2-e4", "e2e4", Found},
-    {StartFen, "Nf3", "g1f3", Found},
-    {StartFen, "g1f3", "g1f3", Found},
-    {StartFen, "Ng1f3", "g1f3", Found},
-    {StartFen, "Ng1-f3", "g1f3", Found},
-    {StartFen, "e5", "", NotFound},
-    {StartFen, "e2e5", "", NotFound},
-    {StartFen, "1. e4", "e2e4", Found},
-    {StartFen, "Nf3!?", "g1f3", Found},
-    {StartFen, "nf3", "g1f3", Found},    // no file is called n: a knight
-    {StartFen, "Ne2e4", "e2e4", Found},  // the origin square decides the piece
+    {StartFen, "e4", "e2e4"},
+    {StartFen, "e2e4", "e2e4"},
+    {StartFen, "e2-e4", "e2e4"},
+    {StartFen, "Nf3", "g1f3"},
+    {StartFen, "g1f3", "g1f3"},
+    {StartFen, "Ng1f3", "g1f3"},
+    {StartFen, "Ng1-f3", "g1f3"},
+    {StartFen, "e5", ""},
+    {StartFen, "e2e5", ""},
+    {StartFen, "1. e4", "e2e4"},
+    {StartFen, "Nf3!?", "g1f3"},
+    {StartFen, "nf3", "g1f3"},    // no file is called n: a knight
+    {StartFen, "Ne2e4", "e2e4"},  // the origin square decides the piece
+    {StartFen, "Pe4", "e2e4"},    // a 'P' is dropped: a pawn move
+    {StartFen,
+     "\x80\xff"
+     "e4",
+     "e2e4"},                       // bytes of 128 and above are dropped
+    {twoPawnsOnA, "a9b0", "a5b6"},  // digits that are no rank are dropped
     {StartFen, "", "", TooShort},
     {StartFen, "N", "", TooShort},
     {StartFen, "x+", "", TooShort},
     {StartFen, "0000", "", TooShort},  // the null move is no castling
     {StartFen, "100.", "", TooShort},
-    {StartFen, "O-O", "", NotFound},
+    {StartFen, "O-O", ""},
     {StartFen,
      "Nf3"
      "               "
      "e5",
-     "g1f3", Found},  // only 18 characters read
+     "g1f3"},  // only 18 characters read
     {StartFen,
      "Nf3"
      "               "
      "e",
-     "g1f3", Found},
-    {StartFen, "              Ng1f3      ", "", NotFound},  // cut to "Ng1f"
-    {scholar, "Qxf7#", "h5f7", Found},
-    {scholar, "Qxf7", "h5f7", Found},
-    {scholar, "Qf7", "h5f7", Found},
-    {scholar, "Bxf7+", "c4f7", Found},
-    {twoKnights, "Nd2", "", NotFound},
-    {twoKnights, "Nbd2", "b1d2", Found},
-    {twoKnights, "Nfd2", "f3d2", Found},
-    {twoKnights, "N3d2", "f3d2", Found},
-    {twoKnights, "b1d2", "b1d2", Found},
-    {twoRooks, "Ra3", "", NotFound},
-    {twoRooks, "R1a3", "a1a3", Found},
-    {twoRooks, "R5a3", "a5a3", Found},
-    {twoRooks, "Rb5", "a5b5", Found},
-    {promotion, "e8", "e7e8q", Found},
-    {promotion, "e7e8", "e7e8q", Found},
-    {promotion, "e8=Q", "e7e8q", Found},
-    {promotion, "e8Q+", "e7e8q", Found},
-    {promotion, "e8N", "e7e8n", Found},
-    {promotion, "e7e8n", "e7e8n", Found},
-    {promotion, "e8=R", "e7e8r", Found},
-    {promotion, "e8=B", "e7e8b", Found},
-    {promotion, "e7e8k", "", NotFound},
-    {promotionCapture, "exd8=Q", "e7d8q", Found},
-    {promotionCapture, "ed8", "e7d8q", Found},
-    {promotionCapture, "e7d8", "e7d8q", Found},
-    {promotionCapture, "exd8N", "e7d8n", Found},
-    {promotionCapture, "e8", "e7e8q", Found},
-    {castles, "O-O", "e1g1", Found},
-    {castles, "0-0", "e1g1", Found},
-    {castles, "o-o", "e1g1", Found},
-    {castles, "0-0+", "e1g1", Found},
-    {castles, "O-O-O", "e1c1", Found},
-    {castles, "0-0-0", "e1c1", Found},
-    {castles, "e1g1", "e1g1", Found},
-    {castles, "Ke1c1", "e1c1", Found},
-    {castles, "10. 0-0", "e1g1", Found},
+     "g1f3"},
+    {StartFen, "              Ng1f3      ", ""},  // cut to "Ng1f"
+    {scholar, "Qxf7#", "h5f7"},
+    {scholar, "Qxf7", "h5f7"},
+    {scholar, "Qf7", "h5f7"},
+    {scholar, "Bxf7+", "c4f7"},
+    {twoKnights, "Nd2", ""},
+    {twoKnights, "Nbd2", "b1d2"},
+    {twoKnights, "Nfd2", "f3d2"},
+    {twoKnights, "N3d2", "f3d2"},
+    {twoKnights, "b1d2", "b1d2"},
+    {twoRooks, "Ra3", ""},
+    {twoRooks, "R1a3", "a1a3"},
+    {twoRooks, "R5a3", "a5a3"},
+    {twoRooks, "Rb5", "a5b5"},
+    {promotion, "e8", "e7e8q"},
+    {promotion, "e7e8", "e7e8q"},
+    {promotion, "e8=Q", "e7e8q"},
+    {promotion, "e8Q+", "e7e8q"},
+    {promotion, "e8N", "e7e8n"},
+    {promotion, "e7e8n", "e7e8n"},
+    {promotion, "e8=R", "e7e8r"},
+    {promotion, "e8=B", "e7e8b"},
+    {promotion, "e7e8k", ""},
+    {promotionCapture, "exd8=Q", "e7d8q"},
+    {promotionCapture, "ed8", "e7d8q"},
+    {promotionCapture, "e7d8", "e7d8q"},
+    {promotionCapture, "exd8N", "e7d8n"},
+    {promotionCapture, "e8", "e7e8q"},
+    {castles, "O-O", "e1g1"},
+    {castles, "0-0", "e1g1"},
+    {castles, "o-o", "e1g1"},
+    {castles, "0-0+", "e1g1"},
+    {castles, "O-O-O", "e1c1"},
+    {castles, "0-0-0", "e1c1"},
+    {castles, "e1g1", "e1g1"},
+    {castles, "Ke1c1", "e1c1"},
+    {castles, "10. 0-0", "e1g1"},
     {castles, "0000", "", TooShort},
-    {castles, "e1h1", "", NotFound},
-    {blackCastles, "O-O", "e8g8", Found},
-    {blackCastles, "O-O-O", "e8c8", Found},
-    {castleThroughCheck, "O-O", "", NotFound},
-    {castleThroughCheck, "O-O-O", "e1c1", Found},
-    {enPassant, "exd6", "e5d6", Found},
-    {enPassant, "ed", "e5d6", Found},
-    {enPassant, "e5d6", "e5d6", Found},
+    {castles, "e1h1", ""},
+    {blackCastles, "O-O", "e8g8"},
+    {blackCastles, "O-O-O", "e8c8"},
+    {castleThroughCheck, "O-O", ""},
+    {castleThroughCheck, "O-O-O", "e1c1"},
+    {enPassant, "exd6", "e5d6"},
+    {enPassant, "ed", "e5d6"},
+    {enPassant, "e5d6", "e5d6"},
     // Engine spellings: read as the move they mean or as nothing, never as another move.
-    {enPassant, "exd6e.p.", "e5d6", Found},
-    {enPassant, "exd6ep", "e5d6", Found},
-    {enPassant, "e5d6ep", "e5d6", Found},
-    {enPassant, "exd6 e.p.", "e5d6", Found},
-    {enPassant, "exd6e.p.+", "e5d6", Found},
-    {captureOnD6, "exd6e.p.", "", NotFound},  // no en passant here
-    {captureOnD6, "exd6", "e5d6", Found},
-    {queenOrPawn, "qd3", "f1d3", Found},
-    {queenOrPawn, "Qd3", "f1d3", Found},
-    {queenOrPawn, "d3", "d2d3", Found},
-    {queenOrPawn, "qxd3", "f1d3", Found},
-    {queenOrPawn, "ke2", "e1e2", Found},
-    {queenOrPawn, "kd1", "e1d1", Found},
-    {scholar, "qxf7#", "h5f7", Found},
-    {twoKnights, "nbd2", "b1d2", Found},
-    {twoKnights, "n3d2", "f3d2", Found},
-    {twoKnights, "nd2", "", NotFound},
-    {castles, "rb1", "a1b1", Found},
-    {castles, "rxa8", "a1a8", Found},
-    {twoPawnsOnA, "ab", "a5b6", Found},  // the b is a file here, not a bishop
-    {twoPawnsOnA, "axb6", "a5b6", Found},
-    {twoPawnsOnA, "a8", "a7a8q", Found},
-    {twoPawnsOnA, "a8b", "a7a8b", Found},
-    {twoPawnsOnA, "a8=B", "a7a8b", Found},
-    {twoPawnsOnA, "a7a8b", "a7a8b", Found},
+    {enPassant, "exd6e.p.", "e5d6"},
+    {enPassant, "exd6ep", "e5d6"},
+    {enPassant, "e5d6ep", "e5d6"},
+    {enPassant, "exd6 e.p.", "e5d6"},
+    {enPassant, "exd6e.p.+", "e5d6"},
+    {captureOnD6, "exd6e.p.", ""},  // no en passant here
+    {captureOnD6, "exd6", "e5d6"},
+    {queenOrPawn, "qd3", "f1d3"},
+    {queenOrPawn, "Qd3", "f1d3"},
+    {queenOrPawn, "d3", "d2d3"},
+    {queenOrPawn, "qxd3", "f1d3"},
+    {queenOrPawn, "ke2", "e1e2"},
+    {queenOrPawn, "kd1", "e1d1"},
+    {scholar, "qxf7#", "h5f7"},
+    {twoKnights, "nbd2", "b1d2"},
+    {twoKnights, "n3d2", "f3d2"},
+    {twoKnights, "nd2", ""},
+    {castles, "rb1", "a1b1"},
+    {castles, "rxa8", "a1a8"},
+    {twoPawnsOnA, "ab", "a5b6"},  // the b is a file here, not a bishop
+    {twoPawnsOnA, "axb6", "a5b6"},
+    {twoPawnsOnA, "a8", "a7a8q"},
+    {twoPawnsOnA, "a8b", "a7a8b"},
+    {twoPawnsOnA, "a8=B", "a7a8b"},
+    {twoPawnsOnA, "a7a8b", "a7a8b"},
     // Promotion forms and marks.
-    {promotion, "e8Q", "e7e8q", Found},
-    {promotion, "e8q", "e7e8q", Found},
-    {promotion, "e8=q", "e7e8q", Found},
-    {promotion, "e7e8Q", "e7e8q", Found},
-    {promotion, "e7-e8=Q", "e7e8q", Found},
-    {promotion, "e8(Q)", "e7e8q", Found},
-    {promotion, "e8/Q", "e7e8q", Found},
-    {promotion, "e8=n", "e7e8n", Found},
-    {promotion, "e8=N+", "e7e8n", Found},
-    {promotion, "e8=Q#", "e7e8q", Found},
-    {StartFen, "Nf3+", "g1f3", Found},
-    {StartFen, "Nf3#", "g1f3", Found},
-    {StartFen, "Nf3!!", "g1f3", Found},
-    {StartFen, "Nf3?!", "g1f3", Found},
-    {StartFen, "Nf4", "", NotFound},
-    {StartFen, "Bc4", "", NotFound},
+    {promotion, "e8Q", "e7e8q"},
+    {promotion, "e8q", "e7e8q"},
+    {promotion, "e8=q", "e7e8q"},
+    {promotion, "e7e8Q", "e7e8q"},
+    {promotion, "e7-e8=Q", "e7e8q"},
+    {promotion, "e8(Q)", "e7e8q"},
+    {promotion, "e8/Q", "e7e8q"},
+    {promotion, "e8=n", "e7e8n"},
+    {promotion, "e8=N+", "e7e8n"},
+    {promotion, "e8=Q#", "e7e8q"},
+    {StartFen, "Nf3+", "g1f3"},
+    {StartFen, "Nf3#", "g1f3"},
+    {StartFen, "Nf3!!", "g1f3"},
+    {StartFen, "Nf3?!", "g1f3"},
+    {StartFen, "Nf4", ""},
+    {StartFen, "Bc4", ""},
 };
 
 class ReadMoveTable : public ::testing::TestWithParam<ReadCase> {};
@@ -215,7 +203,7 @@ TEST_P(ReadMoveTable, ReadsTheOneFittingMove) {
   const ReadCase& c = GetParam();
   const Board board = FromFen(c.fen);
   const Move move = board.ReadMove(c.text);
-  EXPECT_EQ(move.status, c.status);
+  EXPECT_EQ(DescribeMoveText(board, c.text).status, c.described);
   char text[CoordinateBufferSize];
   if (*c.move == '\0') {
     EXPECT_TRUE(move.IsEmpty());
@@ -233,7 +221,6 @@ TEST(ReadMove, FillsTheWholeMove) {
   const Move move = board.ReadMove("exd6");
   EXPECT_EQ(move.flags, EnPassant | Capture | PawnMove);
   EXPECT_EQ(move.captured, BlackPawn);
-  EXPECT_EQ(move.status, Found);
   const Move castle = FromFen(castles).ReadMove("O-O");
   EXPECT_EQ(castle.flags, Castle);
   Board after = FromFen(castles);
@@ -248,7 +235,8 @@ TEST(ReadMove, NeverReadsPast18Characters) {
   std::memcpy(text.data() + 14, "e2e4", 4);
   char coordinates[CoordinateBufferSize];
   EXPECT_STREQ(MoveToCoordinates(FromFen(StartFen).ReadMove(text.data()), coordinates), "e2e4");
-  EXPECT_EQ(FromFen(StartFen).ReadMove(nullptr).status, TooShort);
+  EXPECT_TRUE(FromFen(StartFen).ReadMove(nullptr).IsEmpty());
+  EXPECT_EQ(DescribeMoveText(FromFen(StartFen), nullptr).status, TooShort);
 }
 
 std::vector<std::string> TestPositions() {
@@ -289,7 +277,6 @@ void ExpectSameMove(const Move& a, const Move& b, const std::string& context) {
   EXPECT_EQ(a.savedCastling, b.savedCastling) << context;
   EXPECT_EQ(a.savedEpSquare, b.savedEpSquare) << context;
   EXPECT_EQ(a.savedHalfmoveClock, b.savedHalfmoveClock) << context;
-  EXPECT_EQ(a.status, b.status) << context;
 }
 
 TEST(ReadMove, FilteringFirstGivesThePlainResult) {
@@ -404,15 +391,9 @@ TEST_P(WriteMoveTable, WritesTheMove) {
     move.from = (c.move[1] - '1') * 16 + (c.move[0] - 'a');
     move.to = (c.move[3] - '1') * 16 + (c.move[2] - 'a');
   }
-  move.status = 5;
   char buffer[MoveTextBufferSize] = "junk";
   EXPECT_STREQ(board.WriteMove(move, buffer, c.style), c.text);
-  if (*c.text == '\0') {
-    EXPECT_TRUE(move.IsEmpty());
-    EXPECT_EQ(move.status, NotFound);
-  } else {
-    EXPECT_EQ(move.status, 5);  // kept from the caller
-  }
+  EXPECT_EQ(move.IsEmpty(), *c.text == '\0');
 }
 
 INSTANTIATE_TEST_SUITE_P(Chess, WriteMoveTable, ::testing::ValuesIn(writeCases));
@@ -458,7 +439,7 @@ TEST(WriteMove, ReadsBackAsTheSameMove) {
                        text[2] >= '1' && text[2] <= '8' && std::strchr("NBRQK", text[0]);
         for (const std::string& spelling : spellings) {
           const Move read = board.ReadMove(spelling.c_str());
-          ASSERT_EQ(read.status, Found) << fen << " / " << spelling;
+          ASSERT_FALSE(read.IsEmpty()) << fen << " / " << spelling;
           ASSERT_TRUE(SameMove(read, list.moves[i]) && read.flags == list.moves[i].flags)
               << fen << " / " << spelling;
         }
@@ -476,8 +457,10 @@ TEST(MoveText, RandomTextAndGarbageMovesAreSafe) {
     const Board board = FromFen(fens[random() % fens.size()].c_str());
     std::string text(random() % 30, ' ');
     for (char& c : text) c = alphabet[random() % (sizeof alphabet - 1)];
-    const Move read = board.ReadMove(text.c_str());
-    ASSERT_TRUE(read.status == Found || read.IsEmpty());
+    // Whatever the text, the move read is none or one that plays.
+    Move read = board.ReadMove(text.c_str());
+    Board reader = board;
+    ASSERT_TRUE(read.IsEmpty() || reader.PlayMove(read)) << text;
     Move garbage;
     garbage.from = static_cast<std::int32_t>(random() % 400) - 200;
     garbage.to = static_cast<std::int32_t>(random() % 400) - 200;

@@ -11,7 +11,7 @@
 
 namespace chess::test {
 
-inline std::uint64_t Perft(MoveGenerator& generator, BoardBase& board, int depth) {
+inline std::uint64_t Perft(MoveGenerator& generator, Board& board, int depth) {
   if (depth <= 0) return 1;
   MoveList list;
   generator.GenerateLegal(board, list);

@@ -12,7 +12,7 @@
 
 namespace chess::plain {
 
-inline bool IsAttacked(const BoardBase& board, int square, int byColour) {
+inline bool IsAttacked(const Board& board, int square, int byColour) {
   if (!OnBoard(square)) return false;
   const int c = byColour == Black ? 1 : 0;
   const std::int32_t* sq = board.squares;
@@ -40,7 +40,7 @@ inline bool IsAttacked(const BoardBase& board, int square, int byColour) {
   return (OnBoard(left) && sq[left] == pawn) || (OnBoard(right) && sq[right] == pawn);
 }
 
-inline int FindKing(const BoardBase& board, int colour) {
+inline int FindKing(const Board& board, int colour) {
   const std::int32_t king = PieceOf(King, colour == Black ? 1 : 0);
   for (int square = 0; square < 120; ++square) {
     if (OnBoard(square) && board.squares[square] == king) return square;
@@ -48,13 +48,13 @@ inline int FindKing(const BoardBase& board, int colour) {
   return NoSquare;
 }
 
-inline bool InCheck(const BoardBase& board, int colour) {
+inline bool InCheck(const Board& board, int colour) {
   const int king = FindKing(board, colour);
   return king != NoSquare && IsAttacked(board, king, colour == Black ? White : Black);
 }
 
 // The most pseudo-legal moves the side to move's pieces can have, counted on the board.
-inline int MoveBoundOfSideToMove(const BoardBase& board) {
+inline int MoveBoundOfSideToMove(const Board& board) {
   int bound = 0;
   for (int square = 0; square < 120; ++square) {
     const std::int32_t code = board.squares[square];
@@ -64,21 +64,21 @@ inline int MoveBoundOfSideToMove(const BoardBase& board) {
   return bound;
 }
 
-inline bool CastlePassesAttack(const BoardBase& board, const Move& move) {
+inline bool CastlePassesAttack(const Board& board, const Move& move) {
   const int opponent = board.sideToMove == Black ? White : Black;
   const int passed = (move.from > move.to ? move.from : move.to) - 1;
   return IsAttacked(board, move.from, opponent) || IsAttacked(board, passed, opponent);
 }
 
 // GenerateLegal's filter over a list: each move made, the king's square tested, taken back.
-inline void FilterLegal(BoardBase& board, MoveList& list, bool castlingTest) {
+inline void FilterLegal(Board& board, MoveList& list) {
   MoveGenerator generator;
   const int king = FindKing(board, board.sideToMove);
   if (king == NoSquare) return;
   const int side = board.sideToMove == Black ? 1 : 0;
   for (int i = 0; i < list.count; ++i) {
     Move& move = list.moves[i];
-    if (castlingTest && (move.flags & Castle) && CastlePassesAttack(board, move)) {
+    if ((move.flags & Castle) && CastlePassesAttack(board, move)) {
       move.from = move.to = 0;
       continue;
     }
@@ -91,18 +91,12 @@ inline void FilterLegal(BoardBase& board, MoveList& list, bool castlingTest) {
   MoveGenerator::Compact(list);
 }
 
-inline void GenerateLegal(BoardBase& board, MoveList& list) {
+inline void GenerateLegal(Board& board, MoveList& list) {
   MoveGenerator().GeneratePseudoLegal(board, list);
-  FilterLegal(board, list, true);
+  FilterLegal(board, list);
 }
 
-inline int GenerateLegalCaptures(BoardBase& board, MoveList& list) {
-  MoveGenerator().GenerateCaptures(board, list);
-  FilterLegal(board, list, false);
-  return list.count;
-}
-
-inline bool IsLegal(BoardBase& board, Move& move) {
+inline bool IsLegal(Board& board, Move& move) {
   if ((move.flags & Castle) && CastlePassesAttack(board, move)) return false;
   MoveGenerator generator;
   const int mover = board.sideToMove;
@@ -133,10 +127,7 @@ inline bool PlayMove(Board& board, Move& move) {
 inline Move ReadMove(const Board& board, const char* text) {
   const MoveDescription wanted = DescribeMoveText(board, text);
   Move result;
-  if (wanted.status != Found) {
-    result.status = wanted.status;
-    return result;
-  }
+  if (wanted.status != Found) return result;
   Board work = board;
   MoveList list;
   GenerateLegal(work, list);
@@ -147,10 +138,7 @@ inline Move ReadMove(const Board& board, const char* text) {
       ++found;
     }
   }
-  if (found == 1) return result;
-  Move none;
-  none.status = NotFound;
-  return none;
+  return found == 1 ? result : Move();
 }
 
 // SAN as the rules write it: the origin's file, else its rank, else both, when other legal
@@ -158,14 +146,9 @@ inline Move ReadMove(const Board& board, const char* text) {
 inline char* WriteMove(const Board& board, Move& move, char* buffer, int style) {
   buffer[0] = '\0';
   char coordinates[CoordinateBufferSize];
-  const std::int32_t status = move.status;
   const std::string given = MoveToCoordinates(move, coordinates);  // style 2 writes it as given
   move = ReadMove(board, coordinates);
-  if (move.IsEmpty()) {
-    move.status = NotFound;
-    return buffer;
-  }
-  move.status = status;
+  if (move.IsEmpty()) return buffer;
   const std::string squares = MoveToCoordinates(move, coordinates);
   std::string san;
   if (style == 2) {

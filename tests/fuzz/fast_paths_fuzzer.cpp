@@ -27,11 +27,7 @@ std::string TakeLine(const std::uint8_t* data, std::size_t size, std::size_t& at
 
 chess::Move PlainReadMove(const chess::Board& position, const std::string& text) {
   const chess::MoveDescription wanted = chess::DescribeMoveText(position, text.c_str());
-  chess::Move none;
-  if (wanted.status != chess::Found) {
-    none.status = wanted.status;
-    return none;
-  }
+  if (wanted.status != chess::Found) return chess::Move();
   chess::Board board = position;
   chess::MoveGenerator generator;
   chess::MoveList legal;
@@ -43,22 +39,17 @@ chess::Move PlainReadMove(const chess::Board& position, const std::string& text)
     result = legal.moves[i];
     ++found;
   }
-  if (found != 1) {
-    none.status = chess::NotFound;
-    return none;
-  }
-  result.status = chess::Found;
-  return result;
+  return found == 1 ? result : chess::Move();
 }
 
 void CheckReadMove(const chess::Board& position, const std::string& text) {
   const chess::Move fast = position.ReadMove(text.c_str());
   const chess::Move plain = PlainReadMove(position, text);
   char fen[chess::FenBufferSize];
-  fuzz::Check(fast.status == plain.status && chess::SameMove(fast, plain) &&
-                  fast.flags == plain.flags && fast.captured == plain.captured,
-              "ReadMove finds what the whole legal list gives",
-              std::string(position.WriteFen(fen)) + " text '" + text + "'");
+  fuzz::Check(
+      chess::SameMove(fast, plain) && fast.flags == plain.flags && fast.captured == plain.captured,
+      "ReadMove finds what the whole legal list gives",
+      std::string(position.WriteFen(fen)) + " text '" + text + "'");
 }
 
 constexpr std::size_t MaxMoves = 300;

@@ -15,10 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const chess::Move move = position.ReadMove(text.c_str());
   if (move.IsEmpty()) {
-    fuzz::Check(move.status == chess::TooShort || move.status == chess::NotFound,
-                "an empty move says why", text);
+    const chess::Move none;
+    fuzz::Check(move.from == none.from && move.flags == none.flags &&
+                    move.promotion == none.promotion && move.captured == none.captured &&
+                    move.savedCastling == none.savedCastling &&
+                    move.savedEpSquare == none.savedEpSquare &&
+                    move.savedHalfmoveClock == none.savedHalfmoveClock,
+                "no move read is the cleared move", text);
   } else {
-    fuzz::Check(move.status == chess::Found, "a move found says so", text);
     chess::Board board = position;
     chess::MoveGenerator generator;
     chess::MoveList legal;
@@ -33,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(board.PlayMove(copy), "the move read plays", text);
   }
 
-  // The cleaning steps take any text in place, however long.
+  // Castling spellings are mended in place in any text, however long, letter for letter.
   std::string work = text;
   chess::SpellCastling(work.data());
-  chess::CleanMoveText(work.data());
-  fuzz::Check(std::string(work.c_str()).size() <= text.size(), "cleaning never lengthens", text);
+  fuzz::Check(std::string(work.c_str()).size() == std::string(text.c_str()).size(),
+              "spelling castling keeps the length", text);
   return 0;
 }

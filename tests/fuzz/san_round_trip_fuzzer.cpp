@@ -55,9 +55,8 @@ std::string Describe(const chess::Board& board, const chess::Move& move, const c
 
 void CheckReadsBack(const chess::Board& board, const chess::Move& move, const char* text) {
   const chess::Move read = board.ReadMove(text);
-  fuzz::Check(
-      read.status == chess::Found && chess::SameMove(read, move) && read.flags == move.flags,
-      "a written move reads back as the same move", Describe(board, move, text));
+  fuzz::Check(!read.IsEmpty() && chess::SameMove(read, move) && read.flags == move.flags,
+              "a written move reads back as the same move", Describe(board, move, text));
 }
 
 void CheckPosition(const chess::Board& board) {
