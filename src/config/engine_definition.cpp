@@ -3,22 +3,14 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "core/adapter_state.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
 namespace config {
 
-std::vector<EngineOption> engineOptions;
-std::string engineName = EmptyText;
-std::string engineAuthor = EmptyText;
-
 namespace {
 
 constexpr std::size_t CommandTemplateLimit = 255;
-
-bool visibleListGiven = false;
-std::vector<std::string> visibleOptions;
 
 enum class Section { None, Engine, Options, Extras };
 
@@ -41,43 +33,19 @@ bool ReadSectionHeader(const std::string& line, Section& section) {
   return true;
 }
 
-void HandleEngineKey(const std::string& key, const std::string& value) {
-  core::StateGuard guard(core::StateLock());
+void HandleEngineKey(EngineDefinition& definition, const std::string& key,
+                     const std::string& value) {
   if (platform::EqualsIgnoreCase(key, "Name")) {
-    engineName = value;
+    definition.name = value;
   } else if (platform::EqualsIgnoreCase(key, "Author")) {
-    engineAuthor = value;
+    definition.author = value;
   } else if (platform::EqualsIgnoreCase(key, "Visible")) {
-    AddVisibleOptions(value);
-  }
-}
-
-void HandleKeyLine(Section section, const std::string& line) {
-  std::size_t equals = line.find('=');
-  if (equals == std::string::npos) return;
-  std::string key = platform::Trim(std::string_view(line).substr(0, equals));
-  std::string value = platform::Trim(std::string_view(line).substr(equals + 1));
-  switch (section) {
-    case Section::Engine:
-      HandleEngineKey(key, value);
-      break;
-    case Section::Options:
-      if (key == "Visible") {
-        AddVisibleOptions(value);
-      } else {
-        HandleSetOption("setoption name " + key + " value " + value);
-      }
-      break;
-    case Section::Extras:
-      DeclareEngineOption(key, value);
-      break;
-    case Section::None:
-      break;
+    definition.AddVisibleOptions(value);
   }
 }
 
 bool ParseOptionType(const std::string& text, OptionType& type) {
-  static const struct {
+  static constexpr struct {
     const char* word;
     OptionType type;
   } types[] = {{"spin", OptionType::Spin},
@@ -100,7 +68,7 @@ std::vector<std::string> ComboChoices(const std::string& minText) {
   return SplitFields(minText, "|");
 }
 
-bool ReadEngineDefinition(const std::string& fileName) {
+bool Configuration::ReadEngineDefinition(const std::string& fileName) {
   platform::TextFile file;
   if (!file.Open(fileName, platform::TextFile::Read, false, platform::TextFile::OpenExisting,
                  false))
@@ -112,13 +80,34 @@ bool ReadEngineDefinition(const std::string& fileName) {
     line = platform::Trim(line);
     if (line.empty() || line[0] == ';') continue;
     if (ReadSectionHeader(line, section)) continue;
-    if (section != Section::None) HandleKeyLine(section, line);
+    if (section == Section::None) continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = platform::Trim(std::string_view(line).substr(0, equals));
+    const std::string value = platform::Trim(std::string_view(line).substr(equals + 1));
+    switch (section) {
+      case Section::Engine:
+        HandleEngineKey(definition, key, value);
+        break;
+      case Section::Options:
+        if (key == "Visible") {
+          definition.AddVisibleOptions(value);
+        } else {
+          HandleSetOption("setoption name " + key + " value " + value);
+        }
+        break;
+      case Section::Extras:
+        definition.DeclareOption(key, value);
+        break;
+      case Section::None:
+        break;
+    }
   }
   file.Close();
   return true;
 }
 
-bool DeclareEngineOption(const std::string& key, const std::string& value) {
+bool EngineDefinition::DeclareOption(const std::string& key, const std::string& value) {
   std::vector<std::string> fields = SplitFields(value, "|");
   EngineOption option;
   if (key.empty() || fields.size() < 2 || !ParseOptionType(fields[1], option.type)) return false;
@@ -154,36 +143,24 @@ bool DeclareEngineOption(const std::string& key, const std::string& value) {
   } else if (option.type != OptionType::Button) {
     if (option.command.find("%s") == std::string::npos) option.command += " %s";
   }
-  core::StateGuard guard(core::StateLock());
-  engineOptions.push_back(std::move(option));
+  options.push_back(std::move(option));
   return true;
 }
 
-void AddVisibleOptions(const std::string& value) {
-  core::StateGuard guard(core::StateLock());
+void EngineDefinition::AddVisibleOptions(const std::string& value) {
   visibleListGiven = true;
   for (const std::string& item : SplitFields(value, ",")) {
-    std::string name = platform::Trim(item);
-    if (!name.empty()) visibleOptions.push_back(std::move(name));
+    std::string optionName = platform::Trim(item);
+    if (!optionName.empty()) visible.push_back(std::move(optionName));
   }
 }
 
-bool IsOptionVisible(const std::string& name) {
-  core::StateGuard guard(core::StateLock());
+bool EngineDefinition::IsOptionVisible(const std::string& optionName) const {
   if (!visibleListGiven) return true;
-  for (const std::string& visible : visibleOptions) {
-    if (visible == name) return true;
+  for (const std::string& shown : visible) {
+    if (shown == optionName) return true;
   }
   return false;
-}
-
-void ResetEngineDefinition() {
-  core::StateGuard guard(core::StateLock());
-  engineOptions.clear();
-  engineName = EmptyText;
-  engineAuthor = EmptyText;
-  visibleListGiven = false;
-  visibleOptions.clear();
 }
 
 }  // namespace config

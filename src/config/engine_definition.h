@@ -1,5 +1,5 @@
-// The engine definition file: engine name and author, visible options, [OPTIONS] settings and
-// the [EXTRAS] engine options.
+// The engine definition file's data: engine name and author, visible options and the [EXTRAS]
+// engine options. (Its [OPTIONS] lines are settings: see Configuration::ReadEngineDefinition.)
 #pragma once
 
 #include <string>
@@ -18,23 +18,23 @@ struct EngineOption {
   OptionType type = OptionType::Button;
 };
 
-extern std::vector<EngineOption> engineOptions;
-extern std::string engineName;  // "<empty>" until set; guarded by core::StateLock()
-extern std::string engineAuthor;
+struct EngineDefinition {
+  std::vector<EngineOption> options;
+  std::string name = "<empty>";  // as the GUI sees it; the engine's myname replaces it
+  std::string author = "<empty>";
+  bool visibleListGiven = false;
+  std::vector<std::string> visible;
 
-// Reads the whole file; false only when it cannot be opened.
-bool ReadEngineDefinition(const std::string& fileName);
-// True for every name until a Visible line was read, then only for the names it listed.
-bool IsOptionVisible(const std::string& name);
+  // True for every name until a Visible line was read, then only for the names it listed.
+  bool IsOptionVisible(const std::string& optionName) const;
+  // Declares one [EXTRAS] option from its key and value; false when the line declares nothing
+  // (also when the command template is longer than 255 characters: it is refused, not cut).
+  bool DeclareOption(const std::string& key, const std::string& value);
+  // Adds the comma-separated names of a Visible line; any Visible line turns the list on.
+  void AddVisibleOptions(const std::string& value);
+};
+
 // The choices of a combo option: the non-empty "|"-separated items of its minText, in order.
 std::vector<std::string> ComboChoices(const std::string& minText);
-
-// Declares one [EXTRAS] option from its key and value; false when the line declares nothing
-// (also when the command template is longer than 255 characters: it is refused, not cut).
-bool DeclareEngineOption(const std::string& key, const std::string& value);
-// Adds the comma-separated names of a Visible line; any Visible line turns the list on.
-void AddVisibleOptions(const std::string& value);
-// Forgets everything read (tests).
-void ResetEngineDefinition();
 
 }  // namespace config

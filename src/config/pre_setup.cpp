@@ -2,9 +2,6 @@
 
 #include <string_view>
 
-#include "config/definition_place.h"
-#include "config/settings.h"
-#include "core/traffic_log.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -50,27 +47,30 @@ bool MayOpen(const std::string& fileName) {
 
 }  // namespace
 
-void ReadPreSetup(const std::string& name) {
-  if (name.empty()) return;
+std::vector<std::string> ReadPreSetupLines(const std::string& name, const DefinitionPlace& place,
+                                           core::TrafficLog& log) {
+  std::vector<std::string> lines;
+  if (name.empty()) return lines;
   std::string fileName = name + ".txt";
   const bool mayOpen = MayOpen(fileName);
-  const std::string path = mayOpen ? BesideDefinitionIfMissing(fileName) : fileName;
+  const std::string path = mayOpen ? place.BesideIfMissing(fileName) : fileName;
   platform::TextFile file;
   // A FIFO or a link to a device would wait for ever or never end: only plain files are read.
   if (!mayOpen || !file.Open(path, platform::TextFile::Read, false,
                              platform::TextFile::OpenExistingPlainFile, false)) {
-    core::LogLine("Failed to read pre setup from " + fileName, core::TagPreSetup);
-    return;
+    log.Line("Failed to read pre setup from " + fileName, core::TagPreSetup);
+    return lines;
   }
   file.SkipByteOrderMark();
-  core::LogLine("Read pre setup from " + path, core::TagPreSetup);
+  log.Line("Read pre setup from " + path, core::TagPreSetup);
   std::string line;
   while (file.ReadLine(line)) {
     line = platform::Trim(line);
     if (line.empty() || line[0] == ';') continue;
-    SendOrQueue(line);
+    lines.push_back(line);
   }
   file.Close();
+  return lines;
 }
 
 }  // namespace config

@@ -2,13 +2,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "config/definition_place.h"
+#include "core/traffic_log.h"
 
 namespace config {
 
-// Sends or queues every command line of name + ".txt"; an absolute name, one with a ".."
+// The command lines of name + ".txt", found as given or beside the definition file; the log
+// says which file was read, or that it could not be. An absolute name, one with a ".."
 // component, one that Windows takes for a device (CON, NUL, COM1, ...) and anything that is not
-// a plain file (a FIFO, a link to a device) is not read (logged as a file that could not be
-// read). A UTF-8 byte-order mark at the start is skipped.
-void ReadPreSetup(const std::string& name);
+// a plain file (a FIFO, a link to a device) is not read. A UTF-8 byte-order mark at the start is
+// skipped; blank lines and ";" comments are left out.
+std::vector<std::string> ReadPreSetupLines(const std::string& name, const DefinitionPlace& place,
+                                           core::TrafficLog& log);
 
 }  // namespace config

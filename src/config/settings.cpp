@@ -1,23 +1,14 @@
 #include "config/settings.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
-#include "config/definition_place.h"
-#include "config/engine_definition.h"
 #include "config/pre_setup.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "core/traffic_log.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 
 namespace config {
-
-SettingsRecord Settings;
-std::vector<std::string> pendingEngineCommands;
-EngineHooks engineHooks;
-SearchHooks searchHooks;
 
 namespace {
 
@@ -44,19 +35,14 @@ char FirstUpper(const std::string& value) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Choices are decided by the first character; an empty value (from "<empty>") is no choice.
-bool ReadChoice(const std::string& value, char one, char two, std::int32_t first,
-                std::int32_t second, std::int32_t& out) {
-  if (value.empty()) return false;
-  char c = FirstUpper(value);
-  if (c == '1' || c == one) {
-    out = first;
-  } else if (c == '2' || c == two) {
-    out = second;
-  } else {
-    out = 0;
-  }
-  return true;
+// Choices are decided by the first character ("1" or the second's letter, "2" or the third's,
+// anything else the first); an empty value (from "<empty>") is no choice.
+template <typename Choice>
+void ReadChoice(const std::string& value, char one, char two, Choice first, Choice second,
+                Choice third, Choice& out) {
+  if (value.empty()) return;
+  const char c = FirstUpper(value);
+  out = c == '1' || c == one ? second : c == '2' || c == two ? third : first;
 }
 
 // An empty boolean value keeps the previous one, and then the option does nothing at all.
@@ -66,95 +52,218 @@ bool ReadBoolean(const std::string& value, bool& out) {
   return true;
 }
 
-void StoreBoolean(const std::string& value, bool& field) {
-  ReadBoolean(value, field);
+const char* Flag(bool value) {
+  return value ? "true" : "false";
 }
 
-void SetHash(const std::string& value) {
-  std::int64_t hash = ReadNumberValue(value);
-  if (hash == Settings.Hash) return;
-  Settings.Hash = hash;
-  SendHashCommand();
+// Decoded texts may hold line breaks, which would split the option line; they are shown as
+// the escapes that set them.
+std::string OnOneLine(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
 }
 
-void SetComputer(const std::string& value) {
-  if (!ReadBoolean(value, Settings.Computer)) return;
-  if (Settings.Computer && EngineRuns()) core::SendToEngine("computer");
+const char* PriorityChoice(std::int32_t priority) {
+  if (priority == -15) return "Low";
+  if (priority == -1) return "BelowNormal";
+  return "Normal";
 }
 
-void SetShowThinkingMove(const std::string& value) {
-  if (!ReadBoolean(value, Settings.ShowThinkingMove)) return;
-  if (searchHooks.statusPollOff != nullptr) searchHooks.statusPollOff();
+const char* EditChoice(EditMode mode) {
+  switch (mode) {
+    case EditMode::Edit:
+      return "edit";
+    case EditMode::CbEdit:
+      return "cb-edit";
+    case EditMode::Setboard:
+      break;
+  }
+  return "setboard";
 }
 
-void SetPonder(const std::string& value) {
-  if (!ReadBoolean(value, Settings.Ponder)) return;
-  SendPonderMode();
+const char* LevelExtendChoice(LevelExtendMode mode) {
+  switch (mode) {
+    case LevelExtendMode::Strict:
+      return "Strict";
+    case LevelExtendMode::Failsafe:
+      return "Failsafe";
+    case LevelExtendMode::Progressive:
+      break;
+  }
+  return "Progressive";
 }
 
-void SetLogfile(const std::string& value) {
+using C = Configuration;
+using V = const std::string&;
+
+// A boolean setting that does nothing but store its value.
+template <bool SettingsRecord::*Field>
+std::string CurrentFlag(const C& c) {
+  return Flag(c.settings.*Field);
+}
+template <bool SettingsRecord::*Field>
+void StoreFlag(C& c, V v) {
+  ReadBoolean(v, c.settings.*Field);
+}
+
+void SetHash(C& c, V value) {
+  const std::int64_t hash = ReadNumberValue(value);
+  if (hash == c.settings.Hash) return;
+  c.settings.Hash = hash;
+  c.SendHashCommand();
+}
+
+void SetComputer(C& c, V value) {
+  if (!ReadBoolean(value, c.settings.Computer)) return;
+  if (c.settings.Computer && c.EngineRuns()) c.io.engine.Send("computer");
+}
+
+void SetLogfile(C& c, V value) {
   bool on = false;
   if (!ReadBoolean(value, on)) return;
   if (on) {
-    core::OpenLogFile();
+    c.io.log.Open();
   } else {
-    core::CloseLogFile();
+    c.io.log.Close();
   }
 }
 
 // A text that names no rule is refused: the rule in force stays, and the log says why.
-void SetMateScore(const std::string& value) {
-  if (!ReadMateScore(value, Settings.MateScore))
-    core::LogLine("MateScore " + value +
+void SetMateScore(C& c, V value) {
+  if (!ReadMateScore(value, c.settings.MateScore))
+    c.io.log.Line("MateScore " + value +
                       " refused: not BASE+moves, BASE+plies, BASE-moves or "
                       "BASE-plies with BASE above 1000",
                   core::TagAdapter);
 }
 
-void SetPriority(const std::string& value) {
-  std::int32_t priority = 0;
-  if (ReadChoice(value, 'B', 'L', -1, -15, priority))
-    core::Adapter().savedThreadPriority.store(priority);
-}
+}  // namespace
 
-struct AdapterOption {
-  const char* name;
-  void (*apply)(const std::string& value);
-};
-
-// The adapter's own options, tested in this order before a name goes to the engine options.
+// Announced in this order; "Help" and "MateScore" come last (see AnnounceOptions).
 const AdapterOption adapterOptions[] = {
-    {"Program", [](const std::string& v) { Settings.Program = v; }},
-    {"InitString", [](const std::string& v) { Settings.InitString = DecodeText(v); }},
-    {"HashCommand",
-     [](const std::string& v) {
+    {"Program", "string", [](const C& c) { return c.settings.Program; }, "",
+     [](C& c, V v) { c.settings.Program = v; }},
+    {"InitString", "string", [](const C& c) { return OnOneLine(c.settings.InitString); }, "",
+     [](C& c, V v) { c.settings.InitString = DecodeText(v); }},
+    {"Hash", "spin", [](const C& c) { return std::to_string(c.settings.Hash); }, " min 0 max 256",
+     SetHash},
+    {"HashCommand", "string", [](const C& c) { return OnOneLine(c.settings.HashCommand); }, "",
+     [](C& c, V v) {
        std::string command = DecodeText(v);
        if (!command.empty() && command.find("%i") == std::string::npos) command += " %i";
-       Settings.HashCommand = command;
+       c.settings.HashCommand = command;
      }},
-    {"InitTime", [](const std::string& v) { Settings.InitTime = ReadNumberValue(v); }},
-    {"Delay", [](const std::string& v) { Settings.Delay = ReadNumberValue(v); }},
-    {"Hash", SetHash},
-    {"Protocol", [](const std::string& v) { Settings.Protocol = ReadNumberValue(v); }},
-    {"Edit", [](const std::string& v) { ReadChoice(v, 'E', 'C', 1, 2, Settings.Edit); }},
-    {"Priority", SetPriority},
-    {"AddHintMove", [](const std::string& v) { StoreBoolean(v, Settings.AddHintMove); }},
-    {"Analyze", [](const std::string& v) { StoreBoolean(v, Settings.Analyze); }},
-    {"UseUndo", [](const std::string& v) { StoreBoolean(v, Settings.UseUndo); }},
-    {"RunIdle", [](const std::string& v) { StoreBoolean(v, Settings.RunIdle); }},
-    {"TerminateHard", [](const std::string& v) { StoreBoolean(v, Settings.TerminateHard); }},
-    {"HashOnCommandline",
-     [](const std::string& v) { StoreBoolean(v, Settings.HashOnCommandline); }},
-    {"WhiteScore", [](const std::string& v) { StoreBoolean(v, Settings.WhiteScore); }},
-    {"OwnBook", [](const std::string& v) { StoreBoolean(v, Settings.OwnBook); }},
-    {"Computer", SetComputer},
-    {"ShowThinkingMove", SetShowThinkingMove},
-    {"Ponder", SetPonder},
-    {"LevelExtend",
-     [](const std::string& v) { ReadChoice(v, 'S', 'F', 1, 2, Settings.LevelExtend); }},
-    {"Logfile", SetLogfile},
-    {"MateScore", SetMateScore},
+    {"HashOnCommandline", "check", CurrentFlag<&SettingsRecord::HashOnCommandline>, "", StoreFlag<&SettingsRecord::HashOnCommandline>},
+    {"InitTime", "spin", [](const C& c) { return std::to_string(c.settings.InitTime); },
+     " min 0 max 30", [](C& c, V v) { c.settings.InitTime = ReadNumberValue(v); }},
+    {"Delay", "spin", [](const C& c) { return std::to_string(c.settings.Delay); },
+     " min 0 max 1000",
+     [](C& c, V v) {
+       c.settings.Delay = ReadNumberValue(v);
+       c.io.engine.SetDelay(c.settings.Delay);
+     }},
+    {"Edit", "combo", [](const C& c) { return std::string(EditChoice(c.settings.Edit)); },
+     " var setboard var edit var cb-edit",
+     [](C& c, V v) {
+       ReadChoice(v, 'E', 'C', EditMode::Setboard, EditMode::Edit, EditMode::CbEdit,
+                  c.settings.Edit);
+     }},
+    {"Ponder", "check", [](const C& c) { return std::string(Flag(c.settings.Ponder)); }, "",
+     [](C& c, V v) {
+       if (ReadBoolean(v, c.settings.Ponder)) c.SendPonderMode();
+     }},
+    {"OwnBook", "check", CurrentFlag<&SettingsRecord::OwnBook>, "", StoreFlag<&SettingsRecord::OwnBook>},
+    {"ShowThinkingMove", "check",
+     [](const C& c) { return std::string(Flag(c.settings.ShowThinkingMove)); }, "",
+     [](C& c, V v) {
+       if (ReadBoolean(v, c.settings.ShowThinkingMove)) c.StatusPollOff();
+     }},
+    {"Analyze", "check", CurrentFlag<&SettingsRecord::Analyze>, "", StoreFlag<&SettingsRecord::Analyze>},
+    {"UseUndo", "check", CurrentFlag<&SettingsRecord::UseUndo>, "", StoreFlag<&SettingsRecord::UseUndo>},
+    {"WhiteScore", "check", CurrentFlag<&SettingsRecord::WhiteScore>, "", StoreFlag<&SettingsRecord::WhiteScore>},
+    {"AddHintMove", "check", CurrentFlag<&SettingsRecord::AddHintMove>, "", StoreFlag<&SettingsRecord::AddHintMove>},
+    {"Logfile", "check", [](const C& c) { return std::string(Flag(c.io.log.IsOpen())); }, "",
+     SetLogfile},
+    {"Priority", "combo", [](const C& c) { return std::string(PriorityChoice(c.settings.Priority)); },
+     " var Normal var BelowNormal var Low",
+     [](C& c, V v) {
+       ReadChoice<std::int32_t>(v, 'B', 'L', 0, -1, -15, c.settings.Priority);
+     }},
+    {"RunIdle", "check", CurrentFlag<&SettingsRecord::RunIdle>, "", StoreFlag<&SettingsRecord::RunIdle>},
+    {"Computer", "check", [](const C& c) { return std::string(Flag(c.settings.Computer)); }, "",
+     SetComputer},
+    {"LevelExtend", "combo",
+     [](const C& c) { return std::string(LevelExtendChoice(c.settings.LevelExtend)); },
+     " var Progressive var Strict var Failsafe",
+     [](C& c, V v) {
+       ReadChoice(v, 'S', 'F', LevelExtendMode::Progressive, LevelExtendMode::Strict,
+                  LevelExtendMode::Failsafe, c.settings.LevelExtend);
+     }},
+    {"TerminateHard", "check", CurrentFlag<&SettingsRecord::TerminateHard>, "", StoreFlag<&SettingsRecord::TerminateHard>},
+    {"Protocol", "spin", [](const C& c) { return std::to_string(c.settings.Protocol); },
+     " min 1 max 2", [](C& c, V v) { c.settings.Protocol = ReadNumberValue(v); }},
+    {"MateScore", "string", [](const C& c) { return MateScoreText(c.settings.MateScore); }, "",
+     SetMateScore},
 };
+const std::size_t adapterOptionCount = std::size(adapterOptions);
+
+
+std::int64_t ReadNumberValue(const std::string& value) {
+  return platform::ReadInt64(value);
+}
+
+bool ReadBooleanValue(const std::string& value) {
+  return !value.empty() && (value[0] == 'T' || value[0] == 't');
+}
+
+bool IsAdapterOption(const std::string& name) {
+  if (name == "Help") return true;
+  return std::any_of(std::begin(adapterOptions), std::end(adapterOptions),
+                     [&](const AdapterOption& option) { return name == option.name; });
+}
+
+void Configuration::StatusPollOff() {
+  if (links_.statusPollOff) links_.statusPollOff();
+}
+
+void Configuration::HandleSetOption(const std::string& line) {
+  std::vector<std::string_view> words = platform::Tokens(line);
+  if (words.size() < 3) return;
+  std::size_t valueWord = 2;
+  while (valueWord < words.size() && words[valueWord] != "value") ++valueWord;
+  std::string name = JoinWords(words, 2, valueWord);
+
+  if (valueWord == words.size()) {
+    if (name == "Help") {
+      platform::OpenDocument(place.BesideIfMissing("Kolvex.html"));
+    } else {
+      ApplyEngineOption(name, "");
+    }
+    return;
+  }
+  std::string value = JoinWords(words, valueWord + 1, words.size());
+  if (value.empty()) return;
+  if (value == EmptyText) value.clear();
+
+  for (const AdapterOption& option : adapterOptions) {
+    if (name == option.name) {
+      option.apply(*this, value);
+      return;
+    }
+  }
+  ApplyEngineOption(name, value);
+}
+
+namespace {
 
 std::string FillText(const std::string& command, const std::string& text) {
   return platform::FillTemplate(command, false, 0, text, OptionCommandLimit);
@@ -180,67 +289,10 @@ bool ResolveComboValue(const EngineOption& option, std::string& value) {
 
 }  // namespace
 
-std::int64_t ReadNumberValue(const std::string& value) {
-  return platform::ReadInt64(value);
-}
-
-bool ReadBooleanValue(const std::string& value) {
-  return !value.empty() && (value[0] == 'T' || value[0] == 't');
-}
-
-std::int64_t EngineDelay() {
-  core::StateGuard guard(core::StateLock());
-  return Settings.Delay;
-}
-
-namespace {
-[[maybe_unused]] const bool delaySourceInstalled = (core::SetEngineDelaySource(EngineDelay), true);
-}  // namespace
-
-bool IsAdapterOption(const std::string& name) {
-  if (name == "Help") return true;
-  return std::any_of(std::begin(adapterOptions), std::end(adapterOptions),
-                     [&](const AdapterOption& option) { return name == option.name; });
-}
-
-bool EngineRuns() {
-  return engineHooks.isRunning != nullptr && engineHooks.isRunning();
-}
-
-void HandleSetOption(const std::string& line) {
-  std::vector<std::string_view> words = platform::Tokens(line);
-  if (words.size() < 3) return;
-  std::size_t valueWord = 2;
-  while (valueWord < words.size() && words[valueWord] != "value") ++valueWord;
-  std::string name = JoinWords(words, 2, valueWord);
-
-  if (valueWord == words.size()) {
-    if (name == "Help") {
-      platform::OpenDocument(BesideDefinitionIfMissing("Kolvex.html"));
-    } else {
-      ApplyEngineOption(name, "");
-    }
-    return;
-  }
-  std::string value = JoinWords(words, valueWord + 1, words.size());
-  if (value.empty()) return;
-  if (value == EmptyText) value.clear();
-
-  core::StateGuard guard(core::StateLock());
-  for (const AdapterOption& option : adapterOptions) {
-    if (name == option.name) {
-      option.apply(value);
-      return;
-    }
-  }
-  ApplyEngineOption(name, value);
-}
-
-void ApplyEngineOption(const std::string& name, const std::string& value) {
-  core::StateGuard guard(core::StateLock());
-  auto found = std::find_if(engineOptions.begin(), engineOptions.end(),
+void Configuration::ApplyEngineOption(const std::string& name, const std::string& value) {
+  auto found = std::find_if(definition.options.begin(), definition.options.end(),
                             [&](const EngineOption& option) { return option.name == name; });
-  if (found == engineOptions.end()) return;
+  if (found == definition.options.end()) return;
   const EngineOption& option = *found;
 
   switch (option.type) {
@@ -275,29 +327,30 @@ void ApplyEngineOption(const std::string& name, const std::string& value) {
   }
 }
 
-void SendOrQueue(const std::string& command) {
-  core::StateGuard guard(core::StateLock());
+void Configuration::ReadPreSetup(const std::string& name) {
+  for (const std::string& line : ReadPreSetupLines(name, place, io.log)) SendOrQueue(line);
+}
+
+void Configuration::SendOrQueue(const std::string& command) {
   if (!EngineRuns()) {
     pendingEngineCommands.push_back(command);
     return;
   }
-  core::SendToEngine(command);
+  io.engine.Send(command);
   // Such a command may have reset the engine's game ("new" on a button, a pre-setup file).
-  if (engineHooks.engineGameReset != nullptr) engineHooks.engineGameReset();
+  if (links_.engineGameReset) links_.engineGameReset();
 }
 
-void SendHashCommand() {
-  core::StateGuard guard(core::StateLock());
-  if (!EngineRuns() || Settings.HashOnCommandline) return;
-  if (Settings.HashCommand.empty() || Settings.HashCommand == EmptyText) return;
-  core::SendToEngine(
-      platform::FillTemplate(Settings.HashCommand, true, Settings.Hash, "", HashCommandLimit));
+void Configuration::SendHashCommand() {
+  if (!EngineRuns() || settings.HashOnCommandline) return;
+  if (settings.HashCommand.empty() || settings.HashCommand == EmptyText) return;
+  io.engine.Send(
+      platform::FillTemplate(settings.HashCommand, true, settings.Hash, "", HashCommandLimit));
 }
 
-void SendPonderMode() {
-  core::StateGuard guard(core::StateLock());
+void Configuration::SendPonderMode() {
   if (!EngineRuns()) return;
-  core::SendToEngine(Settings.Ponder ? "hard" : "hard\neasy");
+  io.engine.Send(settings.Ponder ? "hard" : "hard\neasy");
 }
 
 }  // namespace config

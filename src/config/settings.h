@@ -2,20 +2,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "config/definition_place.h"
+#include "config/engine_definition.h"
 #include "config/mate_score.h"
+#include "core/runtime.h"
 
 namespace config {
 
 inline constexpr const char* EmptyText = "<empty>";
 
-enum EditMode : std::int32_t { EditSetboard = 0, EditEdit = 1, EditCbEdit = 2 };
-enum LevelExtendMode : std::int32_t { LevelProgressive = 0, LevelStrict = 1, LevelFailsafe = 2 };
+// How a position is set up in the engine.
+enum class EditMode : std::int32_t { Setboard = 0, Edit = 1, CbEdit = 2 };
+// How "level" follows the GUI's clock when moves per period change.
+enum class LevelExtendMode : std::int32_t { Progressive = 0, Strict = 1, Failsafe = 2 };
 
-// One field per option, spelled as the GUI sees it. Guarded by core::StateLock().
-// Logfile is the traffic log's own open state; Priority is the saved thread priority.
+// One field per option, spelled as the GUI sees it. Logfile is the traffic log's own open state.
 struct SettingsRecord {
   std::string Program = EmptyText;
   std::string InitString = EmptyText;
@@ -24,7 +29,7 @@ struct SettingsRecord {
   bool HashOnCommandline = false;
   std::int64_t InitTime = 2;
   std::int64_t Delay = 0;
-  std::int32_t Edit = EditSetboard;
+  EditMode Edit = EditMode::Setboard;
   bool Ponder = true;
   bool OwnBook = false;
   bool ShowThinkingMove = false;
@@ -34,50 +39,73 @@ struct SettingsRecord {
   bool AddHintMove = false;
   bool RunIdle = false;
   bool Computer = false;
-  std::int32_t LevelExtend = LevelProgressive;
+  LevelExtendMode LevelExtend = LevelExtendMode::Progressive;
   bool TerminateHard = false;
   std::int64_t Protocol = 2;
   MateScoreRule MateScore;  // no rule: scores stay centipawns
+  // The engine's thread priority (Windows values): the adapter's own at start-up, then as set.
+  std::int32_t Priority = 0;
 };
 
-extern SettingsRecord Settings;
+// The settings with everything they act on: the definition file's data, the commands waiting
+// for an engine, and the runtime the commands go through.
+class Configuration {
+ public:
+  // What the settings ask of the floors above; the session hands these in.
+  struct Links {
+    std::function<bool()> engineRuns;       // whether an engine is running
+    std::function<void()> engineGameReset;  // a command may have reset the engine's game
+    std::function<void()> statusPollOff;    // ShowThinkingMove stops the current status poll
+  };
+  Configuration(core::Runtime& runtime, Links links) : io(runtime), links_(std::move(links)) {}
+  Configuration(const Configuration&) = delete;
+  Configuration& operator=(const Configuration&) = delete;
 
-// Commands for the engine that arose while no engine ran; sent after its start-up.
-extern std::vector<std::string> pendingEngineCommands;
+  core::Runtime& io;
+  SettingsRecord settings;
+  EngineDefinition definition;
+  DefinitionPlace place;
+  // Commands for the engine that arose while no engine ran; sent after its start-up.
+  std::vector<std::string> pendingEngineCommands;
 
-// Handles a whole "setoption" line (also the ones built from [OPTIONS] lines).
-void HandleSetOption(const std::string& line);
+  // Reads the whole definition file; false only when it cannot be opened.
+  bool ReadEngineDefinition(const std::string& fileName);
+  // Handles a whole "setoption" line (also the ones built from [OPTIONS] lines).
+  void HandleSetOption(const std::string& line);
+  // Applies a value to the first engine option of that name.
+  void ApplyEngineOption(const std::string& name, const std::string& value);
+  // Sends or queues every command line of name + ".txt" (see pre_setup.h for what is read).
+  void ReadPreSetup(const std::string& name);
+  // Sends command to a running engine, or queues it.
+  void SendOrQueue(const std::string& command);
+  void SendHashCommand();
+  void SendPonderMode();
+  bool EngineRuns() const { return links_.engineRuns && links_.engineRuns(); }
+  void StatusPollOff();
+
+ private:
+  Links links_;
+};
+
+// One adapter option: how setoption sets it and how "uci" announces it. In announcement order.
+struct AdapterOption {
+  const char* name;
+  const char* type;  // UCI's type word
+  // The setting's value as the GUI is to see it.
+  std::string (*current)(const Configuration& config);
+  const char* tail;  // range or choices after the default
+  void (*apply)(Configuration& config, const std::string& value);
+};
+extern const AdapterOption adapterOptions[];
+extern const std::size_t adapterOptionCount;
+
 // Whether name is one of the adapter's own options ("Help" included): setoption never passes
 // such a name on to an engine option.
 bool IsAdapterOption(const std::string& name);
-// Applies a value to the first engine option of that name.
-void ApplyEngineOption(const std::string& name, const std::string& value);
-// Sends command to a running engine, or queues it.
-void SendOrQueue(const std::string& command);
-void SendHashCommand();
-void SendPonderMode();
 
 // Reads a number setting's value: the leading integer, saturated at the 64-bit limits.
 std::int64_t ReadNumberValue(const std::string& value);
 // Booleans: true exactly when the first character is 'T' or 't'.
 bool ReadBooleanValue(const std::string& value);
-
-// Hook the engine link sets so that settings know whether an engine runs and can tell the
-// search that an engine command may have reset the engine's game.
-struct EngineHooks {
-  bool (*isRunning)() = nullptr;
-  void (*engineGameReset)() = nullptr;
-};
-extern EngineHooks engineHooks;
-bool EngineRuns();
-
-// Hook the search control sets: ShowThinkingMove stops the status poll of the current search.
-struct SearchHooks {
-  void (*statusPollOff)() = nullptr;
-};
-extern SearchHooks searchHooks;
-
-// The Delay setting, read under the state lock; the engine channel's source of its pause.
-std::int64_t EngineDelay();
 
 }  // namespace config

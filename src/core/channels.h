@@ -2,47 +2,111 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <string_view>
 
+#include "core/traffic_log.h"
+#include "platform/event_loop.h"
 #include "platform/os_io.h"
 
 namespace core {
 
-// Writes text (a line feed appended when missing) to standard output in one write; logs "C<".
-void SendToGui(std::string_view text);
+class GuiChannel {
+ public:
+  explicit GuiChannel(TrafficLog& log) : log_(log) {}
+  GuiChannel(const GuiChannel&) = delete;
+  GuiChannel& operator=(const GuiChannel&) = delete;
 
-// Hands text (a line feed appended when missing) to the engine's writer thread, which writes it
-// in one write after the Delay and then logs it "S<"; lines go out in the order they were sent.
-// Returns once the line is written, or at once when it has a Delay to wait or the engine has
-// stopped reading: a sender never sleeps or blocks on the engine. Without an engine input the
-// line is only logged.
-void SendToEngine(std::string_view text);
+  // Writes text (a line feed appended when missing) to the GUI and logs it "C<"; inside a
+  // Batch the lines wait for its end and go out together in one write.
+  void Send(std::string_view text);
+  // Redirects the channel (tests); NoHandle is standard output.
+  void SetOutput(platform::Handle handle) { output_ = handle; }
 
-// Waits up to timeoutMs until every line sent so far has been written; true when they have
-// been (also when there is no engine input).
-bool AwaitEngineWrites(long long timeoutMs);
-// Whether lines sent to the engine are still waiting to be written.
-bool EngineWritesPending();
+  // What one turn of the loop sends, written at its end.
+  class Batch {
+   public:
+    explicit Batch(GuiChannel& channel) : channel_(channel) { ++channel_.batches_; }
+    ~Batch() {
+      if (--channel_.batches_ == 0) channel_.Flush();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
 
-// How long the writer still waits before a line: Delay counts from the later of the line's
-// request and the previous write, so lines sent together still leave Delay apart.
-// sinceLastWriteMs is ignored when nothing has been written yet (hasWritten false).
-long long PaceWaitMs(std::int64_t delayMs, std::uint32_t sinceRequestMs, bool hasWritten,
-                     std::uint32_t sinceLastWriteMs);
+   private:
+    GuiChannel& channel_;
+  };
 
-// Where SendToEngine reads its Delay in ms: the settings, which stand above the channels,
-// install the function. Without one there is no pause.
-void SetEngineDelaySource(std::int64_t (*source)());
+ private:
+  void Flush();
+  TrafficLog& log_;
+  platform::Handle output_ = platform::NoHandle;
+  int batches_ = 0;
+  std::string pending_;
+};
 
-// The engine's input pipe: from now on written by a writer thread of its own. NoHandle only
-// takes the previous one back. The caller keeps owning the handle.
-void SetEngineInput(platform::Handle handle);
-// Stops writing to the engine's input; lines not yet written are only logged. Returns the
-// handle for the caller to close, or NoHandle when a write is still blocked on it after a
-// second: the writer then closes it itself once that write returns.
-platform::Handle TakeEngineInput();
+// Lines for the engine: each waits out the Delay (counted from the later of its request and the
+// previous line's write), then goes to the engine's input writer, which never blocks the loop.
+// Without an input the lines are only logged.
+class EngineChannel {
+ public:
+  explicit EngineChannel(TrafficLog& log) : log_(log) {}
+  EngineChannel(const EngineChannel&) = delete;
+  EngineChannel& operator=(const EngineChannel&) = delete;
 
-// Redirects the GUI channel (tests); NoHandle restores standard output.
-void SetGuiOutput(platform::Handle handle);
+  // The engine's input from now on: the loop's writer of that id.
+  void Attach(platform::EventLoop& loop, int writer);
+  // The engine's input is gone: lines not yet handed over are only logged, and the writer is
+  // closed (what it has not written is dropped).
+  void Detach();
+  // Writes straight to a handle instead (tests); NoHandle for none.
+  void SetDirectOutput(platform::Handle handle) { direct_ = handle; }
+  // The Delay setting in ms.
+  void SetDelay(std::int64_t delayMs) { delayMs_ = delayMs; }
+
+  // Queues text (a line feed appended when missing); it goes at once when no Delay is due.
+  // Logged "S<" when it leaves.
+  void Send(std::string_view text);
+
+  // Hands over the lines whose Delay has passed by nowMs.
+  void Pump(std::int64_t nowMs);
+  // When the next waiting line is due, or -1 when none waits.
+  std::int64_t NextDueMs() const;
+  // Whether lines sent are still waiting, here or in the writer.
+  bool WritesPending() const;
+  // Lines sent so far, and of them the ones written whole (or dropped).
+  std::uint64_t Sent() const { return sent_; }
+  std::uint64_t Written() const;
+
+ private:
+  struct Queued {
+    std::string line;
+    std::int64_t requested = 0;
+    std::int64_t delayMs = 0;
+  };
+  std::int64_t DueMs(const Queued& line) const;
+  void HandOver(Queued& line, std::int64_t nowMs);
+
+  TrafficLog& log_;
+  platform::EventLoop* loop_ = nullptr;
+  int writer_ = 0;
+  platform::Handle direct_ = platform::NoHandle;
+  std::int64_t delayMs_ = 0;
+  std::deque<Queued> queue_;
+  bool hasWritten_ = false;
+  std::int64_t lastWrite_ = 0;
+  std::uint64_t sent_ = 0;
+  // Lines done without the current writer: written straight, only logged, or dropped.
+  std::uint64_t settled_ = 0;
+  std::uint64_t handed_ = 0;      // lines handed to the current writer
+  std::uint64_t writerBase_ = 0;  // the writer's own count when it was attached
+};
+
+// When a line asked for at requestedMs may leave: Delay after the later of its request and the
+// previous write (at lastWriteMs; ignored while nothing has been written), so that lines sent
+// together still leave Delay apart. With no Delay, at its request. Saturates at the 64-bit limit.
+std::int64_t PaceDueMs(std::int64_t delayMs, std::int64_t requestedMs, bool hasWritten,
+                       std::int64_t lastWriteMs);
 
 }  // namespace core

@@ -1,29 +1,11 @@
 #include "core/traffic_log.h"
 
 #include <cstdio>
-#include <mutex>
-#include <string>
-#include <vector>
 
-#include "platform/stop_watch.h"
-#include "platform/text_file.h"
-#include "platform/worker_thread.h"
+#include "platform/line_splitter.h"
 
 namespace core {
 namespace {
-
-struct TrafficLog {
-  platform::StopWatch clock;
-  platform::TextFile logFile;
-  std::vector<std::string> backlog;
-  bool backlogActive = false;
-  std::recursive_mutex logLock;
-};
-
-TrafficLog& Log() {
-  static TrafficLog log;
-  return log;
-}
 
 std::string Stamp(std::uint32_t ms, const char* tag) {
   char buffer[64];
@@ -38,68 +20,52 @@ std::string LongLineText(const char* from) {
 
 }  // namespace
 
-void StartTrafficLog() {
-  TrafficLog& log = Log();
-  std::lock_guard guard(log.logLock);
-  log.backlogActive = true;
-  log.clock.Start();
+void TrafficLog::Start() {
+  backlogActive_ = true;
+  clock_.Start();
 }
 
-void LogLine(std::string_view text, const char* tag) {
-  TrafficLog& log = Log();
-  std::lock_guard guard(log.logLock);
-  if (!log.backlogActive && !log.logFile.IsOpen()) return;
-  std::string stamp = Stamp(log.clock.Elapsed(), tag);
-  if (log.backlogActive) {
-    log.backlog.push_back(stamp.append(text));
+void TrafficLog::Line(std::string_view text, const char* tag) {
+  if (!Active()) return;
+  std::string stamp = Stamp(clock_.Elapsed(), tag);
+  if (backlogActive_) {
+    backlog_.push_back(stamp.append(text));
     return;
   }
-  log.logFile.Write(stamp.data(), static_cast<std::uint32_t>(stamp.size()), log.logFile.Position());
-  log.logFile.WriteLine(std::string(text));
+  file_.Write(stamp.data(), static_cast<std::uint32_t>(stamp.size()), file_.Position());
+  file_.WriteLine(std::string(text));
 }
 
-void OpenLogFile() {
-  TrafficLog& log = Log();
-  std::lock_guard guard(log.logLock);
-  if (log.logFile.IsOpen()) return;
-  log.backlogActive = false;
-  if (log.logFile.Open("Kolvex.log", platform::TextFile::ReadWrite, true,
-                       platform::TextFile::OpenAlways, false)) {
-    for (const std::string& line : log.backlog) log.logFile.WriteLine(line);
+void TrafficLog::Open() {
+  if (file_.IsOpen()) return;
+  backlogActive_ = false;
+  if (file_.Open("Kolvex.log", platform::TextFile::ReadWrite, true,
+                 platform::TextFile::OpenAlways, false)) {
+    for (const std::string& line : backlog_) file_.WriteLine(line);
   }
-  log.backlog.clear();
-  log.backlog.shrink_to_fit();
+  backlog_.clear();
+  backlog_.shrink_to_fit();
 }
 
-void CloseLogFile() {
-  TrafficLog& log = Log();
-  std::lock_guard guard(log.logLock);
-  log.logFile.Close();
-  log.backlog.clear();
-  log.backlogActive = false;
+void TrafficLog::Close() {
+  file_.Close();
+  backlog_.clear();
+  backlogActive_ = false;
 }
 
-void DropBacklog() {
-  TrafficLog& log = Log();
-  std::lock_guard guard(log.logLock);
-  if (!log.backlogActive) return;
-  log.backlogActive = false;
-  log.backlog.clear();
-  log.backlog.shrink_to_fit();
+void TrafficLog::DropBacklog() {
+  if (!backlogActive_) return;
+  backlogActive_ = false;
+  backlog_.clear();
+  backlog_.shrink_to_fit();
 }
 
-bool LogFileIsOpen() {
-  TrafficLog& log = Log();
-  std::lock_guard guard(log.logLock);
-  return log.logFile.IsOpen();
+void TrafficLog::NoteLongGuiLine() {
+  Line(LongLineText("GUI"), TagAdapter);
 }
 
-void NoteLongGuiLine(std::uint32_t) {
-  LogLine(LongLineText("GUI"), TagAdapter);
-}
-
-void NoteLongEngineLine(std::uint32_t) {
-  LogLine(LongLineText("engine"), TagEngineNote);
+void TrafficLog::NoteLongEngineLine() {
+  Line(LongLineText("engine"), TagEngineNote);
 }
 
 }  // namespace core

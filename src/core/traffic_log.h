@@ -1,8 +1,12 @@
 // The time-stamped traffic log "Kolvex.log" with its start-up backlog.
 #pragma once
 
-#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/stop_watch.h"
+#include "platform/text_file.h"
 
 namespace core {
 
@@ -15,19 +19,30 @@ inline constexpr const char* TagEngineOut = "S<";
 inline constexpr const char* TagEngineNote = "S-";
 inline constexpr const char* TagPreSetup = "--";
 
-// Starts the clock and the backlog; the first thing start-up does.
-void StartTrafficLog();
+class TrafficLog {
+ public:
+  // Starts the clock and the backlog: lines are held in memory until the Logfile setting is
+  // decided.
+  void Start();
 
-// Appends one entry "%d.%03d: TAG text"; does nothing but take the lock when logging is off.
-void LogLine(std::string_view text, const char* tag);
+  // Appends one entry "%d.%03d: TAG text"; does nothing when logging is off.
+  void Line(std::string_view text, const char* tag);
+  bool Active() const { return backlogActive_ || file_.IsOpen(); }
 
-void OpenLogFile();   // Logfile switched on
-void CloseLogFile();  // Logfile switched off, and at shutdown
-void DropBacklog();   // the first "isready"
-bool LogFileIsOpen();
+  void Open();          // Logfile switched on
+  void Close();         // Logfile switched off, and at the end
+  void DropBacklog();   // the first "isready"
+  bool IsOpen() const { return file_.IsOpen(); }
 
-// The readers' notes on a line cut to platform::MaxLineBytes (the context is not used).
-void NoteLongGuiLine(std::uint32_t context);
-void NoteLongEngineLine(std::uint32_t context);
+  // The readers' notes on a line cut to platform::MaxLineBytes.
+  void NoteLongGuiLine();
+  void NoteLongEngineLine();
+
+ private:
+  platform::StopWatch clock_;
+  platform::TextFile file_;
+  std::vector<std::string> backlog_;
+  bool backlogActive_ = false;
+};
 
 }  // namespace core

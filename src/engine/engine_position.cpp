@@ -1,24 +1,10 @@
 #include "engine/engine_position.h"
 
 #include <cstddef>
-#include <vector>
-
-#include "search/game_record.h"
-#include "search/search_state.h"
 
 namespace engine {
 
 namespace {
-
-// What the cached position was built from. Guarded by the state lock like engineGame.
-struct PositionCache {
-  bool valid = false;
-  chess::Board start;
-  std::vector<chess::Move> moves;
-  chess::Board position;
-};
-
-PositionCache cache;
 
 bool SameStart(const chess::Board& a, const chess::Board& b) {
   return a.Compare(b) == 0 && a.halfmoveClock == b.halfmoveClock;
@@ -36,29 +22,27 @@ void Play(chess::Board& board, const chess::Move& stored) {
 
 }  // namespace
 
-const chess::Board& EnginePosition() {
-  const search::GameRecord& game = search::State.engineGame;
+const chess::Board& EnginePositionCache::Of(const search::GameRecord& game) {
   const std::size_t count = game.moves.size();
   std::size_t common = 0;
-  const bool sameStart = cache.valid && SameStart(cache.start, game.start);
+  const bool sameStart = valid_ && SameStart(start_, game.start);
   if (sameStart) {
-    while (common < cache.moves.size() && common < count &&
-           SameEntry(game.moves[common], cache.moves[common]))
+    while (common < moves_.size() && common < count && SameEntry(game.moves[common], moves_[common]))
       ++common;
   }
-  if (!sameStart || common < cache.moves.size()) {
+  if (!sameStart || common < moves_.size()) {
     // Anything but an extension of the cached moves: start again from the record's start.
-    cache.start = game.start;
-    cache.position = game.start;
-    cache.moves.clear();
-    cache.valid = true;
+    start_ = game.start;
+    position_ = game.start;
+    moves_.clear();
+    valid_ = true;
   }
-  while (cache.moves.size() < count) {
-    const chess::Move& move = game.moves[cache.moves.size()];
-    cache.moves.push_back(move);
-    Play(cache.position, move);
+  while (moves_.size() < count) {
+    const chess::Move& move = game.moves[moves_.size()];
+    moves_.push_back(move);
+    Play(position_, move);
   }
-  return cache.position;
+  return position_;
 }
 
 }  // namespace engine

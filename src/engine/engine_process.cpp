@@ -1,13 +1,8 @@
 #include "engine/engine_process.h"
 
 #include <string_view>
-#include <system_error>
-#include <thread>
+#include <utility>
 
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/priority.h"
 #include "platform/text.h"
@@ -15,107 +10,43 @@
 namespace engine {
 namespace {
 
-// Once the engine is gone its output ends at once; this only bounds a grandchild that kept the
-// pipe open.
-constexpr int ReaderEndWaitMs = 1000;
-// A killed process is gone at once; this only bounds one the system cannot end (then the system
-// reaps it once we are gone).
-constexpr int KilledExitWaitMs = 2000;
-constexpr int EndPollMs = 5;
 constexpr std::size_t MaxPathLength = 259;
 
-bool EngineRuns() {
-  return EngineProcess.IsRunning();
-}
-
-bool ReaderMayBeReading() {
-  const platform::WorkerThread& reader = core::Adapter().engineReader;
-  return reader.HasThread() && !reader.HasEnded();
-}
-
-void CloseEngineInput() {
-  platform::Handle input = core::TakeEngineInput();
-  if (input != platform::NoHandle) platform::CloseHandle(input);
-}
-
-// Steps through NextEndStep until the engine is gone and reaped.
-void EndEngine(platform::ProcessId id, bool hard) {
-  const std::uint32_t start = platform::TickCount();
-  bool inputOpen = true;
-  for (;;) {
-    const bool exited = platform::TryReapProcess(id);
-    switch (NextEndStep(hard, exited, inputOpen, core::EngineWritesPending(),
-                        platform::TickCount() - start)) {
-      case EndStep::Done:
-        return;
-      case EndStep::Kill:
-        platform::TerminateProcess(id);
-        platform::WaitForProcessExit(id, KilledExitWaitMs);
-        return;
-      case EndStep::CloseInput:
-        CloseEngineInput();
-        inputOpen = false;
-        break;
-      case EndStep::Wait:
-        platform::SleepMs(EndPollMs);
-        break;
-    }
-  }
-}
-
 }  // namespace
-
-EngineProcessRecord EngineProcess;
-
-// Settings ask whether an engine runs (to send or to queue commands).
-static const bool engineHooksInstalled = [] {
-  config::engineHooks.isRunning = EngineRuns;
-  return true;
-}();
 
 EngineProcessRecord::EngineProcessRecord()
     : priorityClass_(platform::AdapterPriorityClass()),
       threadPriority_(platform::MainThreadPriority()) {}
 
-// At process end nothing is waited for: the system closes our pipe ends (the other objects
-// that Close uses may be gone by now) and reaps the engine once we are gone.
-EngineProcessRecord::~EngineProcessRecord() = default;
-
 std::uint32_t EngineProcessRecord::Launch(const std::string& commandLine,
                                           platform::StartFailure* failure) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  if (processId_ != platform::NoProcess) return 0;
-  CloseOutputOnceUnread();
+  if (IsRunning()) return 0;
+  CloseHandles();
   std::string directory;
   if (!FindProgramDirectory(commandLine, directory)) directory.clear();
   platform::ChildProcess child;
   if (!platform::StartProcess(commandLine, directory, priorityClass_, threadPriority_, child,
                               failure))
     return 0;
-  processId_ = child.id;
-  outputRead_ = child.outputRead;
-  core::SetEngineInput(child.inputWrite);
-  return child.id;
+  child_ = std::move(child);
+  return child_.id;
 }
 
-void EngineProcessRecord::Close(bool hard) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  const platform::ProcessId id = processId_;
-  if (id != platform::NoProcess) EndEngine(id, hard);
-  CloseEngineInput();  // when the engine ended before its input was closed
+platform::Handle EngineProcessRecord::TakeOutput() {
+  return std::exchange(child_.outputRead, platform::NoHandle);
+}
 
-  platform::Handle output = outputRead_.exchange(platform::NoHandle);
-  if (output != platform::NoHandle) {
-    // Closing under a reader still blocked on it could hand its number to another file.
-    if (unreadOutput_ != platform::NoHandle) platform::CloseHandle(unreadOutput_);
-    unreadOutput_ = output;
-  }
-  processId_ = platform::NoProcess;
-  const std::uint32_t start = platform::TickCount();
-  while (unreadOutput_ != platform::NoHandle && ReaderMayBeReading() &&
-         platform::TickCount() - start < static_cast<std::uint32_t>(ReaderEndWaitMs))
-    platform::SleepMs(EndPollMs);
-  CloseOutputOnceUnread();
+platform::Handle EngineProcessRecord::TakeInput() {
+  return std::exchange(child_.inputWrite, platform::NoHandle);
+}
+
+void EngineProcessRecord::CloseHandles() {
+  platform::CloseHandle(TakeOutput());
+  platform::CloseHandle(TakeInput());
+}
+
+EngineProcessRecord::~EngineProcessRecord() {
+  CloseHandles();
 }
 
 EndStep NextEndStep(bool hard, bool exited, bool inputOpen, bool writesPending,
@@ -126,38 +57,14 @@ EndStep NextEndStep(bool hard, bool exited, bool inputOpen, bool writesPending,
   return EndStep::Wait;
 }
 
-void EngineProcessRecord::CloseOutputOnceUnread() {
-  if (unreadOutput_ == platform::NoHandle || ReaderMayBeReading()) return;
-  platform::CloseHandle(unreadOutput_);
-  unreadOutput_ = platform::NoHandle;
-}
-
-bool EngineProcessRecord::IsRunning() const {
-  return processId_ != platform::NoProcess;
-}
-
 bool EngineProcessRecord::SetEnginePriorityClass(std::uint32_t priorityClass) {
-  std::lock_guard<std::mutex> guard(mutex_);
   priorityClass_ = priorityClass;
-  return platform::SetProcessPriority(processId_, priorityClass, threadPriority_);
+  return platform::SetProcessPriority(child_, priorityClass, threadPriority_);
 }
 
 bool EngineProcessRecord::SetEngineThreadPriority(std::int32_t priority) {
-  std::lock_guard<std::mutex> guard(mutex_);
   threadPriority_ = priority;
-  return platform::SetProcessPriority(processId_, priorityClass_, priority);
-}
-
-std::uint32_t EngineProcessRecord::PriorityClass() const {
-  return priorityClass_;
-}
-
-std::int32_t EngineProcessRecord::ThreadPriority() const {
-  return threadPriority_;
-}
-
-platform::Handle EngineProcessRecord::OutputRead() const {
-  return outputRead_;
+  return platform::SetProcessPriority(child_, priorityClass_, priority);
 }
 
 namespace {

@@ -1,9 +1,7 @@
-// The engine child process: launch with two pipes, priorities, and ending it.
+// The engine child process: launch with two pipes, priorities, and the steps that end it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "platform/os_io.h"
@@ -13,46 +11,43 @@ namespace engine {
 
 class EngineProcessRecord {
  public:
+  // Priorities start as the adapter's own.
   EngineProcessRecord();
   ~EngineProcessRecord();
   EngineProcessRecord(const EngineProcessRecord&) = delete;
   EngineProcessRecord& operator=(const EngineProcessRecord&) = delete;
 
   // Starts the command line with its pipes in the program's directory, at the recorded class
-  // and thread priority; the process id, or 0 with failure (when given) saying why.
+  // and thread priority; the process id, or 0 with failure (when given) saying why. One engine
+  // at a time: 0 while one runs.
   std::uint32_t Launch(const std::string& commandLine, platform::StartFailure* failure = nullptr);
-  // Ends the engine, told to quit just before: without hard it gets QuitGraceMs to take what
-  // was sent to it and end by itself, with hard none; then it is killed. Returns once the engine
-  // is gone. Safe to call twice and from two threads.
-  void Close(bool hard);
-  bool IsRunning() const;
+  // Launched and not yet reaped.
+  bool IsRunning() const { return platform::ChildRunning(child_); }
+  platform::ChildProcess& Child() { return child_; }
+  // The pipes, handed once to whoever reads and writes them (the caller then owns them).
+  platform::Handle TakeOutput();
+  platform::Handle TakeInput();
   // Record the value and apply it to a running engine at once. False when the system refused
   // it (the value stays recorded all the same).
   bool SetEnginePriorityClass(std::uint32_t priorityClass);
   bool SetEngineThreadPriority(std::int32_t priority);
-  std::uint32_t PriorityClass() const;
-  std::int32_t ThreadPriority() const;
-  // The engine's output pipe, for the engine reader.
-  platform::Handle OutputRead() const;
+  std::uint32_t PriorityClass() const { return priorityClass_; }
+  std::int32_t ThreadPriority() const { return threadPriority_; }
 
  private:
-  void CloseOutputOnceUnread();
-
-  // Held by Launch, Close and while a priority is applied: a child that Close has reaped can
-  // never be signalled or reprioritised (its id may belong to another process by then).
-  mutable std::mutex mutex_;
-  std::atomic<platform::ProcessId> processId_{platform::NoProcess};
-  std::atomic<platform::Handle> outputRead_{platform::NoHandle};
-  // An output pipe given up while the engine reader may still read it; closed once it ended.
-  platform::Handle unreadOutput_ = platform::NoHandle;
-  std::atomic<std::uint32_t> priorityClass_;
-  std::atomic<std::int32_t> threadPriority_;
+  void CloseHandles();  // the pipe ends nobody took
+  platform::ChildProcess child_;
+  std::uint32_t priorityClass_;
+  std::int32_t threadPriority_;
 };
-
-extern EngineProcessRecord EngineProcess;
 
 // How long an engine told to quit may take to end by itself before it is killed.
 inline constexpr std::uint32_t QuitGraceMs = 5000;
+// How often an ending engine is looked at.
+inline constexpr std::int64_t EndPollMs = 5;
+// A killed process is gone at once; this only bounds one the system cannot end (then the system
+// reaps it once we are gone).
+inline constexpr std::int64_t KilledExitWaitMs = 2000;
 
 enum class EndStep { Wait, CloseInput, Kill, Done };
 // The next step in ending an engine told to quit, sinceMs after the ending began. Its input is

@@ -1,5 +1,4 @@
-#include "engine/engine_startup.h"
-
+// Engine start-up with the feature negotiation, and quitting the engine.
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -7,20 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "config/definition_place.h"
-#include "config/engine_definition.h"
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "core/traffic_log.h"
-#include "engine/engine_features.h"
-#include "engine/engine_output.h"
-#include "engine/engine_process.h"
-#include "engine/priority_control.h"
+#include "engine/engine_link.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "search/search_state.h"
+#include "xboard/commands.h"
 
 namespace engine {
 namespace {
@@ -28,113 +18,27 @@ namespace {
 constexpr std::size_t MaxCommandLine = 259;
 constexpr std::size_t MaxHashText = 255;
 constexpr int DoneWaitSeconds = 59;
-constexpr long long QuitMoveWaitMs = 3000;
-constexpr long long SleepSliceMs = 50;
 // Past its Delay, a line that has not left by then waits behind an engine that does not read.
-constexpr long long WrittenWaitMs = 1000;
+constexpr std::int64_t WrittenWaitMs = 1000;
+// Once the engine is gone its output ends at once; this only bounds a grandchild that kept the
+// pipe open.
+constexpr std::int64_t DrainWaitMs = 1000;
 
 bool IsSet(const std::string& text) {
   return !text.empty() && text != config::EmptyText;
 }
 
-long long SecondsToMs(std::int64_t seconds) {
+std::int64_t SecondsToMs(std::int64_t seconds) {
   if (seconds <= 0) return 0;
-  return seconds > std::numeric_limits<long long>::max() / 1000
-             ? std::numeric_limits<long long>::max()
+  return seconds > std::numeric_limits<std::int64_t>::max() / 1000
+             ? std::numeric_limits<std::int64_t>::max()
              : seconds * 1000;
 }
 
-// Sleeps ms, but stops early once the engine's output has ended: a dead engine will neither
-// send features nor move, and the main loop is about to end the adapter.
-void SleepWhileEngineLives(long long ms) {
-  const std::uint32_t start = platform::TickCount();
-  for (;;) {
-    long long slept = static_cast<std::uint32_t>(platform::TickCount() - start);
-    if (slept >= ms || core::Adapter().engineReader.HasEnded()) return;
-    platform::SleepMs(std::min(ms - slept, SleepSliceMs));
-  }
-}
-
-// The waits that follow "protover 2" and "?" are the engine's time to answer: they count from
-// when the line has left, after its Delay.
-void AwaitWritten(std::int64_t delayMs) {
-  core::AwaitEngineWrites(std::max<std::int64_t>(delayMs, 0) + WrittenWaitMs);
-}
-
-bool WaitingForDone() {
-  return EngineFeatures.waitingForDone.load();
-}
-
-// The wait for the engine's features after "protover 2".
-void AwaitFeatures(std::int64_t initTime) {
-  SleepWhileEngineLives(1000);
-  if (!WaitingForDone()) {
-    if (initTime <= 0) return;
-    SleepWhileEngineLives(SecondsToMs(initTime) - 1000);
-    if (!WaitingForDone()) return;
-  }
-  for (int second = 0; second < DoneWaitSeconds && WaitingForDone(); ++second)
-    SleepWhileEngineLives(1000);
-}
-
-void SetLevelInForce() {
-  core::StateGuard guard(core::StateLock());
-  search::State.levelInForce = search::Level{0, 5, 0};
-}
-
-// "1" and "0" set a flag; any other value leaves it.
-void ReadFlag(const std::string& value, bool& flag) {
-  if (value == "1")
-    flag = true;
-  else if (value == "0")
-    flag = false;
-}
-
-// A quoted value that may span words: gathers words after index i until one ends with a
-// double quote or the line ends; i is left on the last word taken.
-std::string GatherQuoted(const std::string& value, const std::vector<std::string_view>& words,
-                         std::size_t& i) {
-  std::string text = value;
-  while (text.back() != '"' && i + 1 < words.size()) {
-    text += ' ';
-    text += words[++i];
-  }
-  return text;
-}
-
-// Applies one feature to the shared state; i may advance over the words of a quoted value.
-void ApplyFeature(const std::string& name, const std::string& value,
-                  const std::vector<std::string_view>& words, std::size_t& i) {
-  if (name == "done") {
-    if (value == "0")
-      EngineFeatures.waitingForDone = true;
-    else if (value == "1")
-      EngineFeatures.waitingForDone = false;
-    return;
-  }
-  core::StateGuard guard(core::StateLock());
-  if (name == "setboard") {
-    if (value == "1")
-      config::Settings.Edit = config::EditSetboard;
-    else if (value == "0")
-      config::Settings.Edit = config::EditEdit;
-  } else if (name == "san") {
-    ReadFlag(value, EngineFeatures.san);
-  } else if (name == "colors") {
-    ReadFlag(value, EngineFeatures.colors);
-  } else if (name == "time") {
-    ReadFlag(value, EngineFeatures.time);
-  } else if (name == "usermove") {
-    ReadFlag(value, EngineFeatures.usermove);
-  } else if (name == "analyze") {
-    ReadFlag(value, config::Settings.Analyze);
-  } else if (name == "ping") {
-    ReadFlag(value, EngineFeatures.ping);
-  } else if (name == "myname") {
-    config::engineName = value.empty() ? std::string() : GatherQuoted(value, words, i);
-  } else if (name == "variants") {
-    if (!value.empty()) GatherQuoted(value, words, i);
-  }
+std::int64_t AddMs(std::int64_t at, std::int64_t ms) {
+  return ms > std::numeric_limits<std::int64_t>::max() - at
+             ? std::numeric_limits<std::int64_t>::max()
+             : at + ms;
 }
 
 // Why no engine can start without a Program, and how to give it one.
@@ -157,39 +61,6 @@ std::string LaunchFailureReason(const std::string& commandLine,
   return "program " + failure.program + ": " + failure.reason;
 }
 
-// Launches the engine; a program not found as the line names it is looked for beside the
-// definition file next, and commandLine becomes the line that started it. False with why.
-bool LaunchEngine(std::string& commandLine, std::string& why) {
-  platform::StartFailure failure;
-  if (EngineProcess.Launch(commandLine, &failure) != 0) return true;
-  why = LaunchFailureReason(commandLine, failure);
-  const std::string directory = config::DefinitionDirectory();
-  std::string beside;
-  if (!failure.notFound || !ProgramInDirectory(commandLine, directory, beside)) return false;
-  if (beside.size() > MaxCommandLine) {
-    why += "; beside the definition file its command line would be longer than 259 characters";
-    return false;
-  }
-  core::LogLine("Starting server: " + beside, core::TagEngineNote);
-  if (EngineProcess.Launch(beside, &failure) == 0) {
-    why = LaunchFailureReason(beside, failure);
-    return false;
-  }
-  commandLine = beside;
-  return true;
-}
-
-// One line for the traffic log and one for standard error, which GUIs and runners keep; the GUI
-// itself is told only "Error starting engine.".
-void ReportStartFailure(std::string why) {
-  for (char& c : why)
-    if (static_cast<unsigned char>(c) < 32) c = '?';
-  core::LogLine("Cannot start the engine: " + why, core::TagEngineNote);
-  const std::string line = "Kolvex: cannot start the engine: " + why + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
-
 }  // namespace
 
 bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
@@ -202,118 +73,252 @@ bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
   return out.size() <= MaxCommandLine;
 }
 
-bool StartEngine() {
-  if (EngineProcess.IsRunning()) return true;
-  config::SettingsRecord settings;
-  {
-    core::StateGuard guard(core::StateLock());
-    settings = config::Settings;
+FeatureWaitStep NextFeatureWait(int stage, bool waitingForDone, std::int64_t initTime,
+                                int doneSecondsWaited) {
+  if (stage == 0 && !waitingForDone) {
+    if (initTime <= 0) return {true, 0, 0};
+    return {false, 1, SecondsToMs(initTime) - 1000};
   }
+  if (stage == 1 && !waitingForDone) return {true, 0, 0};
+  // done=0 came: a second at a time until done=1, for 59 seconds at most.
+  if (stage == 2 && (!waitingForDone || doneSecondsWaited >= DoneWaitSeconds)) return {true, 0, 0};
+  return {false, 2, 1000};
+}
+
+// One line for the traffic log and one for standard error, which GUIs and runners keep; the GUI
+// itself is told only "Error starting engine.".
+void EngineLink::ReportStartFailure(std::string why) {
+  for (char& c : why)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  config_.io.log.Line("Cannot start the engine: " + why, core::TagEngineNote);
+  const std::string line = "Kolvex: cannot start the engine: " + why + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool EngineLink::Start(std::function<void(bool)> done) {
+  if (phase_ == Phase::Running) {
+    done(true);
+    return true;
+  }
+  startDone_ = std::move(done);
+  const config::SettingsRecord& settings = config_.settings;
   if (!IsSet(settings.Program)) {
-    ReportStartFailure(NoProgramReason(config::definitionPlace));
+    ReportStartFailure(NoProgramReason(config_.place));
+    FailStart("");
     return false;
   }
   std::string commandLine;
-  bool fits = BuildEngineCommandLine(settings.Program, settings.HashOnCommandline,
-                                     settings.HashCommand, settings.Hash, commandLine);
-  core::LogLine("Starting server: " + commandLine, core::TagEngineNote);
+  const bool fits = BuildEngineCommandLine(settings.Program, settings.HashOnCommandline,
+                                           settings.HashCommand, settings.Hash, commandLine);
+  config_.io.log.Line("Starting server: " + commandLine, core::TagEngineNote);
 
   DisarmForEngineChange();
   RecordLaunchPriorities();
   std::string why = "its command line is longer than 259 characters";
-  if (!fits || !LaunchEngine(commandLine, why)) {
-    EngineProcess.Close(settings.TerminateHard);
-    core::LogLine("Error starting server program.", core::TagEngineNote);
+  platform::StartFailure failure;
+  bool launched = fits && process_.Launch(commandLine, &failure) != 0;
+  if (fits && !launched) {
+    // A program not found as the line names it is looked for beside the definition file next.
+    why = LaunchFailureReason(commandLine, failure);
+    std::string beside;
+    if (failure.notFound && ProgramInDirectory(commandLine, config_.place.Directory(), beside)) {
+      if (beside.size() > MaxCommandLine) {
+        why += "; beside the definition file its command line would be longer than 259 characters";
+      } else {
+        config_.io.log.Line("Starting server: " + beside, core::TagEngineNote);
+        launched = process_.Launch(beside, &failure) != 0;
+        if (launched) commandLine = beside;
+        else why = LaunchFailureReason(beside, failure);
+      }
+    }
+  }
+  if (!launched) {
+    config_.io.log.Line("Error starting server program.", core::TagEngineNote);
     ReportStartFailure(why);
-    RearmWatch();
+    watchArmed_ = true;
+    FailStart("");
     return false;
   }
 
-  platform::WorkerThread& reader = core::Adapter().engineReader;
-  reader.source = EngineProcess.OutputRead();
-  reader.context = 0;
-  reader.lineHandler = HandleEngineLine;
-  reader.longLineNote = core::NoteLongEngineLine;
-  reader.Start(0);
+  commandLine_ = commandLine;
+  phase_ = Phase::Handshake;
+  outputEnded_ = false;
+  outputSource_ = loop_.AddReader(process_.TakeOutput());
+  config_.io.engine.Attach(loop_, loop_.AddWriter(process_.TakeInput()));
+  inputOpen_ = true;
 
+  const std::int64_t now = platform::NowMs();
   if (settings.Protocol == 1) {
-    SleepWhileEngineLives(SecondsToMs(settings.InitTime));
-    core::SendToEngine("xboard");
-    SetLevelInForce();
+    SetStep(Step::Launched, AddMs(now, SecondsToMs(settings.InitTime)));
   } else {
-    core::SendToEngine("xboard\nprotover 2");
-    AwaitWritten(settings.Delay);
-    AwaitFeatures(settings.InitTime);
+    config_.io.engine.Send(xboard::Hello(true));
+    AwaitWritten(Step::HelloWritten, now);
   }
-  if (reader.HasEnded()) {
-    EngineProcess.Close(settings.TerminateHard);
-    ReportStartFailure("the engine ended during the handshake: " + commandLine);
-    RearmWatch();
-    return false;
-  }
-
-  core::SendToEngine("new\nlevel 0 5 0\npost");
-  SetLevelInForce();
-  if (IsSet(settings.InitString)) core::SendToEngine(settings.InitString);
-  config::SendHashCommand();
-  config::SendPonderMode();
-  std::vector<std::string> pending;
-  {
-    core::StateGuard guard(core::StateLock());
-    pending = std::exchange(config::pendingEngineCommands, {});
-  }
-  for (const std::string& command : pending) core::SendToEngine(command);
-
-  ApplyEnginePriorities();
-  core::SignalEngineStarted();
   return true;
 }
 
-void HandleFeatureLine(const std::string& line) {
-  const std::vector<std::string_view> words = platform::Tokens(line);
-  std::string name;  // a word without "=" is answered with the name before it
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    std::size_t equals = word.find('=');
-    if (equals != std::string_view::npos) {
-      name = platform::Trim(word.substr(0, equals));
-      ApplyFeature(name, platform::Trim(word.substr(equals + 1)), words, i);
-    }
-    core::SendToEngine("accepted " + name);
+void EngineLink::AwaitWritten(Step step, std::int64_t nowMs) {
+  awaitedWrite_ = config_.io.engine.Sent();
+  SetStep(step, AddMs(nowMs, std::max<std::int64_t>(config_.settings.Delay, 0) + WrittenWaitMs));
+}
+
+void EngineLink::FeatureCheck(std::int64_t nowMs) {
+  const FeatureWaitStep next = NextFeatureWait(featureStage_, capabilities_.waitingForDone,
+                                               config_.settings.InitTime, doneSeconds_);
+  if (next.over) {
+    FinishStart();
+    return;
+  }
+  doneSeconds_ = next.stage == 2 ? (featureStage_ == 2 ? doneSeconds_ + 1 : 1) : 0;
+  featureStage_ = next.stage;
+  SetStep(Step::FeatureWait, AddMs(nowMs, next.inMs));
+}
+
+void EngineLink::FinishStart() {
+  SetStep(Step::None, -1);
+  if (outputEnded_) {
+    FailStart("the engine ended during the handshake: " + commandLine_);
+    return;
+  }
+  core::EngineChannel& engine = config_.io.engine;
+  engine.Send(xboard::AfterHandshake);
+  search_.state.levelInForce = search::Level{0, 5, 0};
+  const config::SettingsRecord& settings = config_.settings;
+  phase_ = Phase::Running;
+  if (IsSet(settings.InitString)) engine.Send(settings.InitString);
+  config_.SendHashCommand();
+  config_.SendPonderMode();
+  for (const std::string& command : std::exchange(config_.pendingEngineCommands, {}))
+    engine.Send(command);
+  ApplyEnginePriorities();
+  tickEpoch_ = platform::NowMs();
+  lastTickSlot_ = 0;
+  if (startDone_) std::exchange(startDone_, {})(true);
+}
+
+void EngineLink::FailStart(const std::string& why) {
+  SetStep(Step::None, -1);
+  if (phase_ == Phase::Handshake) {
+    // Ended before it was set up: it is killed, and nothing more is sent or read.
+    hardEnd_ = true;
+    inputOpen_ = false;
+    config_.io.engine.Detach();
+    platform::TerminateProcess(process_.Child());
+    platform::WaitForProcessExit(process_.Child(), static_cast<int>(KilledExitWaitMs));
+    CloseEngine();
+  }
+  if (!why.empty()) ReportStartFailure(why);
+  watchArmed_ = true;
+  phase_ = Phase::Gone;
+  if (startDone_) std::exchange(startDone_, {})(false);
+}
+
+void EngineLink::HandleFeatureLine(const std::string& line) {
+  for (const xboard::Feature& feature : xboard::ReadFeatures(line))
+    config_.io.engine.Send(xboard::ApplyFeature(capabilities_, feature));
+}
+
+void EngineLink::HandleOutputEnd() {
+  outputEnded_ = true;
+  switch (phase_) {
+    case Phase::Handshake:
+      FinishStart();  // which finds the engine gone
+      break;
+    case Phase::Running:
+      Quit();  // the engine quit or died: what is left of it is ended
+      break;
+    case Phase::Quitting:
+      if (step_ == Step::QuitWritten || step_ == Step::QuitMoveWait) {
+        SendQuit(platform::NowMs());
+      } else {
+        EndStepDue(platform::NowMs());
+      }
+      break;
+    case Phase::None:
+    case Phase::Gone:
+      break;
   }
 }
 
-void QuitEngine() {
-  {
-    core::StateGuard guard(core::StateLock());
-    search::State.statusPoll = 0;
+void EngineLink::Quit() {
+  if (phase_ == Phase::Handshake) {
+    FailStart("");
+    return;
   }
+  if (phase_ != Phase::Running) return;
+  phase_ = Phase::Quitting;
+  search::SearchStateRecord& s = search_.state;
+  s.statusPoll = search::StatusPoll::Off;
   DisarmForEngineChange();
-  std::int32_t searchState;
-  bool terminateHard;
-  std::int64_t delay;
-  {
-    core::StateGuard guard(core::StateLock());
-    searchState = search::State.searchState;
-    terminateHard = config::Settings.TerminateHard;
-    delay = config::Settings.Delay;
+  const std::int64_t now = platform::NowMs();
+  if (s.searchState == search::SearchState::Thinking) {
     // Armed before "?" goes out, so that an answer that comes at once finds it set.
-    if (searchState == search::Thinking) search::State.moveNowCountdown = 2;
+    s.moveNowCountdown = 2;
+    config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
+    if (!outputEnded_) {
+      AwaitWritten(Step::QuitWritten, now);
+      return;
+    }
+  } else if (s.searchState == search::SearchState::Analysing) {
+    config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::Exit).text);
   }
-  if (searchState == search::Thinking) {
-    core::SendToEngine("?");
-    AwaitWritten(delay);
-    SleepWhileEngineLives(QuitMoveWaitMs);  // its move is still reported meanwhile
-  } else if (searchState == search::Analysing) {
-    core::SendToEngine("exit");
+  SendQuit(now);
+}
+
+void EngineLink::SendQuit(std::int64_t nowMs) {
+  config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::Quit).text);
+  hardEnd_ = config_.settings.TerminateHard;
+  killed_ = false;
+  stepStart_ = nowMs;
+  SetStep(Step::Ending, nowMs);
+  EndStepDue(nowMs);
+}
+
+void EngineLink::EndStepDue(std::int64_t nowMs) {
+  platform::ChildProcess& child = process_.Child();
+  if (step_ == Step::Draining) {
+    if (outputEnded_ || nowMs >= stepAt_) CloseEngine();
+    return;
   }
-  if (EngineProcess.IsRunning()) {
-    core::SendToEngine("quit");
-    EngineProcess.Close(terminateHard);
-  } else {
-    core::WakeMainLoop();
+  if (step_ != Step::Ending) return;
+  const bool exited = platform::TryReapProcess(child);
+  const std::uint32_t since = static_cast<std::uint32_t>(
+      std::min<std::int64_t>(nowMs - stepStart_, std::numeric_limits<std::uint32_t>::max()));
+  EndStep next = killed_ ? (exited || nowMs - stepStart_ >= KilledExitWaitMs ? EndStep::Done
+                                                                              : EndStep::Wait)
+                         : NextEndStep(hardEnd_, exited, inputOpen_,
+                                       config_.io.engine.WritesPending(), since);
+  switch (next) {
+    case EndStep::Done:
+      // What the engine printed before it ended still comes, unless a grandchild holds the pipe.
+      SetStep(Step::Draining, AddMs(nowMs, DrainWaitMs));
+      if (outputEnded_) CloseEngine();
+      return;
+    case EndStep::Kill:
+      platform::TerminateProcess(child);
+      killed_ = true;
+      stepStart_ = nowMs;
+      break;
+    case EndStep::CloseInput:
+      config_.io.engine.Detach();
+      inputOpen_ = false;
+      break;
+    case EndStep::Wait:
+      break;
   }
-  RearmWatch();
+  SetStep(Step::Ending, AddMs(nowMs, EndPollMs));
+}
+
+void EngineLink::CloseEngine() {
+  SetStep(Step::None, -1);
+  if (inputOpen_) config_.io.engine.Detach();
+  inputOpen_ = false;
+  if (outputSource_ != 0) loop_.RemoveReader(outputSource_, true);
+  outputSource_ = 0;
+  tickEpoch_ = -1;
+  phase_ = Phase::Gone;
+  watchArmed_ = true;
 }
 
 }  // namespace engine

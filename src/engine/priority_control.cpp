@@ -1,27 +1,10 @@
 #include "engine/priority_control.h"
 
-#include <mutex>
-
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/traffic_log.h"
-#include "engine/engine_process.h"
+#include "engine/engine_link.h"
+#include "platform/clock.h"
 #include "platform/priority.h"
 
 namespace engine {
-namespace {
-
-// Held from DisarmForEngineChange to RearmWatch: the watch must not touch the engine while
-// it is being started or quit. The flag lets a second disarm or a stray rearm do no harm.
-std::mutex engineChangeLock;
-thread_local bool engineChangeHeld = false;
-
-bool RunIdle() {
-  core::StateGuard guard(core::StateLock());
-  return config::Settings.RunIdle;
-}
-
-}  // namespace
 
 std::string PriorityClassName(std::uint32_t priorityClass) {
   switch (priorityClass) {
@@ -59,15 +42,15 @@ std::string ThreadPriorityName(std::int32_t priority) {
   }
 }
 
-void LogPriorityClass(std::uint32_t priorityClass, bool applied) {
-  core::LogLine(
+void LogPriorityClass(core::TrafficLog& log, std::uint32_t priorityClass, bool applied) {
+  log.Line(
       std::string(applied ? "Priority class set to " : "Priority class refused by the system: ") +
           PriorityClassName(priorityClass),
       core::TagEngineNote);
 }
 
-void LogThreadPriority(std::int32_t priority, bool applied) {
-  core::LogLine(
+void LogThreadPriority(core::TrafficLog& log, std::int32_t priority, bool applied) {
+  log.Line(
       std::string(applied ? "Thread priority set to " : "Thread priority refused by the system: ") +
           ThreadPriorityName(priority),
       core::TagEngineNote);
@@ -79,84 +62,75 @@ EnginePriorities TargetPriorities(bool runIdle, std::uint32_t savedClass,
   return {savedClass, savedThread};
 }
 
-void NormaliseAdapterPriority() {
-  core::AdapterState& adapter = core::Adapter();
+void EngineLink::NormaliseAdapterPriority(std::int64_t nowMs) {
   const std::uint32_t priorityClass = platform::AdapterPriorityClass();
   const std::int32_t threadPriority = platform::MainThreadPriority();
-  adapter.savedPriorityClass = priorityClass;
-  adapter.savedThreadPriority = threadPriority;
+  savedPriorityClass_ = priorityClass;
+  config_.settings.Priority = threadPriority;
   if (priorityClass != platform::NormalPriorityClass)
     platform::SetAdapterPriorityClass(platform::NormalPriorityClass);
   if (threadPriority != platform::ThreadPriorityNormal)
     platform::SetMainThreadPriority(platform::ThreadPriorityNormal);
+  process_.SetEngineThreadPriority(0);
+  nextWatch_ = nowMs + 5000;
 }
 
-void DisarmForEngineChange() {
-  if (!engineChangeHeld) {
-    engineChangeLock.lock();
-    engineChangeHeld = true;
-  }
-  core::Adapter().priorityWatchArmed = false;
-  EngineProcess.SetEnginePriorityClass(platform::NormalPriorityClass);
-  EngineProcess.SetEngineThreadPriority(platform::ThreadPriorityNormal);
+// An engine start or quit: the watch keeps out until it is over, and the engine runs at normal
+// meanwhile.
+void EngineLink::DisarmForEngineChange() {
+  watchArmed_ = false;
+  process_.SetEnginePriorityClass(platform::NormalPriorityClass);
+  process_.SetEngineThreadPriority(platform::ThreadPriorityNormal);
 }
 
-void RecordLaunchPriorities() {
-  core::AdapterState& adapter = core::Adapter();
+// Recorded before the launch, so that the engine has them before it runs (and every thread it
+// makes inherits them).
+void EngineLink::RecordLaunchPriorities() {
   const EnginePriorities target =
-      TargetPriorities(RunIdle(), adapter.savedPriorityClass, adapter.savedThreadPriority);
-  EngineProcess.SetEnginePriorityClass(target.priorityClass);
-  EngineProcess.SetEngineThreadPriority(target.threadPriority);
+      TargetPriorities(config_.settings.RunIdle, savedPriorityClass_, config_.settings.Priority);
+  process_.SetEnginePriorityClass(target.priorityClass);
+  process_.SetEngineThreadPriority(target.threadPriority);
 }
 
 // The engine was launched at these already (and its threads inherited them); applying them
 // again tells whether the system refused them.
-void ApplyEnginePriorities() {
-  core::AdapterState& adapter = core::Adapter();
-  const bool runIdle = RunIdle();
+void EngineLink::ApplyEnginePriorities() {
+  const bool runIdle = config_.settings.RunIdle;
   const EnginePriorities target =
-      TargetPriorities(runIdle, adapter.savedPriorityClass, adapter.savedThreadPriority);
+      TargetPriorities(runIdle, savedPriorityClass_, config_.settings.Priority);
+  core::TrafficLog& log = config_.io.log;
   if (runIdle) {
-    EngineProcess.SetEnginePriorityClass(target.priorityClass);
+    process_.SetEnginePriorityClass(target.priorityClass);
   } else {
     if (target.priorityClass != platform::NormalPriorityClass)
-      LogPriorityClass(target.priorityClass,
-                       EngineProcess.SetEnginePriorityClass(target.priorityClass));
+      LogPriorityClass(log, target.priorityClass,
+                       process_.SetEnginePriorityClass(target.priorityClass));
     if (target.threadPriority != platform::ThreadPriorityNormal)
-      LogThreadPriority(target.threadPriority,
-                        EngineProcess.SetEngineThreadPriority(target.threadPriority));
+      LogThreadPriority(log, target.threadPriority,
+                        process_.SetEngineThreadPriority(target.threadPriority));
   }
-  RearmWatch();
+  watchArmed_ = true;
 }
 
-void RearmWatch() {
-  core::Adapter().priorityWatchArmed = true;
-  if (engineChangeHeld) {
-    engineChangeHeld = false;
-    engineChangeLock.unlock();
-  }
-}
-
-void WatchPriorities() {
-  core::AdapterState& adapter = core::Adapter();
+// Every 5 seconds: a change of the adapter's own priority from outside is taken over and handed
+// to the engine, and the engine is kept at the priority it is to have.
+void EngineLink::WatchPriorities() {
   std::uint32_t priorityClass = platform::AdapterPriorityClass();
   const std::int32_t threadPriority = platform::MainThreadPriority();
   if (priorityClass != platform::NormalPriorityClass)
-    adapter.savedPriorityClass = priorityClass;  // changed on us from outside
+    savedPriorityClass_ = priorityClass;  // changed on us from outside
   else
-    priorityClass = adapter.savedPriorityClass;
-  if (threadPriority != platform::ThreadPriorityNormal)
-    adapter.savedThreadPriority = threadPriority;
+    priorityClass = savedPriorityClass_;
+  if (threadPriority != platform::ThreadPriorityNormal) config_.settings.Priority = threadPriority;
 
-  // An engine start or quit in progress has disarmed the watch; it would only wait for it.
-  std::unique_lock<std::mutex> change(engineChangeLock, std::try_to_lock);
-  if (!change.owns_lock() || !adapter.priorityWatchArmed || RunIdle()) return;
-  if (priorityClass != EngineProcess.PriorityClass())
-    LogPriorityClass(priorityClass, EngineProcess.SetEnginePriorityClass(priorityClass));
-  const std::int32_t savedThreadPriority = adapter.savedThreadPriority;
-  if (savedThreadPriority != EngineProcess.ThreadPriority())
-    LogThreadPriority(savedThreadPriority,
-                      EngineProcess.SetEngineThreadPriority(savedThreadPriority));
+  if (!watchArmed_ || config_.settings.RunIdle) return;
+  core::TrafficLog& log = config_.io.log;
+  if (priorityClass != process_.PriorityClass())
+    LogPriorityClass(log, priorityClass, process_.SetEnginePriorityClass(priorityClass));
+  const std::int32_t savedThreadPriority = config_.settings.Priority;
+  if (savedThreadPriority != process_.ThreadPriority())
+    LogThreadPriority(log, savedThreadPriority,
+                      process_.SetEngineThreadPriority(savedThreadPriority));
 }
 
 }  // namespace engine

@@ -6,14 +6,16 @@
 #include <limits>
 
 #include "config/settings.h"
-#include "core/channels.h"
-#include "engine/engine_position.h"
+#include "engine/engine_link.h"
 #include "platform/text.h"
 #include "search/search_state.h"
+#include "xboard/commands.h"
 
 namespace engine {
 
 namespace {
+
+using search::SearchState;
 
 constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
@@ -89,7 +91,7 @@ std::int64_t Depth(std::string_view word) {
 }
 
 bool DepthLimitPassed(const ThinkingContext& context, std::int64_t depth) {
-  return context.depthLimit > 0 && context.searchState == search::Thinking &&
+  return context.depthLimit > 0 && context.searchState == SearchState::Thinking &&
          depth > context.depthLimit;
 }
 
@@ -203,12 +205,12 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   result.recognised = true;
 
   // Thinking nobody asked for: the engine ponders on its own.
-  std::int32_t state =
-      context.searchState == search::Idle ? search::Pondering : context.searchState;
+  const SearchState state =
+      context.searchState == SearchState::Idle ? SearchState::Pondering : context.searchState;
   result.searchState = state;
   ThinkingContext effective = context;
   effective.searchState = state;
-  const bool pondering = state == search::Pondering;
+  const bool pondering = state == SearchState::Pondering;
 
   // A pondering engine has moved: the opponent is to move in its position. Its score is for the
   // side to move where its search starts.
@@ -296,7 +298,8 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
   std::string_view current = words.Next();
   if (current.empty()) return result;
   chess::Move move;
-  if (context.searchState == search::Thinking || context.searchState == search::Analysing) {
+  if (context.searchState == SearchState::Thinking ||
+      context.searchState == SearchState::Analysing) {
     move = ReadWord(position, current);
   } else {
     // Pondering: the move is shown on the GUI's position, after the move it ponders on.
@@ -314,39 +317,41 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
 
 namespace {
 
-ThinkingContext ContextFromState() {
-  const search::SearchStateRecord& s = search::State;
+ThinkingContext ContextFrom(const search::SearchStateRecord& s,
+                            const config::SettingsRecord& settings) {
   ThinkingContext context;
   context.searchState = s.searchState;
   context.hintMove = s.hintMove;
   // Only a pondering engine's lines need it (idle turns into pondering on the first line).
-  if (s.searchState == search::Idle || s.searchState == search::Pondering)
+  if (s.searchState == SearchState::Idle || s.searchState == SearchState::Pondering)
     context.guiPonderMove = GuiPonderMove(s.guiGame, s.engineGame);
   context.depthLimit = s.depthLimit;
-  context.whiteScore = config::Settings.WhiteScore;
-  context.addHintMove = config::Settings.AddHintMove;
-  context.mateScore = config::Settings.MateScore;
+  context.whiteScore = settings.WhiteScore;
+  context.addHintMove = settings.AddHintMove;
+  context.mateScore = settings.MateScore;
   return context;
 }
 
 }  // namespace
 
-void HandleThinkingLine(const std::string& line) {
-  ThinkingResult result = TranslateThinking(line, EnginePosition(), ContextFromState());
+void EngineLink::HandleThinkingLine(const std::string& line) {
+  search::SearchStateRecord& s = search_.state;
+  ThinkingResult result =
+      TranslateThinking(line, EnginePosition(), ContextFrom(s, config_.settings));
   if (!result.recognised) return;
-  search::SearchStateRecord& s = search::State;
   s.searchState = result.searchState;
   if (result.pvMoves >= 1) s.pvFirst = result.pvFirst;
   if (result.pvMoves >= 2) s.pvSecond = result.pvSecond;
-  if (result.moveNow) core::SendToEngine("?");
-  core::SendToGui(result.info);
-  if (s.statusPoll == 1) s.statusPoll = 2;
+  if (result.moveNow) config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
+  config_.io.gui.Send(result.info);
+  if (s.statusPoll == search::StatusPoll::Armed) s.statusPoll = search::StatusPoll::Sending;
 }
 
-void HandleStatusLine(const std::string& line) {
-  StatusResult result = TranslateStatus(line, EnginePosition(), ContextFromState());
-  if (result.moveNow) core::SendToEngine("?");
-  if (result.send) core::SendToGui(result.info);
+void EngineLink::HandleStatusLine(const std::string& line) {
+  StatusResult result =
+      TranslateStatus(line, EnginePosition(), ContextFrom(search_.state, config_.settings));
+  if (result.moveNow) config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
+  if (result.send) config_.io.gui.Send(result.info);
 }
 
 }  // namespace engine

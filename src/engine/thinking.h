@@ -9,12 +9,13 @@
 #include "chess/move.h"
 #include "config/mate_score.h"
 #include "search/game_record.h"
+#include "search/search_state.h"
 
 namespace engine {
 
 // What both translations read of the search state and the settings.
 struct ThinkingContext {
-  std::int32_t searchState = 0;
+  search::SearchState searchState = search::SearchState::Idle;
   chess::Move hintMove;
   // The move the GUI ponders on: its position is the engine's with this move played (see
   // GuiPonderMove). Empty when the GUI's position is another.
@@ -28,7 +29,8 @@ struct ThinkingContext {
 struct ThinkingResult {
   bool recognised = false;       // false: not a thinking line; nothing is sent, nothing changes
   std::string info;              // the line for the GUI
-  std::int32_t searchState = 0;  // the search state afterwards (idle becomes pondering)
+  // The search state afterwards (idle becomes pondering).
+  search::SearchState searchState = search::SearchState::Idle;
   bool moveNow = false;          // the depth limit is passed: send "?"
   int pvMoves = 0;               // 1: pvFirst is to be set, 2: pvSecond too
   chess::Move pvFirst, pvSecond;
@@ -81,10 +83,5 @@ chess::Move GuiPonderMove(const search::GameRecord& gui, const search::GameRecor
 // nodes per second for nodes in ms milliseconds (ms 0 or less counts as 1): never negative,
 // saturated at the 64-bit limit.
 std::int64_t NodesPerSecond(std::int64_t nodes, std::int64_t ms);
-
-// The edges: translate with the shared state, send the results and apply the state changes.
-// Call with core::StateLock() held.
-void HandleThinkingLine(const std::string& line);
-void HandleStatusLine(const std::string& line);
 
 }  // namespace engine

@@ -1,77 +1,82 @@
 #include "gui/gui_commands.h"
 
-#include "config/engine_definition.h"
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "core/traffic_log.h"
-#include "engine/engine_process.h"
-#include "engine/engine_startup.h"
 #include "gui/gui_text.h"
 #include "gui/option_announcement.h"
 #include "platform/text.h"
-#include "search/best_move.h"
-#include "search/position_command.h"
-#include "search/search_start.h"
 
 namespace gui {
-namespace {
 
-void HandleUci() {
-  std::string name, author;
-  {
-    core::StateGuard guard(core::StateLock());
-    name = config::engineName;
-    author = config::engineAuthor;
-  }
-  core::SendToGui(CutToLineLimit("id name " + name));
-  core::SendToGui(CutToLineLimit("id author " + author));
-  AnnounceOptions();
-  core::SendToGui("uciok");
+void GuiCommands::HandleUci() {
+  core::GuiChannel& out = config_.io.gui;
+  // The engine's own name, once it has said it, stands for the one of the definition file.
+  const std::string& name =
+      capabilities_.myname.empty() ? config_.definition.name : capabilities_.myname;
+  out.Send(CutToLineLimit("id name " + name));
+  out.Send(CutToLineLimit("id author " + config_.definition.author));
+  AnnounceOptions(config_);
+  out.Send("uciok");
 }
 
-bool HandleIsReady() {
-  core::DropBacklog();
-  if (!engine::EngineProcess.IsRunning() && !engine::StartEngine()) {
-    core::SendToGui("Error starting engine.");
-    core::SignalEngineStarted();
-    return false;
+GuiCommands::Next GuiCommands::HandleIsReady() {
+  config_.io.log.DropBacklog();
+  if (engine_.IsRunning()) {
+    config_.io.gui.Send("readyok");
+    return Next::Read;
   }
-  core::SendToGui("readyok");
-  return true;
+  inIsReady_ = true;
+  answeredAtOnce_ = false;
+  engine_.Start([this](bool started) {
+    const Next next = EngineStartEnded(started);
+    if (inIsReady_) {
+      answeredAtOnce_ = true;
+      nextAtOnce_ = next;
+    } else if (resume_) {
+      resume_(next);
+    }
+  });
+  inIsReady_ = false;
+  // A launch that failed at once is answered already; otherwise the handshake answers later.
+  return answeredAtOnce_ ? nextAtOnce_ : Next::Pause;
 }
 
-}  // namespace
+GuiCommands::Next GuiCommands::EngineStartEnded(bool started) {
+  if (!started) {
+    config_.io.gui.Send("Error starting engine.");
+    return Next::Stop;
+  }
+  config_.io.gui.Send("readyok");
+  return Next::Read;
+}
 
-bool HandleGuiLine(const std::string& line, std::uint32_t) {
+GuiCommands::Next GuiCommands::HandleGuiLine(const std::string& line) {
   std::string command = platform::Trim(line);
-  if (command.empty()) return true;
-  core::LogLine(RedactForLog(command), core::TagGuiIn);
+  if (command.empty()) return Next::Read;
+  config_.io.log.Line(RedactForLog(command), core::TagGuiIn);
 
   if (command == "uci") {
     HandleUci();
-    return true;
+    return Next::Read;
   }
   if (command == "isready") return HandleIsReady();
   if (command == "quit") {
-    engine::QuitEngine();
-    return false;  // nothing after "quit" is read: a late "isready" would start a second engine
+    engine_.Quit();
+    return Next::Stop;  // nothing after "quit" is read: a late "isready" would start a second engine
   }
   if (command == "stop") {
-    search::StopSearch();
-    return true;
+    search_.Stop();
+    return Next::Read;
   }
 
-  std::string word = platform::Token(command, 1);
+  const std::string word = platform::Token(command, 1);
   if (word == "setoption")
-    config::HandleSetOption(command);
+    config_.HandleSetOption(command);
   else if (word == "go")
-    search::StartSearch(command);
+    search_.StartSearch(command);
   else if (word == "position")
-    search::HandlePosition(command);
+    search_.HandlePosition(command);
   else if (word == "ponderhit")
-    search::PonderHit();
-  return true;
+    search_.PonderHit();
+  return Next::Read;
 }
 
 }  // namespace gui

@@ -40,9 +40,4 @@ void SetAdapterPriorityClass(std::uint32_t priorityClass);
 std::int32_t MainThreadPriority();
 // Sets it; nothing to do where the class is the main thread's only priority (POSIX).
 void SetMainThreadPriority(std::int32_t threadPriority);
-// Gives a child the class and main-thread priority (on POSIX one nice value, given to every
-// thread of the child). False when the system refused the change (raising a priority needs
-// privileges); true also when there is no child.
-bool SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority);
-
 }  // namespace platform

@@ -58,8 +58,11 @@ std::int32_t MainThreadPriority() {
 
 void SetMainThreadPriority(std::int32_t) {}
 
-bool SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority) {
-  if (id == NoProcess) return true;
+bool SetProcessPriority(const ChildProcess& child, std::uint32_t priorityClass,
+                        std::int32_t threadPriority) {
+  // A reaped child's id may already belong to another process.
+  if (!ChildRunning(child)) return true;
+  const ProcessId id = child.id;
   const int nice = NiceOfClassAndThread(priorityClass, threadPriority);
   // A thread starts with its creator's nice value, so one made while we go through the list is
   // right unless its creator was not set yet: then it shows up when the list is read again.

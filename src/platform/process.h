@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,15 @@ std::string QuoteProgram(const std::string& path);
 std::string ResolveProgram(const std::string& program, const std::string& searchPath,
                            const std::string& currentDirectory);
 
+// What the system needs to watch, signal and reap one child: on Linux the thread that forked it
+// (its death signal belongs to that thread), on Windows its process and thread handles.
+struct ChildRecord;
+
 struct ChildProcess {
   ProcessId id = NoProcess;
   Handle inputWrite = NoHandle;  // our end of the child's standard input
   Handle outputRead = NoHandle;  // our end of the child's standard output and error
+  std::shared_ptr<ChildRecord> record;
 };
 
 // Why a child could not be started, for the user.
@@ -78,16 +84,26 @@ inline bool StartProcess(const std::string& commandLine, const std::string& work
   return StartProcess(commandLine, workingDirectory, priorityClass, 0, child, failure);
 }
 
-// Reaps the child if it has exited; true when it is gone (also when it was already reaped).
-bool TryReapProcess(ProcessId id);
+// Whether the child was started and is not yet reaped.
+bool ChildRunning(const ChildProcess& child);
+
+// Reaps the child if it has exited; true when it is gone (also when it was already reaped, or
+// there is none). A reaped child keeps its id but can no longer be signalled.
+bool TryReapProcess(ChildProcess& child);
 
 // Waits up to timeoutMs for the child to exit and reaps it; true when it is gone.
-bool WaitForProcessExit(ProcessId id, int timeoutMs);
+bool WaitForProcessExit(ChildProcess& child, int timeoutMs);
 
-// Kills the child and its process group at once. Only for a child not yet reaped.
-void TerminateProcess(ProcessId id);
+// Kills the child and its process group at once; nothing once it is reaped.
+void TerminateProcess(ChildProcess& child);
 
 // Blocks until the child has exited and reaps it.
-void ReapProcess(ProcessId id);
+void ReapProcess(ChildProcess& child);
+
+// Gives a child the class and main-thread priority (on POSIX one nice value, given to every
+// thread of the child). False when the system refused the change (raising a priority needs
+// privileges); true also when there is no child.
+bool SetProcessPriority(const ChildProcess& child, std::uint32_t priorityClass,
+                        std::int32_t threadPriority);
 
 }  // namespace platform

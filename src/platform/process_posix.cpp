@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -75,32 +74,32 @@ pid_t ForkAndExec(const Exec& exec, bool dieWithParent) {
   return pid;
 }
 
+}  // namespace
+
 // A child's death signal fires when the thread that forked it ends, not the process. So each
 // child is forked by a thread of its own that stays until the child has been reaped.
-struct ForkWatch {
+struct ChildRecord {
   std::mutex lock;
   std::condition_variable changed;
   pid_t pid = 0;
   bool forked = false;
   bool reaped = false;
   std::thread thread;
+
+  ~ChildRecord() {
+    // Never reaped (the program ends first): the thread goes with the process.
+    if (thread.joinable()) thread.detach();
+  }
 };
 
-std::mutex& WatchesLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
+namespace {
 
-std::map<pid_t, std::shared_ptr<ForkWatch>>& Watches() {
-  static auto* watches = new std::map<pid_t, std::shared_ptr<ForkWatch>>;
-  return *watches;
-}
-
-// The child's pid, or -1 when the fork failed. Without a thread to spare the child is forked
-// here and does not get the death signal: this thread may end before the adapter does.
+// Forks from a thread of its own (see ChildRecord); the child's pid, or -1 when the fork failed.
+// Without a thread to spare the child is forked here and does not get the death signal: this
+// thread may end before the adapter does.
 template <typename Exec>
-pid_t ForkWatched(const Exec& exec) {
-  auto watch = std::make_shared<ForkWatch>();
+pid_t ForkWatched(const Exec& exec, std::shared_ptr<ChildRecord>& record) {
+  auto watch = std::make_shared<ChildRecord>();
   try {
     watch->thread = std::thread([w = watch.get(), &exec] {
       pid_t pid = ForkAndExec(exec, true);
@@ -111,7 +110,10 @@ pid_t ForkWatched(const Exec& exec) {
       if (pid > 0) w->changed.wait(lock, [w] { return w->reaped; });
     });
   } catch (const std::system_error&) {
-    return ForkAndExec(exec, false);
+    const pid_t pid = ForkAndExec(exec, false);
+    watch->pid = pid;
+    if (pid > 0) record = std::move(watch);
+    return pid;
   }
   pid_t pid;
   {
@@ -123,27 +125,19 @@ pid_t ForkWatched(const Exec& exec) {
     watch->thread.join();
     return pid;
   }
-  std::lock_guard<std::mutex> guard(WatchesLock());
-  Watches()[pid] = std::move(watch);
+  record = std::move(watch);
   return pid;
 }
 
 // The child is reaped: its forking thread may end.
-void EndWatch(pid_t pid) {
-  std::shared_ptr<ForkWatch> watch;
+void EndWatch(ChildRecord& record) {
   {
-    std::lock_guard<std::mutex> guard(WatchesLock());
-    auto it = Watches().find(pid);
-    if (it == Watches().end()) return;
-    watch = std::move(it->second);
-    Watches().erase(it);
+    std::lock_guard<std::mutex> lock(record.lock);
+    if (record.reaped) return;
+    record.reaped = true;
   }
-  {
-    std::lock_guard<std::mutex> lock(watch->lock);
-    watch->reaped = true;
-  }
-  watch->changed.notify_all();
-  watch->thread.join();
+  record.changed.notify_all();
+  if (record.thread.joinable()) record.thread.join();
 }
 
 // Between fork and exec only async-signal-safe calls: the adapter has other threads.
@@ -326,10 +320,13 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   }
 
   const pid_t parent = getpid();
-  pid_t pid = ForkWatched([&](bool dieWithParent) {
-    ExecChild(path.c_str(), argv.data(), workingDirectory.c_str(), nice, input[0], output[1],
-              error[1], parent, dieWithParent);
-  });
+  std::shared_ptr<ChildRecord> record;
+  pid_t pid = ForkWatched(
+      [&](bool dieWithParent) {
+        ExecChild(path.c_str(), argv.data(), workingDirectory.c_str(), nice, input[0], output[1],
+                  error[1], parent, dieWithParent);
+      },
+      record);
 
   CloseFd(input[0]);
   CloseFd(output[1]);
@@ -343,7 +340,10 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     do n = read(error[0], &childError, sizeof childError);
     while (n < 0 && errno == EINTR);
     if (n > 0) {  // the exec failed; the end of the pipe without data means it succeeded
-      ReapProcess(static_cast<ProcessId>(pid));
+      ChildProcess failed;
+      failed.id = static_cast<ProcessId>(pid);
+      failed.record = record;
+      ReapProcess(failed);
       started = false;
       if (childError < 0)
         FailStart(failure, false,
@@ -360,6 +360,7 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
     return false;
   }
   child.id = static_cast<ProcessId>(pid);
+  child.record = std::move(record);
   // Our end only (the engine's end is another open file): a line that fits goes at once from the
   // thread that sends it, and one that does not waits in the channel's writer, never in a sender.
   fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
@@ -368,38 +369,44 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   return true;
 }
 
-bool TryReapProcess(ProcessId id) {
-  if (id == NoProcess) return true;
+bool ChildRunning(const ChildProcess& child) {
+  if (child.record == nullptr) return false;
+  std::lock_guard<std::mutex> lock(child.record->lock);
+  return !child.record->reaped;
+}
+
+bool TryReapProcess(ChildProcess& child) {
+  if (!ChildRunning(child)) return true;
   for (;;) {
-    pid_t result = waitpid(static_cast<pid_t>(id), nullptr, WNOHANG);
+    pid_t result = waitpid(static_cast<pid_t>(child.id), nullptr, WNOHANG);
     if (result == 0) return false;
     if (result > 0 || errno != EINTR) {  // reaped, or not our child (any more)
-      EndWatch(static_cast<pid_t>(id));
+      EndWatch(*child.record);
       return true;
     }
   }
 }
 
-bool WaitForProcessExit(ProcessId id, int timeoutMs) {
+bool WaitForProcessExit(ChildProcess& child, int timeoutMs) {
   const std::uint32_t start = TickCount();
   for (;;) {
-    if (TryReapProcess(id)) return true;
+    if (TryReapProcess(child)) return true;
     if (static_cast<std::int64_t>(TickCount() - start) >= timeoutMs) return false;
     SleepMs(5);
   }
 }
 
-void TerminateProcess(ProcessId id) {
-  if (id == NoProcess) return;
-  kill(-static_cast<pid_t>(id), SIGKILL);
-  kill(static_cast<pid_t>(id), SIGKILL);
+void TerminateProcess(ChildProcess& child) {
+  if (!ChildRunning(child)) return;
+  kill(-static_cast<pid_t>(child.id), SIGKILL);
+  kill(static_cast<pid_t>(child.id), SIGKILL);
 }
 
-void ReapProcess(ProcessId id) {
-  if (id == NoProcess) return;
-  while (waitpid(static_cast<pid_t>(id), nullptr, 0) < 0 && errno == EINTR) {
+void ReapProcess(ChildProcess& child) {
+  if (!ChildRunning(child)) return;
+  while (waitpid(static_cast<pid_t>(child.id), nullptr, 0) < 0 && errno == EINTR) {
   }
-  EndWatch(static_cast<pid_t>(id));
+  EndWatch(*child.record);
 }
 
 }  // namespace platform

@@ -14,47 +14,24 @@
 #include "platform/wide_win32.h"
 
 namespace platform {
-namespace {
 
 // The process and main-thread handles of a child, kept from its creation until it is reaped;
 // while we hold them, its id cannot be given to another process.
-struct Child {
-  Child(HANDLE p, HANDLE t) : process(p), thread(t) {}
-  ~Child() {
-    ::CloseHandle(process);
-    ::CloseHandle(thread);
+struct ChildRecord {
+  ChildRecord(HANDLE p, HANDLE t) : process(p), thread(t) {}
+  ~ChildRecord() { Release(); }
+  ChildRecord(const ChildRecord&) = delete;
+  ChildRecord& operator=(const ChildRecord&) = delete;
+  void Release() {
+    if (process != nullptr) ::CloseHandle(process);
+    if (thread != nullptr) ::CloseHandle(thread);
+    process = thread = nullptr;
   }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  const HANDLE process;
-  const HANDLE thread;
+  HANDLE process;
+  HANDLE thread;
 };
 
-std::mutex& ChildrenLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-
-std::map<ProcessId, std::shared_ptr<Child>>& Children() {
-  static auto* children = new std::map<ProcessId, std::shared_ptr<Child>>;
-  return *children;
-}
-
-// A shared reference, so that a wait goes on safely while another thread reaps the child.
-std::shared_ptr<Child> FindChild(ProcessId id) {
-  std::lock_guard<std::mutex> guard(ChildrenLock());
-  auto it = Children().find(id);
-  return it == Children().end() ? nullptr : it->second;
-}
-
-void ForgetChild(ProcessId id) {
-  std::shared_ptr<Child> child;
-  std::lock_guard<std::mutex> guard(ChildrenLock());
-  auto it = Children().find(id);
-  if (it == Children().end()) return;
-  child = std::move(it->second);
-  Children().erase(it);
-}
+namespace {
 
 // Inheritable pipe ends exist only while this is held, so that no other child started meanwhile
 // can inherit them.
@@ -293,47 +270,45 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
   // in a job before Windows 8), the engine runs outside ours.
   if (EngineJob() != nullptr) AssignProcessToJobObject(EngineJob(), info.hProcess);
   ResumeThread(info.hThread);
-  {
-    std::lock_guard<std::mutex> guard(ChildrenLock());
-    Children()[info.dwProcessId] = std::make_shared<Child>(info.hProcess, info.hThread);
-  }
+  child.record = std::make_shared<ChildRecord>(info.hProcess, info.hThread);
   child.id = info.dwProcessId;
   child.inputWrite = reinterpret_cast<Handle>(inputWrite);
   child.outputRead = reinterpret_cast<Handle>(outputRead);
   return true;
 }
 
-bool TryReapProcess(ProcessId id) {
-  return WaitForProcessExit(id, 0);
+bool ChildRunning(const ChildProcess& child) {
+  return child.record != nullptr && child.record->process != nullptr;
 }
 
-bool WaitForProcessExit(ProcessId id, int timeoutMs) {
-  std::shared_ptr<Child> child = FindChild(id);
-  if (child == nullptr) return true;  // never ours, or reaped already
+bool TryReapProcess(ChildProcess& child) {
+  return WaitForProcessExit(child, 0);
+}
+
+bool WaitForProcessExit(ChildProcess& child, int timeoutMs) {
+  if (!ChildRunning(child)) return true;  // never started, or reaped already
   DWORD wait = static_cast<DWORD>(timeoutMs > 0 ? timeoutMs : 0);
-  if (WaitForSingleObject(child->process, wait) != WAIT_OBJECT_0) return false;
-  ForgetChild(id);
+  if (WaitForSingleObject(child.record->process, wait) != WAIT_OBJECT_0) return false;
+  child.record->Release();
   return true;
 }
 
-void TerminateProcess(ProcessId id) {
-  std::shared_ptr<Child> child = FindChild(id);
-  if (child != nullptr) ::TerminateProcess(child->process, 0);
+void TerminateProcess(ChildProcess& child) {
+  if (ChildRunning(child)) ::TerminateProcess(child.record->process, 0);
 }
 
-void ReapProcess(ProcessId id) {
-  std::shared_ptr<Child> child = FindChild(id);
-  if (child == nullptr) return;
-  WaitForSingleObject(child->process, INFINITE);
-  ForgetChild(id);
+void ReapProcess(ChildProcess& child) {
+  if (!ChildRunning(child)) return;
+  WaitForSingleObject(child.record->process, INFINITE);
+  child.record->Release();
 }
 
 // Here rather than with the adapter's own priorities: it needs the child's handles.
-bool SetProcessPriority(ProcessId id, std::uint32_t priorityClass, std::int32_t threadPriority) {
-  std::shared_ptr<Child> child = FindChild(id);
-  if (child == nullptr) return true;
-  const bool classSet = SetPriorityClass(child->process, priorityClass) != 0;
-  const bool threadSet = SetThreadPriority(child->thread, threadPriority) != 0;
+bool SetProcessPriority(const ChildProcess& child, std::uint32_t priorityClass,
+                        std::int32_t threadPriority) {
+  if (!ChildRunning(child)) return true;
+  const bool classSet = SetPriorityClass(child.record->process, priorityClass) != 0;
+  const bool threadSet = SetThreadPriority(child.record->thread, threadPriority) != 0;
   return classSet && threadSet;
 }
 

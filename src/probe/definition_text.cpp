@@ -57,10 +57,10 @@ config::EngineOption TablebaseOption(const std::string& format) {
 
 std::string ExtrasText(const Findings& findings) {
   ExtrasSection extras;
-  for (const engine::Feature& feature : findings.features) {
+  for (const xboard::Feature& feature : findings.features) {
     if (feature.name != "option") continue;
     const std::string origin = "option \"" + feature.value + "\"";
-    engine::OptionFeature read = engine::ReadOptionFeature(feature.value);
+    xboard::OptionFeature read = xboard::ReadOptionFeature(feature.value);
     if (read.read)
       extras.Add(read.option, origin);
     else
@@ -68,7 +68,7 @@ std::string ExtrasText(const Findings& findings) {
   }
   if (FeatureValue(findings.features, "smp") == "1")
     extras.Add(ThreadsOption(findings.cores), "smp=1");
-  for (const engine::Feature& feature : findings.features) {
+  for (const xboard::Feature& feature : findings.features) {
     if (feature.name != "egt") continue;
     for (std::string_view format : platform::Tokens(feature.value, ","))
       extras.Add(TablebaseOption(platform::Trim(format)),

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/feature_reader.h"
+#include "xboard/features.h"
 #include "probe/probe_steps.h"
 
 namespace probe {
@@ -21,7 +21,7 @@ struct Findings {
   std::string commandLine;  // the Program setting, quoted
   std::string programName;  // the program's file name
   Handshake handshake;
-  std::vector<engine::Feature> features;  // up to done=1, in order
+  std::vector<xboard::Feature> features;  // up to done=1, in order
   MateScores mate;
   unsigned cores = 1;  // the machine's
 };

@@ -2,29 +2,27 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "config/definition_writer.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
+#include "core/runtime.h"
+#include "engine/engine_link.h"
 #include "engine/engine_process.h"
-#include "engine/engine_startup.h"
-#include "engine/feature_reader.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/os_io.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "probe/definition_text.h"
 #include "probe/probe_steps.h"
+#include "xboard/features.h"
 
 namespace probe {
 namespace {
@@ -36,92 +34,96 @@ using std::chrono::milliseconds;
 constexpr milliseconds MoveWait{ThinkSeconds * 2000 + 5000};
 constexpr milliseconds MoveNowWait{3000};
 constexpr milliseconds PongWait{3000};
-// The engine's end is seen by the reader without a line: the wait looks at it this often.
-constexpr milliseconds EndCheck{50};
 
 void Report(const std::string& message) {
   std::fprintf(stderr, "kolvex-probe: %s\n", message.c_str());
 }
 
-// The engine's lines, queued by the engine reader for the probe's one thread.
-struct Inbox {
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::deque<std::string> lines;
-};
-
-Inbox& EngineLines() {
-  static Inbox inbox;
-  return inbox;
-}
-
-bool QueueEngineLine(const std::string& line, std::uint32_t) {
-  std::string trimmed = platform::Trim(line);
-  if (trimmed.empty()) return true;
-  Inbox& inbox = EngineLines();
-  {
-    std::lock_guard<std::mutex> guard(inbox.mutex);
-    inbox.lines.push_back(std::move(trimmed));
-  }
-  inbox.arrived.notify_one();
-  return true;
-}
-
 enum class Next { Line, TimedOut, Ended };
 
-// The engine as the adapter runs it: its process, its reader, its input channel.
+// The engine as the adapter runs it: its process, its output read line by line, its input
+// written without blocking, all on the probe's one thread.
 class Engine {
  public:
   bool Start(const std::string& commandLine) {
-    if (engine::EngineProcess.Launch(commandLine) == 0) return false;
-    platform::WorkerThread& reader = core::Adapter().engineReader;
-    reader.source = engine::EngineProcess.OutputRead();
-    reader.context = 0;
-    reader.lineHandler = QueueEngineLine;
-    reader.Start(0);
+    if (process_.Launch(commandLine) == 0) return false;
+    loop_.AddReader(process_.TakeOutput());
+    io_.engine.Attach(loop_, loop_.AddWriter(process_.TakeInput()));
     return true;
   }
 
-  void Send(const std::string& text) { core::SendToEngine(text); }
+  void Send(const std::string& text) { io_.engine.Send(text); }
 
   // The next line before deadline. Feature lines are answered here, whenever they come, as the
   // adapter answers them; features holds those of a line that was one.
-  Next Read(Clock::time_point deadline, std::string& line, std::vector<engine::Feature>& features) {
+  Next Read(Clock::time_point deadline, std::string& line, std::vector<xboard::Feature>& features) {
     Next next = Take(deadline, line);
     features.clear();
     if (next == Next::Line && platform::Token(line, 1) == "feature") {
-      features = engine::ReadFeatures(line);
-      for (const engine::Feature& feature : features) Send("accepted " + feature.name);
+      features = xboard::ReadFeatures(line);
+      xboard::Capabilities ignored;
+      for (const xboard::Feature& feature : features) Send(xboard::ApplyFeature(ignored, feature));
     }
     return next;
   }
 
   // Tells a running engine to quit, and gives it 5 s before it is killed.
   void Quit() {
-    if (engine::EngineProcess.IsRunning()) {
-      Send("quit");
-      engine::EngineProcess.Close(false);
+    if (!process_.IsRunning()) return;
+    Send("quit");
+    const std::int64_t start = platform::NowMs();
+    bool inputOpen = true;
+    for (;;) {
+      const bool exited = platform::TryReapProcess(process_.Child());
+      const std::int64_t since = platform::NowMs() - start;
+      switch (engine::NextEndStep(false, exited, inputOpen, io_.engine.WritesPending(),
+                                  static_cast<std::uint32_t>(since))) {
+        case engine::EndStep::Done:
+          return;
+        case engine::EndStep::Kill:
+          platform::TerminateProcess(process_.Child());
+          platform::WaitForProcessExit(process_.Child(),
+                                       static_cast<int>(engine::KilledExitWaitMs));
+          return;
+        case engine::EndStep::CloseInput:
+          io_.engine.Detach();
+          inputOpen = false;
+          break;
+        case engine::EndStep::Wait: {
+          platform::LoopEvent unread;  // what it says while it ends is of no interest
+          while (loop_.Take(unread)) {
+          }
+          loop_.Wait(engine::EndPollMs);
+          break;
+        }
+      }
     }
-    core::Adapter().engineReader.Stop();
   }
 
  private:
-  static Next Take(Clock::time_point deadline, std::string& line) {
-    Inbox& inbox = EngineLines();
-    std::unique_lock<std::mutex> lock(inbox.mutex);
+  Next Take(Clock::time_point deadline, std::string& line) {
+    platform::LoopEvent event;
     for (;;) {
-      if (!inbox.lines.empty()) {
-        line = std::move(inbox.lines.front());
-        inbox.lines.pop_front();
-        return Next::Line;
+      while (loop_.Take(event)) {
+        if (event.kind == platform::LoopEvent::End) {
+          ended_ = true;
+          continue;
+        }
+        if (event.kind != platform::LoopEvent::Line) continue;
+        line = platform::Trim(event.text);
+        if (!line.empty()) return Next::Line;
       }
-      // The reader queues a line before its loop can end, and only under the lock.
-      if (core::Adapter().engineReader.HasEnded()) return Next::Ended;
+      if (ended_) return Next::Ended;
       const Clock::time_point now = Clock::now();
       if (now >= deadline) return Next::TimedOut;
-      inbox.arrived.wait_for(lock, std::min<Clock::duration>(deadline - now, EndCheck));
+      loop_.Wait(std::chrono::duration_cast<milliseconds>(deadline - now).count() + 1);
     }
   }
+
+  platform::EventLoop loop_;
+  core::Runtime io_;  // its log is never opened: the probe keeps no traffic log
+  engine::EngineProcessRecord process_;
+  bool ended_ = false;
 };
 
 std::int64_t MsSince(Clock::time_point start) {
@@ -134,13 +136,13 @@ bool AwaitFeatures(Engine& engine, Findings& findings) {
   engine.Send("xboard\nprotover 2");
   const Clock::time_point start = Clock::now();
   std::string line;
-  std::vector<engine::Feature> features;
+  std::vector<xboard::Feature> features;
   while (findings.handshake.done1Ms < 0) {
     const Clock::time_point end = start + milliseconds(FeatureWaitEnd(findings.handshake));
     const Next next = engine.Read(end, line, features);
     if (next == Next::Ended) return false;
     if (next == Next::TimedOut) return true;
-    for (const engine::Feature& feature : features) {
+    for (const xboard::Feature& feature : features) {
       NoteFeature(findings.handshake, feature, MsSince(start));
       findings.features.push_back(feature);
     }
@@ -154,7 +156,7 @@ bool AwaitPong(Engine& engine, int number) {
   engine.Send("ping " + std::to_string(number));
   const Clock::time_point end = Clock::now() + PongWait;
   std::string line;
-  std::vector<engine::Feature> features;
+  std::vector<xboard::Feature> features;
   for (;;) {
     const Next next = engine.Read(end, line, features);
     if (next != Next::Line) return next == Next::TimedOut;
@@ -172,7 +174,7 @@ bool ThinkOn(Engine& engine, const MatePosition& position, const Findings& findi
   bool movedNowAsked = false;
   bool scored = false;
   std::string line;
-  std::vector<engine::Feature> features;
+  std::vector<xboard::Feature> features;
   for (;;) {
     const Next next = engine.Read(end, line, features);
     if (next == Next::Ended) {

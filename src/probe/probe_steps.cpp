@@ -2,7 +2,7 @@
 
 #include "config/settings.h"
 #include "platform/text.h"
-#include "search/position_setup.h"
+#include "xboard/position_setup.h"
 
 namespace probe {
 namespace {
@@ -15,7 +15,7 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool FlagOn(const std::vector<engine::Feature>& features, std::string_view name) {
+bool FlagOn(const std::vector<xboard::Feature>& features, std::string_view name) {
   return FeatureValue(features, name) == "1";
 }
 
@@ -39,7 +39,7 @@ std::string ProgramFileName(const std::string& program) {
   return separator == std::string::npos ? program : program.substr(separator + 1);
 }
 
-void NoteFeature(Handshake& handshake, const engine::Feature& feature, std::int64_t ms) {
+void NoteFeature(Handshake& handshake, const xboard::Feature& feature, std::int64_t ms) {
   handshake.anyFeature = true;
   if (feature.name != "done") return;
   if (feature.value == "0" && handshake.done0Ms < 0) handshake.done0Ms = ms;
@@ -58,7 +58,7 @@ std::int64_t InitTimeFor(const Handshake& handshake) {
   return seconds < 1 ? 1 : seconds;
 }
 
-std::string FeatureValue(const std::vector<engine::Feature>& features, std::string_view name) {
+std::string FeatureValue(const std::vector<xboard::Feature>& features, std::string_view name) {
   for (auto it = features.rbegin(); it != features.rend(); ++it)
     if (it->name == name) return it->value;
   return {};
@@ -72,10 +72,10 @@ const MatePosition matePositions[3] = {
     {"mate in 1 against it", "7k/1p6/6K1/8/8/8/8/R7 b - - 0 1"},
 };
 
-std::string ThinkCommands(const char* fen, const std::vector<engine::Feature>& features) {
+std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& features) {
   const bool edit = FeatureValue(features, "setboard") == "0";
   std::string text = edit ? "" : "new\nforce\n";
-  text += search::BuildPositionSetup(edit ? config::EditEdit : config::EditSetboard, fen,
+  text += xboard::BuildPositionSetup(edit ? config::EditMode::Edit : config::EditMode::Setboard, fen,
                                      FlagOn(features, "san"), FlagOn(features, "usermove"));
   // "easy" before the engine thinks: some engines die on commands they get while pondering.
   text += "easy\npost\nst " + std::to_string(ThinkSeconds) + "\ngo";

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/feature_reader.h"
+#include "xboard/features.h"
 
 namespace probe {
 
@@ -31,7 +31,7 @@ struct Handshake {
 };
 
 // Notes one feature read at ms.
-void NoteFeature(Handshake& handshake, const engine::Feature& feature, std::int64_t ms);
+void NoteFeature(Handshake& handshake, const xboard::Feature& feature, std::int64_t ms);
 // When the wait for features ends, in ms after "protover 2": at done=1; 60 s after done=0;
 // otherwise after 2 s.
 std::int64_t FeatureWaitEnd(const Handshake& handshake);
@@ -40,7 +40,7 @@ std::int64_t FeatureWaitEnd(const Handshake& handshake);
 std::int64_t InitTimeFor(const Handshake& handshake);
 
 // The value of the last feature of that name, or empty.
-std::string FeatureValue(const std::vector<engine::Feature>& features, std::string_view name);
+std::string FeatureValue(const std::vector<xboard::Feature>& features, std::string_view name);
 
 struct MatePosition {
   const char* what;  // for messages
@@ -54,7 +54,7 @@ inline constexpr int ThinkSeconds = 2;
 
 // The commands that set up fen as the features ask (setboard, or edit when setboard=0) and let
 // the engine think on it for ThinkSeconds, pondering off.
-std::string ThinkCommands(const char* fen, const std::vector<engine::Feature>& features);
+std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& features);
 
 // The score of a thinking line ("PLY SCORE TIME NODES PV..."); false when line is none.
 bool ReadThinkingScore(std::string_view line, std::int64_t& score);

@@ -2,19 +2,20 @@
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
-#include "core/adapter_state.h"
-#include "search/engine_link.h"
+#include "search/search_control.h"
 #include "search/time_control.h"
 
 namespace search {
 
 namespace {
 
+using Kind = xboard::Command::Kind;
+
 // Ticks from "?" until the adapter answers for an engine that has not moved.
 constexpr std::int32_t MoveNowTicks = 4;
 
 bool MoveTimeIsUp(const SearchStateRecord& state) {
-  return state.searchState == Thinking && !state.searchFinished &&
+  return state.searchState == SearchState::Thinking && !state.searchFinished &&
          MoveTimeRunOut(state.moveClock.Elapsed(), state.moveTime);
 }
 
@@ -49,7 +50,7 @@ void BestMoveReport(SearchStateRecord& state, Outputs& out) {
   state.searchClock.Stop();
   ToGui(out, "bestmove " + ChooseBestMove(state.guiGame, state.pvFirst, state.pvSecond));
   state.searchFinished = true;
-  state.searchState = Idle;
+  state.searchState = SearchState::Idle;
 }
 
 namespace {
@@ -57,18 +58,25 @@ namespace {
 // "." goes only to an engine that searches, in analysis or on the GUI's move: some engines die
 // on a command they do not know while they ponder.
 bool StatusPollDue(const SearchStateRecord& state) {
-  return state.statusPoll == 2 && (state.searchState == Thinking || state.searchState == Analysing);
+  return state.statusPoll == StatusPoll::Sending && (state.searchState == SearchState::Thinking ||
+                                                     state.searchState == SearchState::Analysing);
 }
 
 }  // namespace
 
+bool MoveTimerHasWork(const SearchStateRecord& state) {
+  const bool moveTimeRuns = state.searchState == SearchState::Thinking && !state.searchFinished &&
+                            state.moveTime > 0;
+  return StatusPollDue(state) || state.moveNowCountdown != 0 || moveTimeRuns;
+}
+
 void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
-  if (StatusPollDue(state)) ToEngine(out, ".");
+  if (StatusPollDue(state)) ToEngine(out, Kind::Status);
   if (state.moveNowCountdown == 0) {
     if (MoveTimeIsUp(state)) {
       // The GUI's move time has run out and the engine has not moved: it moves now, or the
       // countdown answers for it.
-      ToEngine(out, "?");
+      ToEngine(out, Kind::MoveNow);
       state.moveNowCountdown = MoveNowTicks;
       state.moveTime = -1;
     }
@@ -76,12 +84,12 @@ void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
   }
   if (state.moveNowCountdown == 1) {
     BestMoveReport(state, out);
-    ToEngine(out, "new");
+    ToEngine(out, Kind::New);
     state.engineInForce = false;
     if (ping) {
       // Whatever the engine still says about the old search comes before this pong.
       state.awaitedPong = ++state.lastPing;
-      ToEngine(out, "ping " + std::to_string(state.lastPing));
+      ToEngine(out, xboard::Ping(state.lastPing));
     } else {
       state.abandonedGame = state.engineGame;
       state.lateMoveOwed = true;
@@ -93,21 +101,21 @@ void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out) {
 }
 
 void StopStep(SearchStateRecord& state, Outputs& out) {
-  state.statusPoll = 0;
+  state.statusPoll = StatusPoll::Off;
   // A "stop" that crossed the answer, or one sent to be safe, would take the next "go"'s place.
   if (state.searchFinished) return;
-  if (state.searchState == Thinking) {
+  if (state.searchState == SearchState::Thinking) {
     // After the move time's "?" the countdown already runs.
     if (state.moveNowCountdown == 0) {
-      ToEngine(out, "?");
+      ToEngine(out, Kind::MoveNow);
       state.moveNowCountdown = MoveNowTicks;
     }
-  } else if (state.searchState == Analysing) {
+  } else if (state.searchState == SearchState::Analysing) {
     // GNU Chess leaves xboard mode on "exit" (it then announces its moves only as "My move
     // is") and force mode (its next move would start it thinking): both are entered again.
-    ToEngine(out, "exit");
-    ToEngine(out, "xboard");
-    ToEngine(out, "force");
+    ToEngine(out, Kind::Exit);
+    ToEngine(out, Kind::Xboard);
+    ToEngine(out, Kind::Force);
     state.engineInForce = true;
     BestMoveReport(state, out);
   } else {
@@ -115,25 +123,26 @@ void StopStep(SearchStateRecord& state, Outputs& out) {
   }
 }
 
-void ReportBestMove() {
-  core::StateGuard guard(core::StateLock());
+void SearchControl::ReportBestMove() {
   Outputs out;
-  BestMoveReport(State, out);
-  SendOutputs(out);
+  BestMoveReport(state, out);
+  Send(out);
 }
 
-void MoveTimerTick() {
-  core::StateGuard guard(core::StateLock());
+void SearchControl::MoveTimerTick() {
   Outputs out;
-  MoveTimerStep(State, CurrentEngineFeatures().ping, out);
-  SendOutputs(out);
+  MoveTimerStep(state, capabilities_.ping, out);
+  Send(out);
 }
 
-void StopSearch() {
-  core::StateGuard guard(core::StateLock());
+bool SearchControl::TickMatters() const {
+  return MoveTimerHasWork(state);
+}
+
+void SearchControl::Stop() {
   Outputs out;
-  StopStep(State, out);
-  SendOutputs(out);
+  StopStep(state, out);
+  Send(out);
 }
 
 }  // namespace search

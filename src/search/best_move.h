@@ -1,4 +1,4 @@
-// Best-move reports the adapter makes itself, and the once-a-second move timer.
+// Best-move reports the adapter makes itself, the once-a-second move timer, and "stop".
 #pragma once
 
 #include <string>
@@ -9,12 +9,6 @@
 #include "search/search_state.h"
 
 namespace search {
-
-// Sends a legal "bestmove" for the GUI's position from what the engine has said so far.
-void ReportBestMove();
-void MoveTimerTick();
-// What "stop" does: "?" to a thinking engine, "exit" and a report for an analysis, else a report.
-void StopSearch();
 
 // The move to report for gui's position: pvFirst if legal there, else pvSecond if legal, else
 // the first legal move; "0000" (no move) in a mate or stalemate.
@@ -27,7 +21,11 @@ bool HasLegalMove(const GameRecord& game);
 void BestMoveReport(SearchStateRecord& state, Outputs& out);
 // One tick of the move timer on a state record. ping: the engine takes "ping".
 void MoveTimerStep(SearchStateRecord& state, bool ping, Outputs& out);
-// "stop" on a state record: answered only while the GUI waits for a best move.
+// Whether a tick of the move timer may do anything now: a status poll, a countdown, or a move
+// time that runs (the timer sleeps through the other ticks).
+bool MoveTimerHasWork(const SearchStateRecord& state);
+// "stop" on a state record, answered only while the GUI waits for a best move: "?" to a thinking
+// engine, "exit" and a report for an analysis, else a report.
 void StopStep(SearchStateRecord& state, Outputs& out);
 
 }  // namespace search

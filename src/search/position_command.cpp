@@ -4,9 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/adapter_state.h"
 #include "platform/text.h"
-#include "search/search_state.h"
+#include "search/search_control.h"
 
 namespace search {
 
@@ -60,12 +59,8 @@ void ReadPositionCommand(const std::string& line, GameRecord& record) {
   }
 }
 
-void HandlePosition(const std::string& line) {
-  // Read outside the lock; only the GUI reader runs this, so one scratch record suffices.
-  static GameRecord scratch;
-  ReadPositionCommand(line, scratch);
-  core::StateGuard guard(core::StateLock());
-  State.guiGame = scratch;
+void SearchControl::HandlePosition(const std::string& line) {
+  ReadPositionCommand(line, state.guiGame);
 }
 
 namespace {

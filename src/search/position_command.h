@@ -7,8 +7,6 @@
 
 namespace search {
 
-// Rebuilds guiGame from a whole "position" line.
-void HandlePosition(const std::string& line);
 // Fills record from a "position" line (the pure part of HandlePosition).
 void ReadPositionCommand(const std::string& line, GameRecord& record);
 

@@ -5,22 +5,26 @@
 #include <utility>
 #include <vector>
 
+#include "xboard/commands.h"
+
 namespace search {
 
 struct Output {
   enum Target { ToEngine, ToGui, PonderMode } target = ToEngine;
-  std::string text;  // PonderMode: none; the settings send the pondering command themselves
+  xboard::Command command;  // ToEngine
+  std::string text;         // ToGui
+  // PonderMode carries nothing: the settings send the pondering command themselves.
 };
 using Outputs = std::vector<Output>;
 
-inline void ToEngine(Outputs& out, std::string text) {
-  out.push_back({Output::ToEngine, std::move(text)});
+inline void ToEngine(Outputs& out, xboard::Command command) {
+  out.push_back({Output::ToEngine, std::move(command), {}});
+}
+inline void ToEngine(Outputs& out, xboard::Command::Kind kind) {
+  ToEngine(out, xboard::Simple(kind));
 }
 inline void ToGui(Outputs& out, std::string text) {
-  out.push_back({Output::ToGui, std::move(text)});
+  out.push_back({Output::ToGui, {}, std::move(text)});
 }
-
-// Sends each output in order, each in its own write.
-void SendOutputs(const Outputs& outputs);
 
 }  // namespace search

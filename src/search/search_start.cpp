@@ -4,19 +4,18 @@
 #include <utility>
 
 #include "chess/board.h"
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/traffic_log.h"
 #include "search/best_move.h"
-#include "search/engine_link.h"
 #include "search/position_command.h"
-#include "search/position_setup.h"
+#include "search/search_control.h"
 #include "search/search_params.h"
 #include "search/time_control.h"
+#include "xboard/position_setup.h"
 
 namespace search {
 
 namespace {
+
+using Kind = xboard::Command::Kind;
 
 constexpr std::int64_t InfiniteTime = 8640000;  // 2.4 hours
 
@@ -30,20 +29,21 @@ class SearchStart {
   bool Run();
 
  private:
-  void Send(std::string text) {
+  void Send(xboard::Command command) {
     // Force mode: entered by "force", left by "new" and "go"; "analyze" keeps it.
-    if (text == "force") s_.engineInForce = true;
-    if (text == "new" || text == "go") s_.engineInForce = false;
+    if (command.kind == Kind::Force) s_.engineInForce = true;
+    if (command.kind == Kind::New || command.kind == Kind::Go) s_.engineInForce = false;
     s_.moveSentLast = false;
-    ToEngine(out_, std::move(text));
+    ToEngine(out_, std::move(command));
   }
+  void Send(Kind kind) { Send(xboard::Simple(kind)); }
   void SendMove(std::string_view text) {
-    ToEngine(out_, (cfg_.usermove ? "usermove " : "") + std::string(text));
+    ToEngine(out_, xboard::Move(text, cfg_.usermove));
     s_.movesSent.emplace_back(text);
     s_.moveSentLast = true;
   }
   void SendForce() {
-    Send("force");
+    Send(Kind::Force);
     inForce_ = true;
   }
   void NewGameSequence();
@@ -73,7 +73,7 @@ bool SearchStart::Run() {
   ToGui(out_, "info depth 1 score cp 1");
   s_.searchFinished = false;
   s_.ponderSearch = p_.ponder;
-  if (cfg_.showThinkingMove) s_.statusPoll = 1;
+  if (cfg_.showThinkingMove) s_.statusPoll = StatusPoll::Armed;
   s_.moveTime = -1;
 
   // A limit the engine holds is lifted by the first "sd" this search sends, not before.
@@ -92,7 +92,7 @@ bool SearchStart::Run() {
   // Mate or stalemate: there is nothing to ask the engine (some resign, some never answer). An
   // analysis is answered on "stop", as any analysis is.
   if (!HasLegalMove(gui)) {
-    s_.searchState = Idle;
+    s_.searchState = SearchState::Idle;
     if (!p_.infinite) BestMoveReport(s_, out_);
     return true;
   }
@@ -105,7 +105,7 @@ bool SearchStart::Run() {
   if (match.kind == MatchResult::TakeBack && match.takeBack > 0) {
     SendForce();
     for (int i = 0; i < match.takeBack; ++i) {
-      Send("undo");
+      Send(Kind::Undo);
       if (!engine.moves.empty()) engine.moves.pop_back();
     }
   } else if (match.kind == MatchResult::NewGame) {
@@ -131,12 +131,12 @@ bool SearchStart::Run() {
       ClearGame(engine);
       return false;
     }
-    if (!level.command.empty()) Send(level.command);
+    if (level.send) Send(level.command);
     if (level.record) s_.levelInForce = level.recorded;
   }
 
   SendMoves();
-  s_.searchState = p_.infinite && cfg_.analyze ? Analysing : Thinking;
+  s_.searchState = p_.infinite && cfg_.analyze ? SearchState::Analysing : SearchState::Thinking;
   if (inForce_) SendStart();
   s_.enginePlaysBlack = !whiteToMove_;
   if (p_.infinite) {
@@ -145,7 +145,7 @@ bool SearchStart::Run() {
   } else {
     s_.searchClock.StartCountdown(s_.moverTime);
   }
-  if (s_.searchState == Thinking && p_.movetime > 0) {
+  if (s_.searchState == SearchState::Thinking && p_.movetime > 0) {
     s_.moveTime = p_.movetime;
     s_.moveClock.Start();
   }
@@ -161,10 +161,10 @@ void SearchStart::NewGameSequence() {
   s_.gameEndedByEngine = false;
   s_.engineGameUnknown = false;
 
-  Send("new");
-  Send("post");
-  out_.push_back({Output::PonderMode, {}});
-  if (cfg_.engineRuns && cfg_.computer) Send("computer");
+  Send(Kind::New);
+  Send(Kind::Post);
+  out_.push_back({Output::PonderMode, {}, {}});
+  if (cfg_.engineRuns && cfg_.computer) Send(Kind::Computer);
 
   engine.start.CopyFrom(s_.guiGame.start);
   chess::Board standard;
@@ -173,13 +173,13 @@ void SearchStart::NewGameSequence() {
     SendForce();
     char fen[chess::FenBufferSize];
     engine.start.WriteFen(fen);
-    ToEngine(out_, BuildPositionSetup(cfg_.edit, fen, cfg_.san, cfg_.usermove));
-    const bool editMode = cfg_.edit == config::EditEdit || cfg_.edit == config::EditCbEdit;
+    ToEngine(out_, xboard::Setup(xboard::BuildPositionSetup(cfg_.edit, fen, cfg_.san, cfg_.usermove)));
+    const bool editMode = cfg_.edit != config::EditMode::Setboard;
     // The edit set-up for White to move begins with "new", which left force mode.
-    if (editMode && engine.start.sideToMove == chess::White) Send("force");
+    if (editMode && engine.start.sideToMove == chess::White) Send(Kind::Force);
   }
   if (p_.infinite && !cfg_.analyze) {
-    Send("level 1 1440 0");
+    Send(xboard::Level(1, 1440, 0, 0));
     s_.levelInForce = Level{1, 1440, 0};
   }
   s_.enginePlaysBlack = engine.start.sideToMove == chess::White;
@@ -190,14 +190,14 @@ void SearchStart::NewGameSequence() {
 
 void SearchStart::SendLimits() {
   if (cfg_.time) {
-    if (s_.moverTime >= 0) Send("time " + std::to_string(s_.moverTime / 10));
-    if (s_.otherTime >= 0) Send("otim " + std::to_string(s_.otherTime / 10));
+    if (s_.moverTime >= 0) Send(xboard::Time(s_.moverTime));
+    if (s_.otherTime >= 0) Send(xboard::Otim(s_.otherTime));
   }
   if (sdDepth_ > 0) {
-    Send("sd " + std::to_string(sdDepth_));
+    Send(xboard::Depth(sdDepth_));
     s_.depthLiftPending = p_.depth > 0;
   }
-  if (p_.movetime > 0) Send("st " + std::to_string(MoveTimeSeconds(p_.movetime)));
+  if (p_.movetime > 0) Send(xboard::MoveTime(MoveTimeSeconds(p_.movetime)));
 }
 
 void SearchStart::SendMoves() {
@@ -234,38 +234,20 @@ void SearchStart::SendMoves() {
 }
 
 void SearchStart::SendStart() {
-  if (s_.searchState == Analysing) {
-    Send("analyze");
+  if (s_.searchState == SearchState::Analysing) {
+    Send(Kind::Analyze);
     return;
   }
   if (cfg_.colors) {
-    if (whiteToMove_ && s_.enginePlaysBlack) Send("black");
-    if (!whiteToMove_ && !s_.enginePlaysBlack) Send("white");
+    if (whiteToMove_ && s_.enginePlaysBlack) Send(Kind::Black);
+    if (!whiteToMove_ && !s_.enginePlaysBlack) Send(Kind::White);
   }
   SendLimits();
-  if (cfg_.colors) Send(whiteToMove_ ? "white" : "black");
-  Send("go");
+  if (cfg_.colors) Send(whiteToMove_ ? Kind::White : Kind::Black);
+  Send(Kind::Go);
 }
 
 }  // namespace
-
-SearchSettings CurrentSearchSettings() {
-  const config::SettingsRecord& set = config::Settings;
-  SearchSettings s;
-  s.showThinkingMove = set.ShowThinkingMove;
-  s.useUndo = set.UseUndo;
-  s.analyze = set.Analyze;
-  s.computer = set.Computer;
-  s.edit = set.Edit;
-  s.levelExtend = set.LevelExtend;
-  s.engineRuns = config::EngineRuns();
-  const EngineFeatureFlags features = CurrentEngineFeatures();
-  s.san = features.san;
-  s.usermove = features.usermove;
-  s.colors = features.colors;
-  s.time = features.time;
-  return s;
-}
 
 void PlanStartSearch(const std::string& line, const SearchSettings& settings,
                      SearchStateRecord& state, Outputs& out) {
@@ -287,43 +269,59 @@ std::string TakePonderHitLine(SearchStateRecord& state) {
   return line;
 }
 
-void StartSearch(const std::string& line) {
-  core::StateGuard guard(core::StateLock());
-  Outputs out;
-  PlanStartSearch(line, CurrentSearchSettings(), State, out);
-  SendOutputs(out);
-}
-
 bool PonderHitApplies(const SearchStateRecord& state) {
   return state.ponderSearch && !state.searchFinished;
 }
 
-void PonderHit() {
-  core::StateGuard guard(core::StateLock());
+SearchSettings SearchControl::CurrentSettings() const {
+  const config::SettingsRecord& set = config_.settings;
+  SearchSettings s;
+  s.showThinkingMove = set.ShowThinkingMove;
+  s.useUndo = set.UseUndo;
+  // The settings choose; an engine that said it cannot analyse or take setboard is not asked to.
+  s.analyze = set.Analyze && capabilities_.analyze;
+  s.edit = set.Edit == config::EditMode::Setboard && !capabilities_.setboard ? config::EditMode::Edit
+                                                                             : set.Edit;
+  s.computer = set.Computer;
+  s.levelExtend = set.LevelExtend;
+  s.engineRuns = config_.EngineRuns();
+  s.san = capabilities_.san;
+  s.usermove = capabilities_.usermove;
+  s.colors = capabilities_.colors;
+  s.time = capabilities_.time;
+  return s;
+}
+
+void SearchControl::StartSearch(const std::string& line) {
+  Outputs out;
+  PlanStartSearch(line, CurrentSettings(), state, out);
+  Send(out);
+}
+
+void SearchControl::PonderHit() {
   // A "ponderhit" after the ponder search was stopped, or during another search, would start a
   // search nobody waits for and answer it with a "bestmove" the GUI never asked for.
-  if (!PonderHitApplies(State)) {
-    core::LogLine("ponderhit with no ponder search outstanding, ignored", core::TagAdapter);
+  if (!PonderHitApplies(state)) {
+    config_.io.log.Line("ponderhit with no ponder search outstanding, ignored", core::TagAdapter);
     return;
   }
-  StartSearch(TakePonderHitLine(State));
+  StartSearch(TakePonderHitLine(state));
 }
 
-void ForgetEngineGame() {
-  core::StateGuard guard(core::StateLock());
-  State.engineGameUnknown = true;
+void SearchControl::Send(const Outputs& outputs) {
+  for (const Output& o : outputs) {
+    switch (o.target) {
+      case Output::ToEngine:
+        config_.io.engine.Send(o.command.text);
+        break;
+      case Output::ToGui:
+        config_.io.gui.Send(o.text);
+        break;
+      case Output::PonderMode:
+        config_.SendPonderMode();
+        break;
+    }
+  }
 }
-
-void InstallSearchHooks() {
-  config::engineHooks.engineGameReset = &ForgetEngineGame;
-  config::searchHooks.statusPollOff = [] {
-    core::StateGuard guard(core::StateLock());
-    State.statusPoll = 0;
-  };
-}
-
-namespace {
-[[maybe_unused]] const bool hooksInstalled = (InstallSearchHooks(), true);
-}  // namespace
 
 }  // namespace search

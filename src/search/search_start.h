@@ -4,19 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "config/settings.h"
 #include "search/search_output.h"
 #include "search/search_state.h"
 
 namespace search {
-
-void StartSearch(const std::string& line);
-void PonderHit();
-// Marks the engine's game as unknown (an engine command may have reset it): a running search
-// still reads its output on engineGame, and the next search starts a new game.
-void ForgetEngineGame();
-// Points config::engineHooks.engineGameReset at ForgetEngineGame and config::searchHooks at the
-// status poll. Also done during static initialisation; calling it again is harmless.
-void InstallSearchHooks();
 
 // The settings and engine features a search start reads.
 struct SearchSettings {
@@ -24,13 +16,11 @@ struct SearchSettings {
   bool useUndo = true;
   bool analyze = true;
   bool computer = false;
-  std::int32_t edit = 0;         // config::EditMode
-  std::int32_t levelExtend = 0;  // config::LevelExtendMode
+  config::EditMode edit = config::EditMode::Setboard;
+  config::LevelExtendMode levelExtend = config::LevelExtendMode::Progressive;
   bool engineRuns = false;
   bool san = false, usermove = false, colors = true, time = true;
 };
-// Reads them from config::Settings, CurrentEngineFeatures() and config::EngineRuns().
-SearchSettings CurrentSearchSettings();
 
 // The whole search start for a "go" line on a state record: updates the record and lists what
 // to send, in order (a Failsafe restart included).

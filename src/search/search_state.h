@@ -1,4 +1,4 @@
-// The shared state of the search control. Every item is guarded by core::StateLock().
+// The state of the search control: what the GUI waits for, what the engine does, both games.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +18,19 @@ struct Level {
   std::int32_t inc = 0;   // seconds
 };
 
-enum SearchStateValue : std::int32_t { Idle = 0, Thinking = 1, Pondering = 2, Analysing = 3 };
+// What the engine does: nothing for the GUI, thinks on its move, ponders, analyses.
+enum class SearchState : std::int32_t { Idle, Thinking, Pondering, Analysing };
+// The "." status poll of a search with ShowThinkingMove: armed at the start, sent by the move
+// timer once the engine has shown its first thinking line.
+enum class StatusPoll : std::int32_t { Off, Armed, Sending };
 
 struct SearchStateRecord {
-  std::int32_t searchState = Idle;
+  SearchState searchState = SearchState::Idle;
   bool searchFinished = true;
   // The search the GUI waits for is a "go ponder": the engine was told nothing of it, and only
   // "ponderhit" or "stop" ends it.
   bool ponderSearch = false;
-  std::int32_t statusPoll = 0;        // 0 off, 1 armed, 2 the timer sends "."
+  StatusPoll statusPoll = StatusPoll::Off;
   std::int32_t moveNowCountdown = 0;  // ticks left until the timer answers itself; 0 off
   std::int64_t depthLimit = -1;
   // The engine holds an "sd" limit that the next search without a depth lifts with "sd 99".
@@ -68,7 +72,5 @@ struct SearchStateRecord {
   GameRecord guiGame = StandardGame();
   GameRecord engineGame;
 };
-
-extern SearchStateRecord State;
 
 }  // namespace search

@@ -1,7 +1,6 @@
 #include "search/time_control.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "config/settings.h"
@@ -55,7 +54,7 @@ LevelDecision ChooseLevel(const LevelInputs& in) {
   const std::int64_t togo = std::clamp<std::int64_t>(in.movestogo, -1, 1 << 30);
   std::int32_t mps = 0;
   if (togo >= 0) mps = ToInt32((in.guiMoves - in.engineMoves) / 2 + togo);
-  if (in.levelExtend == config::LevelStrict && mps > 0) {
+  if (in.levelExtend == config::LevelExtendMode::Strict && mps > 0) {
     const std::int64_t played = in.guiMoves / 2;
     if (played % mps != 0) mps = ToInt32(played + togo);
   }
@@ -63,19 +62,12 @@ LevelDecision ChooseLevel(const LevelInputs& in) {
   const std::int32_t base = ToInt32(minutes);
   const bool unchanged = mps == old.mps && base == old.base && inc == old.inc && !in.newGame;
   if (!unchanged) {
-    if (in.levelExtend == config::LevelFailsafe && !in.newGame) {
+    if (in.levelExtend == config::LevelExtendMode::Failsafe && !in.newGame) {
       out.restart = true;
       return out;
     }
-    char text[64];
-    if (base == 0) {
-      std::snprintf(text, sizeof text, "level %d 0:%02d %d", static_cast<int>(mps),
-                    static_cast<int>(seconds), static_cast<int>(inc));
-    } else {
-      std::snprintf(text, sizeof text, "level %d %d %d", static_cast<int>(mps),
-                    static_cast<int>(base), static_cast<int>(inc));
-    }
-    out.command = text;
+    out.send = true;
+    out.command = xboard::Level(mps, base, ToInt32(seconds), inc);
   }
   out.record = true;
   out.recorded.mps = mps;

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "config/settings.h"
 #include "search/search_state.h"
+#include "xboard/commands.h"
 
 namespace search {
 
@@ -15,13 +17,14 @@ struct LevelInputs {
   int engineMoves = 0;  // E, after the games were matched
   bool whiteToMove = true;
   bool newGame = false;
-  std::int32_t levelExtend = 0;  // config::LevelExtendMode
+  config::LevelExtendMode levelExtend = config::LevelExtendMode::Progressive;
   Level levelInForce;
   std::int64_t searchClockLeft = 0;  // ms the search clock has left
 };
 
 struct LevelDecision {
-  std::string command;  // the "level" line to send, empty for none
+  bool send = false;  // command is to be sent
+  xboard::Command command;
   bool record = false;  // levelInForce becomes recorded
   Level recorded;
   bool restart = false;  // Failsafe: forget the engine's game and start the search again

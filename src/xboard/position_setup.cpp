@@ -1,9 +1,9 @@
-#include "search/position_setup.h"
+#include "xboard/position_setup.h"
 
 #include "chess/board.h"
 #include "config/settings.h"
 
-namespace search {
+namespace xboard {
 
 namespace {
 
@@ -23,8 +23,8 @@ void AppendPieces(const chess::Board& board, bool black, std::string& text) {
 
 }  // namespace
 
-std::string BuildPositionSetup(int mode, const char* fen, bool san, bool usermove) {
-  if (mode != config::EditEdit && mode != config::EditCbEdit)
+std::string BuildPositionSetup(config::EditMode mode, const char* fen, bool san, bool usermove) {
+  if (mode == config::EditMode::Setboard)
     return std::string("setboard ") + (fen ? fen : "") + "\n";
 
   chess::Board board;
@@ -41,7 +41,7 @@ std::string BuildPositionSetup(int mode, const char* fen, bool san, bool usermov
   }
   AppendPieces(board, false, text);
   AppendPieces(board, true, text);
-  if (mode == config::EditCbEdit) {
+  if (mode == config::EditMode::CbEdit) {
     text += board.castling & chess::CastleWK ? "+w00\n" : "-w00\n";
     text += board.castling & chess::CastleWQ ? "+w000\n" : "-w000\n";
     text += board.castling & chess::CastleBK ? "+b00\n" : "-b00\n";
@@ -58,4 +58,4 @@ std::string BuildPositionSetup(int mode, const char* fen, bool san, bool usermov
   return text;
 }
 
-}  // namespace search
+}  // namespace xboard

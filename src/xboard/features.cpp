@@ -1,4 +1,4 @@
-#include "engine/feature_reader.h"
+#include "xboard/features.h"
 
 #include <charconv>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "config/settings.h"
 #include "platform/text.h"
 
-namespace engine {
+namespace xboard {
 namespace {
 
 bool IsWhiteSpace(char c) {
@@ -130,6 +130,58 @@ std::vector<Feature> ReadFeatures(std::string_view line) {
   }
 }
 
+bool IsKnownFeature(std::string_view name) {
+  static constexpr std::string_view known[] = {
+      "ping",  "setboard", "playother", "san",   "usermove", "time",    "draw",
+      "sigint", "sigterm", "reuse",     "analyze", "myname", "variants", "colors",
+      "ics",   "name",     "pause",     "nps",   "debug",    "memory",  "smp",
+      "egt",   "option",   "exclude",   "setscore", "highlight", "done"};
+  for (std::string_view feature : known)
+    if (name == feature) return true;
+  return false;
+}
+
+namespace {
+
+// "1" and "0" set a flag; any other value leaves it.
+void ReadFlag(const std::string& value, bool& flag) {
+  if (value == "1")
+    flag = true;
+  else if (value == "0")
+    flag = false;
+}
+
+}  // namespace
+
+std::string ApplyFeature(Capabilities& capabilities, const Feature& feature) {
+  const std::string& name = feature.name;
+  const std::string& value = feature.value;
+  if (!IsKnownFeature(name)) return "rejected " + name;
+  if (name == "done") {
+    if (value == "0")
+      capabilities.waitingForDone = true;
+    else if (value == "1")
+      capabilities.waitingForDone = false;
+  } else if (name == "setboard") {
+    ReadFlag(value, capabilities.setboard);
+  } else if (name == "san") {
+    ReadFlag(value, capabilities.san);
+  } else if (name == "colors") {
+    ReadFlag(value, capabilities.colors);
+  } else if (name == "time") {
+    ReadFlag(value, capabilities.time);
+  } else if (name == "usermove") {
+    ReadFlag(value, capabilities.usermove);
+  } else if (name == "analyze") {
+    ReadFlag(value, capabilities.analyze);
+  } else if (name == "ping") {
+    ReadFlag(value, capabilities.ping);
+  } else if (name == "myname") {
+    capabilities.myname = value;
+  }
+  return "accepted " + name;
+}
+
 OptionFeature ReadOptionFeature(std::string_view text) {
   // The type is the first " -WORD" that names one; the name is everything before it.
   std::size_t dash = text.find(" -");
@@ -171,4 +223,4 @@ OptionFeature ReadOptionFeature(std::string_view text) {
   return Refused(unknown.empty() ? "it names no type" : "its type -" + unknown + " is unknown");
 }
 
-}  // namespace engine
+}  // namespace xboard

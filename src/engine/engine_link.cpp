@@ -1,0 +1,139 @@
+#include "engine/engine_link.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "xboard/engine_lines.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::int64_t TickMs = 1000;
+constexpr std::int64_t WatchMs = 5000;
+
+std::int64_t Earliest(std::int64_t a, std::int64_t b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
+}
+
+}  // namespace
+
+EngineLink::EngineLink(config::Configuration& config, search::SearchControl& search,
+                       xboard::Capabilities& capabilities, platform::EventLoop& loop)
+    : config_(config), search_(search), capabilities_(capabilities), loop_(loop) {}
+
+void EngineLink::HandleEngineLine(const std::string& rawLine) {
+  const std::string line = platform::Trim(rawLine);
+  if (line.empty()) return;
+  config_.io.log.Line(line, core::TagEngineIn);
+
+  using K = xboard::EngineLine::Kind;
+  const xboard::EngineLine read = xboard::ReadEngineLine(line);
+  switch (read.kind) {
+    case K::Move:
+      HandleMove(read.text, line.starts_with("move") ? line : "move " + read.text);
+      return;
+    case K::Hint:
+      HandleHint(read.text);
+      return;
+    case K::Resignation:
+      HandleResignation(line);
+      return;
+    case K::Decisive:
+      HandleGameEnd(line, true, "");
+      return;
+    case K::Draw:
+      HandleGameEnd(line, false, "");
+      return;
+    case K::Feature:
+      HandleFeatureLine(line);
+      return;
+    case K::Pong:
+      HandlePong(read.text);
+      return;
+    case K::IllegalMove:
+      HandleIllegalMoveReport(read.text);
+      return;
+    case K::Status:
+    case K::Other:
+      break;
+  }
+  // Nobody asked: greetings, chatter, and thinking while the engine ponders on its own.
+  const search::SearchStateRecord& s = search_.state;
+  if (s.searchFinished || s.awaitedPong != 0) return;
+  if (read.kind == K::Status) {
+    HandleStatusLine(line);
+  } else {
+    HandleThinkingLine(line);
+  }
+}
+
+void EngineLink::HandleCutLine() {
+  config_.io.log.NoteLongEngineLine();
+}
+
+void EngineLink::SetStep(Step step, std::int64_t atMs) {
+  step_ = step;
+  stepAt_ = atMs;
+}
+
+std::int64_t EngineLink::NextDeadline() const {
+  std::int64_t next = stepAt_;
+  if (tickEpoch_ >= 0 && search_.TickMatters())
+    next = Earliest(next, tickEpoch_ + (lastTickSlot_ + 1) * TickMs);
+  if (watchArmed_ && nextWatch_ >= 0) next = Earliest(next, nextWatch_);
+  return Earliest(next, config_.io.engine.NextDueMs());
+}
+
+void EngineLink::OnTime(std::int64_t nowMs) {
+  config_.io.engine.Pump(nowMs);
+  // The tick of each whole second that has passed, as a timer thread would have ticked.
+  if (tickEpoch_ >= 0 && nowMs >= tickEpoch_) {
+    const std::int64_t slot = (nowMs - tickEpoch_) / TickMs;
+    if (slot > lastTickSlot_) {
+      lastTickSlot_ = slot;
+      if (search_.TickMatters()) search_.MoveTimerTick();
+    }
+  }
+  if (watchArmed_ && nextWatch_ >= 0 && nowMs >= nextWatch_) {
+    nextWatch_ = nowMs + WatchMs;
+    WatchPriorities();
+  }
+  const bool due = stepAt_ >= 0 && nowMs >= stepAt_;
+  switch (step_) {
+    case Step::None:
+      break;
+    case Step::Launched:
+      if (due) {
+        config_.io.engine.Send(xboard::Hello(false));
+        FinishStart();
+      }
+      break;
+    case Step::HelloWritten:
+      // The waits for features are the engine's time to answer: they count from here.
+      if (due || config_.io.engine.Written() >= awaitedWrite_) {
+        featureStage_ = 0;
+        SetStep(Step::FeatureWait, nowMs + 1000);
+      }
+      break;
+    case Step::FeatureWait:
+      if (due) FeatureCheck(nowMs);
+      break;
+    case Step::QuitWritten:
+      if (due || config_.io.engine.Written() >= awaitedWrite_)
+        SetStep(Step::QuitMoveWait, nowMs + QuitMoveWaitMs);
+      break;
+    case Step::QuitMoveWait:
+      if (due) SendQuit(nowMs);
+      break;
+    case Step::Ending:
+    case Step::Draining:
+      if (due) EndStepDue(nowMs);
+      break;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+// The engine as the adapter runs it: its process and pipes, the start-up with the feature
+// negotiation, everything it prints, the move timer, the priority watch and the way it is quit.
+// The loop of the session drives it: lines and the end of the engine's output come in as events,
+// and every wait is a deadline (NextDeadline, then OnTime) rather than a sleep.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "config/settings.h"
+#include "engine/engine_position.h"
+#include "engine/engine_process.h"
+#include "platform/event_loop.h"
+#include "search/search_control.h"
+#include "xboard/features.h"
+
+namespace engine {
+
+// After "quit" during a search, how long the engine's move may still come.
+inline constexpr std::int64_t QuitMoveWaitMs = 3000;
+
+class EngineLink {
+ public:
+  enum class Phase {
+    None,       // no engine yet
+    Handshake,  // launched; waiting for its features
+    Running,
+    Quitting,   // told to quit (or gone by itself): waiting for its last move, then its end
+    Gone,
+  };
+
+  EngineLink(config::Configuration& config, search::SearchControl& search,
+             xboard::Capabilities& capabilities, platform::EventLoop& loop);
+  EngineLink(const EngineLink&) = delete;
+  EngineLink& operator=(const EngineLink&) = delete;
+
+  Phase CurrentPhase() const { return phase_; }
+  bool IsRunning() const { return phase_ == Phase::Running; }
+
+  // Launches the engine and starts the handshake; done(started) is called when it has ended,
+  // once the engine is set up or when it could not be (standard error and the log say why).
+  // False, with done already called, when the engine could not even be launched.
+  bool Start(std::function<void(bool started)> done);
+  // Stops a thinking or analysing engine, tells it to quit and ends it; also what follows the
+  // end of the engine's output. Nothing to do without an engine.
+  void Quit();
+  // Quit has run its course, or there was never an engine to quit.
+  bool Ended() const { return phase_ == Phase::None || phase_ == Phase::Gone; }
+
+  // The loop's part: the source of the engine's output, its events, and the deadlines.
+  int OutputSource() const { return outputSource_; }
+  void HandleEngineLine(const std::string& line);
+  void HandleCutLine();
+  void HandleOutputEnd();
+  // The earliest deadline now (-1: none), and what is due by nowMs.
+  std::int64_t NextDeadline() const;
+  void OnTime(std::int64_t nowMs);
+
+  // The adapter's own priorities at start-up: saved for the engine, and the adapter at normal;
+  // the priority watch runs from nowMs.
+  void NormaliseAdapterPriority(std::int64_t nowMs);
+
+  // Each kind of engine line (engine_output.cpp, thinking.cpp).
+  // text is the move; line the engine's line in the "move" form.
+  void HandleMove(const std::string& text, const std::string& line);
+  void HandleHint(const std::string& text);
+  void HandleGameEnd(const std::string& line, bool decisive, std::string_view resultCommand);
+  void HandleResignation(const std::string& line);
+  void HandleIllegalMoveReport(const std::string& named);
+  void HandlePong(const std::string& number);
+  void HandleFeatureLine(const std::string& line);
+  void HandleThinkingLine(const std::string& line);
+  void HandleStatusLine(const std::string& line);
+
+  // The engine's position: engineGame with its moves played.
+  const chess::Board& EnginePosition() { return positions_.Of(search_.state.engineGame); }
+
+ private:
+  enum class Step {
+    None,
+    Launched,      // protocol 1: InitTime, then "xboard"
+    HelloWritten,  // until "xboard" and "protover 2" have left
+    FeatureWait,   // the waits for features (NextFeatureWait)
+    QuitWritten,   // until the "?" of a quit during a search has left
+    QuitMoveWait,  // the engine's move may still come
+    Ending,        // "quit" sent: the end steps (NextEndStep)
+    Draining,      // gone: what it printed before it ended may still come
+  };
+
+  void SetStep(Step step, std::int64_t atMs);
+  // Waits until every line sent so far has been written, at most Delay plus a second.
+  void AwaitWritten(Step step, std::int64_t nowMs);
+  void FinishStart();
+  void FailStart(const std::string& why);
+  void ReportStartFailure(std::string why);
+  void FeatureCheck(std::int64_t nowMs);
+  void SendQuit(std::int64_t nowMs);
+  void EndStepDue(std::int64_t nowMs);
+  void CloseEngine();
+
+  // Priorities (priority_control.cpp).
+  void DisarmForEngineChange();
+  void RecordLaunchPriorities();
+  void ApplyEnginePriorities();
+  void WatchPriorities();
+
+  config::Configuration& config_;
+  search::SearchControl& search_;
+  xboard::Capabilities& capabilities_;
+  platform::EventLoop& loop_;
+  EngineProcessRecord process_;
+  EnginePositionCache positions_;
+
+  Phase phase_ = Phase::None;
+  Step step_ = Step::None;
+  std::function<void(bool)> startDone_;
+  std::string commandLine_;
+  int outputSource_ = 0;  // 0: none
+  bool outputEnded_ = false;
+  bool inputOpen_ = false;
+  std::int64_t stepAt_ = -1;        // when the current step is due (-1: no time)
+  std::int64_t stepStart_ = 0;      // when the current step began
+  std::uint64_t awaitedWrite_ = 0;  // the line count a written-wait waits for
+  int featureStage_ = 0;
+  int doneSeconds_ = 0;
+  bool hardEnd_ = false;
+  bool killed_ = false;
+
+  // The move timer: a tick each whole second from the engine's start; ticks without work are
+  // slept through.
+  std::int64_t tickEpoch_ = -1;
+  std::int64_t lastTickSlot_ = 0;
+  // The priority watch: every 5 seconds from start-up, except while an engine starts or quits.
+  std::int64_t nextWatch_ = -1;
+  bool watchArmed_ = true;
+  std::uint32_t savedPriorityClass_ = 32;
+};
+
+// The engine's command line: the program, and the filled hash template when the hash goes on
+// the command line. False when the result would exceed its 259-character limit.
+bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
+                            const std::string& hashCommand, std::int64_t hash, std::string& out);
+
+// The wait for features after "protover 2", in stages: a first second; then, without done=0,
+// the rest of InitTime; with done=0, up to 59 more seconds until done=1 comes. Given the stage
+// just due and whether the engine still owes done=1: whether the wait is over, else the next
+// stage and how long until it is due.
+struct FeatureWaitStep {
+  bool over = false;
+  int stage = 0;  // 1: the rest of InitTime, 2: the wait for done=1
+  std::int64_t inMs = 0;
+};
+FeatureWaitStep NextFeatureWait(int stage, bool waitingForDone, std::int64_t initTime,
+                                int doneSecondsWaited);
+
+}  // namespace engine

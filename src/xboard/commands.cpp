@@ -1,0 +1,109 @@
+#include "xboard/commands.h"
+
+#include <cstdio>
+
+namespace xboard {
+
+namespace {
+
+Command Numbered(Command::Kind kind, const char* word, std::int64_t number) {
+  return {kind, std::string(word) + " " + std::to_string(number)};
+}
+
+}  // namespace
+
+Command Simple(Command::Kind kind) {
+  using K = Command::Kind;
+  switch (kind) {
+    case K::New:
+      return {kind, "new"};
+    case K::Post:
+      return {kind, "post"};
+    case K::Force:
+      return {kind, "force"};
+    case K::Undo:
+      return {kind, "undo"};
+    case K::White:
+      return {kind, "white"};
+    case K::Black:
+      return {kind, "black"};
+    case K::Go:
+      return {kind, "go"};
+    case K::Analyze:
+      return {kind, "analyze"};
+    case K::Exit:
+      return {kind, "exit"};
+    case K::Xboard:
+      return {kind, "xboard"};
+    case K::MoveNow:
+      return {kind, "?"};
+    case K::Status:
+      return {kind, "."};
+    case K::Quit:
+      return {kind, "quit"};
+    case K::Computer:
+      return {kind, "computer"};
+    default:
+      break;
+  }
+  return {K::Line, ""};
+}
+
+Command Level(std::int32_t mps, std::int32_t minutes, std::int32_t seconds, std::int32_t inc) {
+  char text[64];
+  if (minutes == 0) {
+    std::snprintf(text, sizeof text, "level %d 0:%02d %d", static_cast<int>(mps),
+                  static_cast<int>(seconds), static_cast<int>(inc));
+  } else {
+    std::snprintf(text, sizeof text, "level %d %d %d", static_cast<int>(mps),
+                  static_cast<int>(minutes), static_cast<int>(inc));
+  }
+  return {Command::Kind::Level, text};
+}
+
+Command Time(std::int64_t ms) {
+  return Numbered(Command::Kind::Time, "time", ms / 10);
+}
+
+Command Otim(std::int64_t ms) {
+  return Numbered(Command::Kind::Otim, "otim", ms / 10);
+}
+
+Command Depth(std::int64_t plies) {
+  return Numbered(Command::Kind::Depth, "sd", plies);
+}
+
+Command MoveTime(std::int64_t seconds) {
+  return Numbered(Command::Kind::MoveTime, "st", seconds);
+}
+
+Command Move(std::string_view move, bool usermove) {
+  return {Command::Kind::Move, (usermove ? "usermove " : "") + std::string(move)};
+}
+
+Command Ping(std::int64_t number) {
+  return Numbered(Command::Kind::Ping, "ping", number);
+}
+
+Command Result(std::string_view result) {
+  return {Command::Kind::Result, "result " + std::string(result)};
+}
+
+Command Setup(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return {Command::Kind::Setup, std::move(text)};
+}
+
+Command Line(std::string text) {
+  return {Command::Kind::Line, std::move(text)};
+}
+
+std::string Hello(bool protocol2) {
+  return protocol2 ? "xboard\nprotover 2" : "xboard";
+}
+
+std::string PonderMode(bool ponder) {
+  return ponder ? "hard" : "hard\neasy";
+}
+
+}  // namespace xboard

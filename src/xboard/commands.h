@@ -1,0 +1,65 @@
+// Every command the adapter sends to the engine, built here: the planners decide on typed
+// commands, and the text is the protocol's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xboard {
+
+struct Command {
+  enum class Kind {
+    New,
+    Post,
+    Force,
+    Undo,
+    White,
+    Black,
+    Go,
+    Analyze,
+    Exit,
+    Xboard,
+    MoveNow,  // "?"
+    Status,   // "."
+    Quit,
+    Computer,
+    Level,
+    Time,
+    Otim,
+    Depth,     // "sd"
+    MoveTime,  // "st"
+    Move,
+    Ping,
+    Result,
+    Setup,  // a position set-up: "setboard" or the edit sequence
+    Line,   // a line the settings or the definition file give (option commands, pre-setup files)
+  };
+  Kind kind = Kind::Line;
+  std::string text;  // as the engine reads it, without the last line feed
+};
+
+// The commands of one word: New to Computer.
+Command Simple(Command::Kind kind);
+// "level MPS BASE INC", BASE in minutes, or "level MPS 0:SS INC" when minutes is 0.
+Command Level(std::int32_t mps, std::int32_t minutes, std::int32_t seconds, std::int32_t inc);
+// "time" and "otim" in centiseconds, from milliseconds.
+Command Time(std::int64_t ms);
+Command Otim(std::int64_t ms);
+Command Depth(std::int64_t plies);
+Command MoveTime(std::int64_t seconds);
+// A move in the engine's notation, with "usermove " when the engine asked for it.
+Command Move(std::string_view move, bool usermove);
+Command Ping(std::int64_t number);
+Command Result(std::string_view result);
+Command Setup(std::string text);
+Command Line(std::string text);
+
+// The first words to an engine: "xboard", and "protover 2" for protocol 2, in one write.
+std::string Hello(bool protocol2);
+// What follows the handshake: a new game at a placeholder level, thinking output on.
+inline constexpr const char* AfterHandshake = "new\nlevel 0 5 0\npost";
+// Pondering on ("hard") or off ("hard" then "easy": some engines take only the pair).
+std::string PonderMode(bool ponder);
+
+}  // namespace xboard
