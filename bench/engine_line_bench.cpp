@@ -4,10 +4,8 @@
 
 #include <string>
 
+#include "app/session.h"
 #include "chess/board.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "engine/engine_output.h"
 #include "engine/thinking.h"
 #include "platform/file.h"
 #include "search/game_record.h"
@@ -25,9 +23,7 @@ constexpr const char* coordinateLine =
     "12 35 154 1234567 g1f3 b8d7 a1c1 c7c6 f1d3 d5c4 d3c4 f6d5 g5e7 d8e7 e1g1 d5c3";
 constexpr const char* statusLine = "stat01: 95 890 7 12 30 Nf3";
 
-void SetUpSearch() {
-  core::StateGuard guard(core::StateLock());
-  search::SearchStateRecord& s = search::State;
+void SetUpSearch(search::SearchStateRecord& s) {
   search::ClearGame(s.engineGame);
   s.engineGame.start.ReadFen(chess::StartFen);
   chess::Board board = s.engineGame.start;
@@ -36,18 +32,19 @@ void SetUpSearch() {
     board.PlayMove(move);
     s.engineGame.moves.push_back(move);
   }
-  s.searchState = search::Thinking;
+  s.searchState = search::SearchState::Thinking;
   s.searchFinished = false;
 }
 
 // An engine line through HandleEngineLine, the info line written to the null device.
 void LineThroughHandler(benchmark::State& state, const char* text) {
   platform::Handle sink = platform::OpenFile("/dev/null", true, false);
-  core::SetGuiOutput(sink);
-  SetUpSearch();
+  app::Session session;
+  session.io.gui.SetOutput(sink);
+  SetUpSearch(session.search.state);
   const std::string line = text;
-  for (auto _ : state) engine::HandleEngineLine(line, 0);
-  core::SetGuiOutput(platform::NoHandle);
+  for (auto _ : state) session.engine.HandleEngineLine(line);
+  session.io.gui.SetOutput(platform::NoHandle);
   platform::CloseHandle(sink);
   state.SetItemsProcessed(state.iterations());
 }
@@ -71,40 +68,40 @@ BENCHMARK(BM_ThinkingLineThroughHandler)->Unit(benchmark::kMicrosecond);
 // prediction first. The GUI's ponder move is found anew from both game records for each line.
 void BM_PonderingLineThroughHandler(benchmark::State& state) {
   platform::Handle sink = platform::OpenFile("/dev/null", true, false);
-  core::SetGuiOutput(sink);
-  SetUpSearch();
+  app::Session session;
+  session.io.gui.SetOutput(sink);
+  search::SearchStateRecord& s = session.search.state;
+  SetUpSearch(s);
   {
-    core::StateGuard guard(core::StateLock());
-    search::SearchStateRecord& s = search::State;
     s.engineGame.moves[9].Clear();  // the engine has played 5. e3; Black is to move
     s.guiGame = s.engineGame;
     chess::Board board = search::CurrentPosition(s.engineGame);
     s.guiGame.moves[9] = board.ReadMove("Nbd7");
-    s.searchState = search::Pondering;
+    s.searchState = search::SearchState::Pondering;
   }
   const std::string line = "12 -35 154 1234567 Nbd7 Nf3 c6 Rc1 h6 Bh4 dxc4 Bxc4 Nd5 Bxe7 Qxe7";
   engine::ThinkingContext context;
-  context.searchState = search::Pondering;
-  context.guiPonderMove = engine::GuiPonderMove(search::State.guiGame, search::State.engineGame);
+  context.searchState = search::SearchState::Pondering;
+  context.guiPonderMove = engine::GuiPonderMove(s.guiGame, s.engineGame);
   const std::string info =
-      engine::TranslateThinking(line, search::CurrentPosition(search::State.engineGame), context)
-          .info;
+      engine::TranslateThinking(line, search::CurrentPosition(s.engineGame), context).info;
   if (info.find(" pv g1f3 c7c6 a1c1 h7h6 g5h4 d5c4 f1c4 f6d5 h4e7 d8e7") == std::string::npos) {
     state.SkipWithError(("variation not read in full: " + info).c_str());
     return;
   }
-  for (auto _ : state) engine::HandleEngineLine(line, 0);
-  core::SetGuiOutput(platform::NoHandle);
+  for (auto _ : state) session.engine.HandleEngineLine(line);
+  session.io.gui.SetOutput(platform::NoHandle);
   platform::CloseHandle(sink);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PonderingLineThroughHandler)->Unit(benchmark::kMicrosecond);
 
 void BM_ThinkingTranslation(benchmark::State& state) {
-  SetUpSearch();
-  chess::Board position = search::CurrentPosition(search::State.engineGame);
+  search::SearchStateRecord s;
+  SetUpSearch(s);
+  chess::Board position = search::CurrentPosition(s.engineGame);
   engine::ThinkingContext context;
-  context.searchState = search::Thinking;
+  context.searchState = search::SearchState::Thinking;
   // The variation must be read in full, or the benchmark measures less than it claims.
   const std::string info = engine::TranslateThinking(thinkingLine, position, context).info;
   if (info.find(" pv g1f3 b8d7 a1c1 c7c6 f1d3 d5c4 d3c4 f6d5 g5e7 d8e7 e1g1 d5c3") ==
@@ -122,10 +119,11 @@ BENCHMARK(BM_ThinkingTranslation)->Unit(benchmark::kMicrosecond);
 
 // The same line scored as a mate, with a MateScore rule to turn it into one.
 void BM_ThinkingTranslationWithMateScore(benchmark::State& state) {
-  SetUpSearch();
-  chess::Board position = search::CurrentPosition(search::State.engineGame);
+  search::SearchStateRecord s;
+  SetUpSearch(s);
+  chess::Board position = search::CurrentPosition(s.engineGame);
   engine::ThinkingContext context;
-  context.searchState = search::Thinking;
+  context.searchState = search::SearchState::Thinking;
   context.mateScore = config::MateScoreRule{true, 100000, false, false};
   const std::string line = std::string("12 100003") + (thinkingLine + 5);
   const std::string info = engine::TranslateThinking(line, position, context).info;

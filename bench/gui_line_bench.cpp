@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/gui_commands.h"
+#include "app/session.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ std::string RegisterLine(std::size_t bytes) {
 
 void BM_LongRegisterLine(benchmark::State& state) {
   const std::string line = RegisterLine(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(gui::HandleGuiLine(line, 0));
+  app::Session session;
+  for (auto _ : state) benchmark::DoNotOptimize(session.commands.HandleGuiLine(line));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }
 BENCHMARK(BM_LongRegisterLine)->Arg(20 << 10)->Arg(200 << 10)->Unit(benchmark::kMillisecond);

@@ -5,25 +5,17 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <thread>
 
+#include "platform/event_loop.h"
+#include "platform/line_splitter.h"
 #include "platform/os_io.h"
-#include "platform/wait.h"
-#include "platform/worker_thread.h"
 
 namespace {
 
 constexpr std::size_t LineBytes = 50u << 20;
 constexpr std::size_t ChunkBytes = 1u << 20;
-
-std::atomic<std::size_t> delivered{0};
-
-bool CountLine(const std::string& line, std::uint32_t) {
-  delivered += line.size();
-  return true;
-}
 
 long PeakKilobytes() {
   rusage usage{};
@@ -34,6 +26,7 @@ long PeakKilobytes() {
 void BM_FiftyMegabyteLine(benchmark::State& state) {
   const std::string chunk(ChunkBytes, 'x');
   long growth = 0;
+  std::size_t delivered = 0;
   for (auto _ : state) {
     platform::Handle readEnd = platform::NoHandle, writeEnd = platform::NoHandle;
     if (!platform::MakePipe(readEnd, writeEnd)) {
@@ -41,18 +34,24 @@ void BM_FiftyMegabyteLine(benchmark::State& state) {
       return;
     }
     const long before = PeakKilobytes();
-    platform::WorkerThread reader;
-    reader.source = readEnd;
-    reader.lineHandler = CountLine;
+    platform::EventLoop loop;
+    loop.AddReader(readEnd);
     delivered = 0;
-    reader.Start(0);
-    for (std::size_t sent = 0; sent < LineBytes; sent += ChunkBytes)
-      platform::WriteAll(writeEnd, chunk.data(), chunk.size());
-    platform::WriteAll(writeEnd, "\n", 1);
-    platform::CloseHandle(writeEnd);
-    platform::AutoResetEvent never;
-    platform::WaitForAny(&never, &reader, 60000);
-    reader.Stop();
+    std::thread writer([&] {
+      for (std::size_t sent = 0; sent < LineBytes; sent += ChunkBytes)
+        platform::WriteAll(writeEnd, chunk.data(), chunk.size());
+      platform::WriteAll(writeEnd, "\n", 1);
+      platform::CloseHandle(writeEnd);
+    });
+    for (bool ended = false; !ended;) {
+      loop.Wait(60000);
+      platform::LoopEvent event;
+      while (loop.Take(event)) {
+        if (event.kind == platform::LoopEvent::Line) delivered += event.text.size();
+        if (event.kind == platform::LoopEvent::End) ended = true;
+      }
+    }
+    writer.join();
     platform::CloseHandle(readEnd);
     growth = std::max(growth, PeakKilobytes() - before);
   }

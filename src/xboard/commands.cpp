@@ -90,7 +90,6 @@ Command Result(std::string_view result) {
 }
 
 Command Setup(std::string text) {
-  while (!text.empty() && text.back() == '\n') text.pop_back();
   return {Command::Kind::Setup, std::move(text)};
 }
 

@@ -36,7 +36,7 @@ struct Command {
     Line,   // a line the settings or the definition file give (option commands, pre-setup files)
   };
   Kind kind = Kind::Line;
-  std::string text;  // as the engine reads it, without the last line feed
+  std::string text;  // as the engine reads it (the channel ends it with a line feed)
 };
 
 // The commands of one word: New to Computer.

@@ -1,5 +1,5 @@
-// Shared test support for the configuration: resetting the process-wide state, a scratch
-// directory, and files that stand in for the engine and GUI channels.
+// Shared test support for the configuration: a fresh configuration, a scratch directory, and
+// files that stand in for the engine and GUI channels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,49 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "config/definition_place.h"
-#include "config/engine_definition.h"
 #include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "core/traffic_log.h"
+#include "core/runtime.h"
 #include "platform/file.h"
 #include "platform/os_io.h"
-#include "search/search_state.h"
 
 namespace config_test {
 
-// Back to the state of a fresh process: default settings, nothing read or queued, no output
-// redirected. The engine hooks are left alone (ConfigTest takes care of them).
-inline void ResetConfigState() {
-  core::StateGuard guard(core::StateLock());
-  config::Settings = {};
-  config::pendingEngineCommands.clear();
-  config::ResetEngineDefinition();
-  config::definitionPlace = {};
-  core::Adapter().savedThreadPriority.store(0);
-  search::State.statusPoll = 0;
-  core::SetEngineInput(platform::NoHandle);
-  core::SetGuiOutput(platform::NoHandle);
-  core::CloseLogFile();
-}
-
-// A clean configuration for each test, with no engine hooks; the hooks the engine link and
-// the search installed are restored afterwards for the other tests in the process.
+// A fresh configuration for each test, with the runtime it writes to and links to the floors
+// above that the test controls: whether an engine runs, and what the settings asked of them.
 class ConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedHooks_ = config::engineHooks;
-    config::engineHooks = {};
-    ResetConfigState();
-  }
-  void TearDown() override {
-    ResetConfigState();
-    config::engineHooks = savedHooks_;
-  }
-
- private:
-  config::EngineHooks savedHooks_;
+  bool engineRuns = false;
+  int gameResets = 0;
+  int statusPollOffs = 0;
+  core::Runtime io;
+  config::Configuration config{io,
+                               {[this] { return engineRuns; }, [this] { ++gameResets; },
+                                [this] { ++statusPollOffs; }}};
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {

@@ -39,14 +39,14 @@ TEST_F(BesideDefinitionTest, AMissingRelativeNameIsTakenFromBesideTheDefinitionF
       {absent, absent},  // a full path stays as it is
       {"", ""},
   };
-  config::definitionPlace.file = defs + "test.eng";
-  EXPECT_EQ(config::DefinitionDirectory(), defs);
+  config.place.file = defs + "test.eng";
+  EXPECT_EQ(config.place.Directory(), defs);
   for (const Case& c : cases)
-    EXPECT_EQ(config::BesideDefinitionIfMissing(c.name), c.expected) << c.name;
+    EXPECT_EQ(config.place.BesideIfMissing(c.name), c.expected) << c.name;
 
-  config::definitionPlace.file.clear();  // no definition file was found
-  EXPECT_EQ(config::DefinitionDirectory(), "");
-  EXPECT_EQ(config::BesideDefinitionIfMissing("beside.txt"), "beside.txt");
+  config.place.file.clear();  // no definition file was found
+  EXPECT_EQ(config.place.Directory(), "");
+  EXPECT_EQ(config.place.BesideIfMissing("beside.txt"), "beside.txt");
 }
 
 }  // namespace

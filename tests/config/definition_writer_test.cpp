@@ -98,11 +98,11 @@ TEST_F(DefinitionWriterReadBack, ExtrasLinesDeclareTheOptionTheyWereWrittenFrom)
   for (const EngineOption& option : options) {
     ASSERT_EQ(config::WhyNotWritable(option), "") << option.name;
     const std::string line = config::ExtrasLine(option);
-    config::ResetEngineDefinition();
+    config.definition = {};
     scratch.Write("written.eng", "[EXTRAS]\n" + line + "\n");
-    ASSERT_TRUE(config::ReadEngineDefinition("written.eng"));
-    ASSERT_EQ(config::engineOptions.size(), 1u) << line;
-    const EngineOption& read = config::engineOptions[0];
+    ASSERT_TRUE(config.ReadEngineDefinition("written.eng"));
+    ASSERT_EQ(config.definition.options.size(), 1u) << line;
+    const EngineOption& read = config.definition.options[0];
     EXPECT_EQ(read.name, option.name) << line;
     EXPECT_EQ(read.command, option.command) << line;
     EXPECT_EQ(read.type, option.type) << line;

@@ -18,7 +18,7 @@ class EngineDefinitionTest : public config_test::ConfigTest {
  protected:
   bool Read(const std::string& content) {
     scratch.Write("test.eng", content);
-    return config::ReadEngineDefinition("test.eng");
+    return config.ReadEngineDefinition("test.eng");
   }
 
   config_test::ScratchDirectory scratch;
@@ -30,9 +30,9 @@ std::string Describe(const EngineOption& o) {
          "] [" + o.minText + "] [" + o.maxText + "]";
 }
 
-std::vector<std::string> DescribeOptions() {
+std::vector<std::string> DescribeOptions(const config::Configuration& config) {
   std::vector<std::string> out;
-  for (const EngineOption& o : config::engineOptions) out.push_back(Describe(o));
+  for (const EngineOption& o : config.definition.options) out.push_back(Describe(o));
   return out;
 }
 
@@ -58,14 +58,14 @@ TEST_F(EngineDefinitionTest, ExampleFile) {
            "Book = <readfile> %s|combo|none|none|openings\n"
            "Clear Hash = new|button\n"
            "Personality = personality %s|string\n"));
-  EXPECT_EQ(config::engineName, "Example Engine 1.0");
-  EXPECT_EQ(config::engineAuthor, "Example Author");
-  EXPECT_EQ(config::Settings.Program, "exengine.exe xboard");
-  EXPECT_EQ(config::Settings.InitString, "easy\nst 10");
-  EXPECT_EQ(config::Settings.HashCommand, "memory %i");
-  EXPECT_EQ(config::Settings.Hash, 32);
-  EXPECT_TRUE(core::LogFileIsOpen());
-  EXPECT_EQ(DescribeOptions(), (std::vector<std::string>{
+  EXPECT_EQ(config.definition.name, "Example Engine 1.0");
+  EXPECT_EQ(config.definition.author, "Example Author");
+  EXPECT_EQ(config.settings.Program, "exengine.exe xboard");
+  EXPECT_EQ(config.settings.InitString, "easy\nst 10");
+  EXPECT_EQ(config.settings.HashCommand, "memory %i");
+  EXPECT_EQ(config.settings.Hash, 32);
+  EXPECT_TRUE(io.log.IsOpen());
+  EXPECT_EQ(DescribeOptions(config), (std::vector<std::string>{
                                    "Threads {cores %i} spin [1] [1] [8]",
                                    "Thinking mode {%s} check [true] [easy] [hard]",
                                    "Style {style %s} combo [Normal] [Solid|Normal|Risky] []",
@@ -74,17 +74,17 @@ TEST_F(EngineDefinitionTest, ExampleFile) {
                                    "Personality {personality %s} string [<empty>] [] []",
                                }));
   for (const char* name : {"Hash", "Ponder", "Logfile", "Extras", "Help"})
-    EXPECT_TRUE(config::IsOptionVisible(name)) << name;
+    EXPECT_TRUE(config.definition.IsOptionVisible(name)) << name;
   for (const char* name : {"Program", "Threads", "hash", "Hash "})
-    EXPECT_FALSE(config::IsOptionVisible(name)) << name;
+    EXPECT_FALSE(config.definition.IsOptionVisible(name)) << name;
 }
 
 TEST_F(EngineDefinitionTest, MissingFileChangesNothing) {
-  EXPECT_FALSE(config::ReadEngineDefinition("no-such-file.eng"));
-  EXPECT_FALSE(config::ReadEngineDefinition(""));
-  EXPECT_EQ(config::engineName, "<empty>");
-  EXPECT_EQ(config::engineAuthor, "<empty>");
-  EXPECT_TRUE(config::IsOptionVisible("Anything"));
+  EXPECT_FALSE(config.ReadEngineDefinition("no-such-file.eng"));
+  EXPECT_FALSE(config.ReadEngineDefinition(""));
+  EXPECT_EQ(config.definition.name, "<empty>");
+  EXPECT_EQ(config.definition.author, "<empty>");
+  EXPECT_TRUE(config.definition.IsOptionVisible("Anything"));
 }
 
 // One file per row; the row says what the reader made of it.
@@ -104,10 +104,10 @@ class DefinitionFile : public EngineDefinitionTest,
 
 TEST_P(DefinitionFile, Reads) {
   ASSERT_TRUE(Read(GetParam().content));
-  EXPECT_EQ(config::engineName, GetParam().name);
-  EXPECT_EQ(config::Settings.Program, GetParam().program);
-  EXPECT_EQ(DescribeOptions(), GetParam().options);
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  EXPECT_EQ(config.definition.name, GetParam().name);
+  EXPECT_EQ(config.settings.Program, GetParam().program);
+  EXPECT_EQ(DescribeOptions(config), GetParam().options);
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
 }
 
 const std::string MegabyteValue(1 << 20, 'q');
@@ -225,9 +225,9 @@ class Declaration : public EngineDefinitionTest,
                     public ::testing::WithParamInterface<DeclarationCase> {};
 
 TEST_P(Declaration, DeclaresOrIgnores) {
-  bool declared = config::DeclareEngineOption(GetParam().key, GetParam().value);
+  bool declared = config.definition.DeclareOption(GetParam().key, GetParam().value);
   EXPECT_EQ(declared, !GetParam().options.empty());
-  EXPECT_EQ(DescribeOptions(), GetParam().options);
+  EXPECT_EQ(DescribeOptions(config), GetParam().options);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,19 +261,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineDefinitionTest, SameNameTwiceKeepsBoth) {
   ASSERT_TRUE(Read("[EXTRAS]\nGo = a|button\nGo = b|button\n"));
-  EXPECT_EQ(DescribeOptions(),
+  EXPECT_EQ(DescribeOptions(config),
             (std::vector<std::string>{"Go {a} button [] [] []", "Go {b} button [] [] []"}));
 }
 
 TEST_F(EngineDefinitionTest, OptionsLineSetsAnEarlierExtra) {
   ASSERT_TRUE(Read("[EXTRAS]\nThreads = cores|spin|1|1|8\n[OPTIONS]\nThreads = 4\n"));
-  EXPECT_EQ(config::pendingEngineCommands, (std::vector<std::string>{"cores 4"}));
+  EXPECT_EQ(config.pendingEngineCommands, (std::vector<std::string>{"cores 4"}));
 }
 
 TEST_F(EngineDefinitionTest, OptionsKeyWithValueWordIsCut) {
   ASSERT_TRUE(Read("[EXTRAS]\nGo = go|button\nGo value x = 1\n[OPTIONS]\nGo value x = 1\n"));
   // The built line is "setoption name Go value x value 1": option Go, value "x value 1".
-  EXPECT_EQ(config::pendingEngineCommands, (std::vector<std::string>{"go"}));
+  EXPECT_EQ(config.pendingEngineCommands, (std::vector<std::string>{"go"}));
 }
 
 struct VisibleCase {
@@ -291,9 +291,9 @@ class Visibility : public EngineDefinitionTest,
 TEST_P(Visibility, FollowsVisibleLines) {
   ASSERT_TRUE(Read(GetParam().content));
   for (const std::string& name : GetParam().visible)
-    EXPECT_TRUE(config::IsOptionVisible(name)) << name;
+    EXPECT_TRUE(config.definition.IsOptionVisible(name)) << name;
   for (const std::string& name : GetParam().hidden)
-    EXPECT_FALSE(config::IsOptionVisible(name)) << name;
+    EXPECT_FALSE(config.definition.IsOptionVisible(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,9 +29,9 @@ TEST_F(PreSetupNoPlainFile, IsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo((scratch.Work() / "pipe.txt").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/null", scratch.Work() / "null.txt");
   std::filesystem::create_symlink(scratch.Work() / "pipe.txt", scratch.Work() / "link.txt");
-  core::OpenLogFile();
-  auto reading = std::async(std::launch::async, [] {
-    for (const char* name : {"pipe", "null", "link"}) config::ReadPreSetup(name);
+  io.log.Open();
+  auto reading = std::async(std::launch::async, [this] {
+    for (const char* name : {"pipe", "null", "link"}) config.ReadPreSetup(name);
   });
   if (reading.wait_for(10s) != std::future_status::ready) {
     ADD_FAILURE() << "reading a pre-setup FIFO waited for a writer";
@@ -42,14 +42,14 @@ TEST_F(PreSetupNoPlainFile, IsRefusedWithoutWaiting) {
     }
   }
   reading.wait();
-  core::CloseLogFile();
+  io.log.Close();
   std::string log = config_test::ReadWholeFile(scratch.Work() / "Kolvex.log");
   for (const char* name : {"pipe", "null", "link"})
     EXPECT_NE(log.find(std::string("-- Failed to read pre setup from ") + name + ".txt\r\n"),
               std::string::npos)
         << name;
   EXPECT_EQ(log.find("-- Read pre setup"), std::string::npos);
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
 }
 
 }  // namespace

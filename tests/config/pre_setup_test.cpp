@@ -24,15 +24,15 @@ class PreSetupTest : public config_test::ConfigTest {
     scratch.Write("book.txt.txt", "right file\n");
     scratch.Write("two words.txt", "spaced\n");
     scratch.Write(scratch.Parent() / "outside.txt", "secret\n");
-    ASSERT_TRUE(config::DeclareEngineOption("Book", "<readfile> %s|combo|none|none|openings"));
-    ASSERT_TRUE(config::DeclareEngineOption("Note", "<readfile> %s|string"));
+    ASSERT_TRUE(config.definition.DeclareOption("Book", "<readfile> %s|combo|none|none|openings"));
+    ASSERT_TRUE(config.definition.DeclareOption("Note", "<readfile> %s|string"));
     // The log shows which files were read; it is written into the scratch directory.
-    core::OpenLogFile();
+    io.log.Open();
   }
 
   // The pre-setup entries of the log, without their time stamps.
   Lines LoggedNotes() {
-    core::CloseLogFile();
+    io.log.Close();
     Lines notes;
     for (const std::string& line :
          config_test::SplitLines(config_test::ReadWholeFile(scratch.Work() / "Kolvex.log"))) {
@@ -60,8 +60,8 @@ void PrintTo(const PreSetupCase& c, std::ostream* os) {
 class PreSetupChoice : public PreSetupTest, public ::testing::WithParamInterface<PreSetupCase> {};
 
 TEST_P(PreSetupChoice, QueuesTheFileLines) {
-  for (const std::string& line : GetParam().setoptions) config::HandleSetOption(line);
-  EXPECT_EQ(config::pendingEngineCommands, GetParam().queued);
+  for (const std::string& line : GetParam().setoptions) config.HandleSetOption(line);
+  EXPECT_EQ(config.pendingEngineCommands, GetParam().queued);
   EXPECT_EQ(LoggedNotes(), GetParam().logged);
 }
 
@@ -106,14 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         PreSetupCase{{"setoption name Note value openings"}, {"<readfile> openings"}, {}}));
 
 TEST_F(PreSetupTest, LinesFollowCommandsAlreadyQueued) {
-  config::pendingEngineCommands.push_back("earlier");
-  config::ReadPreSetup("openings");
-  EXPECT_EQ(config::pendingEngineCommands, (Lines{"earlier", "st 10", "sd 8", "a\\nb"}));
+  config.pendingEngineCommands.push_back("earlier");
+  config.ReadPreSetup("openings");
+  EXPECT_EQ(config.pendingEngineCommands, (Lines{"earlier", "st 10", "sd 8", "a\\nb"}));
 }
 
 TEST_F(PreSetupTest, EmptyNameReadsNothing) {
-  config::ReadPreSetup("");
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  config.ReadPreSetup("");
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
   EXPECT_TRUE(LoggedNotes().empty());
 }
 
@@ -131,31 +131,31 @@ TEST_F(PreSetupTest, WindowsDeviceNamesAreRefusedEverywhere) {
   for (const std::string& name : lookalikes) scratch.Write(name + ".txt", name + "\n");
   Lines logged;
   for (const std::string& name : devices) {
-    config::ReadPreSetup(name);
+    config.ReadPreSetup(name);
     logged.push_back("Failed to read pre setup from " + name + ".txt");
   }
   Lines queued;
   for (const std::string& name : lookalikes) {
-    config::ReadPreSetup(name);
+    config.ReadPreSetup(name);
     logged.push_back("Read pre setup from " + name + ".txt");
     queued.push_back(name);
   }
-  EXPECT_EQ(config::pendingEngineCommands, queued);
+  EXPECT_EQ(config.pendingEngineCommands, queued);
   EXPECT_EQ(LoggedNotes(), logged);
 }
 
 TEST_F(PreSetupTest, ByteOrderMarkIsSkipped) {
   scratch.Write("marked.txt", "\xEF\xBB\xBFst 10\r\nsd 8\r\n");
   scratch.Write("marked comment.txt", "\xEF\xBB\xBF; first line\nsd 8\n");
-  config::ReadPreSetup("marked");
-  config::ReadPreSetup("marked comment");
-  EXPECT_EQ(config::pendingEngineCommands, (Lines{"st 10", "sd 8", "sd 8"}));
+  config.ReadPreSetup("marked");
+  config.ReadPreSetup("marked comment");
+  EXPECT_EQ(config.pendingEngineCommands, (Lines{"st 10", "sd 8", "sd 8"}));
 }
 
 TEST_F(PreSetupTest, ZeroByteInNameIsRefused) {
   // The system would open "blitz.txt"; the name as a whole is no file we may read.
-  config::ReadPreSetup(std::string("blitz.txt\0x", 11));
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  config.ReadPreSetup(std::string("blitz.txt\0x", 11));
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
   Lines notes = LoggedNotes();
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].rfind("Failed to read pre setup from blitz.txt", 0), 0u);

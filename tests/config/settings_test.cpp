@@ -9,16 +9,12 @@
 
 #include "config/engine_definition.h"
 #include "config_test_support.h"
-#include "core/adapter_state.h"
-#include "search/search_state.h"
 
 namespace {
 
-using config::Settings;
-
 // Every setting as text, so one table can check any of them.
-std::string SettingText(const std::string& name) {
-  const config::SettingsRecord& s = Settings;
+std::string SettingText(const config::Configuration& config, const std::string& name) {
+  const config::SettingsRecord& s = config.settings;
   auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
   const std::map<std::string, std::function<std::string()>> fields = {
       {"Program", [&] { return s.Program; }},
@@ -28,7 +24,7 @@ std::string SettingText(const std::string& name) {
       {"HashOnCommandline", [&] { return flag(s.HashOnCommandline); }},
       {"InitTime", [&] { return std::to_string(s.InitTime); }},
       {"Delay", [&] { return std::to_string(s.Delay); }},
-      {"Edit", [&] { return std::to_string(s.Edit); }},
+      {"Edit", [&] { return std::to_string(static_cast<int>(s.Edit)); }},
       {"Ponder", [&] { return flag(s.Ponder); }},
       {"OwnBook", [&] { return flag(s.OwnBook); }},
       {"ShowThinkingMove", [&] { return flag(s.ShowThinkingMove); }},
@@ -38,10 +34,10 @@ std::string SettingText(const std::string& name) {
       {"AddHintMove", [&] { return flag(s.AddHintMove); }},
       {"RunIdle", [&] { return flag(s.RunIdle); }},
       {"Computer", [&] { return flag(s.Computer); }},
-      {"LevelExtend", [&] { return std::to_string(s.LevelExtend); }},
+      {"LevelExtend", [&] { return std::to_string(static_cast<int>(s.LevelExtend)); }},
       {"TerminateHard", [&] { return flag(s.TerminateHard); }},
       {"Protocol", [&] { return std::to_string(s.Protocol); }},
-      {"Priority", [] { return std::to_string(core::Adapter().savedThreadPriority.load()); }},
+      {"Priority", [&] { return std::to_string(s.Priority); }},
       {"MateScore", [&] { return config::MateScoreText(s.MateScore); }},
   };
   auto it = fields.find(name);
@@ -72,8 +68,8 @@ TEST_F(SettingsTest, Defaults) {
                                                                      {"TerminateHard", "false"},
                                                                      {"Protocol", "2"},
                                                                      {"MateScore", "<empty>"}};
-  for (const auto& [name, value] : defaults) EXPECT_EQ(SettingText(name), value) << name;
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  for (const auto& [name, value] : defaults) EXPECT_EQ(SettingText(config, name), value) << name;
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
 }
 
 struct SetOptionCase {
@@ -89,9 +85,9 @@ class SetOptionReading : public SettingsTest,
                          public ::testing::WithParamInterface<SetOptionCase> {};
 
 TEST_P(SetOptionReading, StoresWhatTheRulesSay) {
-  for (const std::string& line : GetParam().lines) config::HandleSetOption(line);
-  EXPECT_EQ(SettingText(GetParam().setting), GetParam().expected);
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  for (const std::string& line : GetParam().lines) config.HandleSetOption(line);
+  EXPECT_EQ(SettingText(config, GetParam().setting), GetParam().expected);
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
 }
 
 const std::string Long300(300, 'x');
@@ -202,11 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsTest, MalformedMateScoreIsRefusedAndLogged) {
   config_test::ScratchDirectory scratch;
-  config::HandleSetOption("setoption name Logfile value true");
-  config::HandleSetOption("setoption name MateScore value 999999-plies");
-  config::HandleSetOption("setoption name MateScore value 999999+ply");
-  config::HandleSetOption("setoption name Logfile value false");
-  EXPECT_EQ(config::MateScoreText(Settings.MateScore), "999999-plies");
+  config.HandleSetOption("setoption name Logfile value true");
+  config.HandleSetOption("setoption name MateScore value 999999-plies");
+  config.HandleSetOption("setoption name MateScore value 999999+ply");
+  config.HandleSetOption("setoption name Logfile value false");
+  EXPECT_EQ(config::MateScoreText(config.settings.MateScore), "999999-plies");
   const std::string log = config_test::ReadWholeFile(scratch.Work() / "Kolvex.log");
   EXPECT_NE(log.find("MateScore 999999+ply refused"), std::string::npos) << log;
   EXPECT_EQ(log.find("MateScore 999999-plies refused"), std::string::npos) << log;
@@ -214,26 +210,26 @@ TEST_F(SettingsTest, MalformedMateScoreIsRefusedAndLogged) {
 
 TEST_F(SettingsTest, ShowThinkingMoveStopsTheStatusPoll) {
   for (const char* value : {"true", "false"}) {
-    search::State.statusPoll = 2;
-    config::HandleSetOption(std::string("setoption name ShowThinkingMove value ") + value);
-    EXPECT_EQ(search::State.statusPoll, 0) << value;
+    statusPollOffs = 0;
+    config.HandleSetOption(std::string("setoption name ShowThinkingMove value ") + value);
+    EXPECT_EQ(statusPollOffs, 1) << value;
   }
 }
 
 TEST_F(SettingsTest, LogfileOpensAndClosesTheLog) {
   config_test::ScratchDirectory scratch;
-  config::HandleSetOption("setoption name Logfile value true");
-  config::HandleSetOption("setoption name Logfile value true");
-  EXPECT_TRUE(core::LogFileIsOpen());
+  config.HandleSetOption("setoption name Logfile value true");
+  config.HandleSetOption("setoption name Logfile value true");
+  EXPECT_TRUE(io.log.IsOpen());
   EXPECT_TRUE(std::filesystem::exists(scratch.Work() / "Kolvex.log"));
-  config::HandleSetOption("setoption name Logfile value <empty>");
-  EXPECT_TRUE(core::LogFileIsOpen());
-  config::HandleSetOption("setoption name Logfile value false");
-  EXPECT_FALSE(core::LogFileIsOpen());
+  config.HandleSetOption("setoption name Logfile value <empty>");
+  EXPECT_TRUE(io.log.IsOpen());
+  config.HandleSetOption("setoption name Logfile value false");
+  EXPECT_FALSE(io.log.IsOpen());
 }
 
 // The engine options of the example definition, plus templates that hold extra conversions.
-void DeclareExampleOptions() {
+void DeclareExampleOptions(config::Configuration& config) {
   const std::vector<std::pair<std::string, std::string>> extras = {
       {"Threads", "cores %i|spin|1|1|8"},
       {"Thinking mode", "%s|check|true|easy|hard"},
@@ -248,7 +244,7 @@ void DeclareExampleOptions() {
       {"Say", "say %s|string"},
       {"Style", "second style %s|combo|A|A|B"},
   };
-  for (const auto& [key, value] : extras) ASSERT_TRUE(config::DeclareEngineOption(key, value));
+  for (const auto& [key, value] : extras) ASSERT_TRUE(config.definition.DeclareOption(key, value));
 }
 
 struct EngineOptionCase {
@@ -263,9 +259,9 @@ class EngineOptionSetting : public SettingsTest,
                             public ::testing::WithParamInterface<EngineOptionCase> {};
 
 TEST_P(EngineOptionSetting, QueuesTheFilledTemplate) {
-  DeclareExampleOptions();
-  config::HandleSetOption(GetParam().line);
-  EXPECT_EQ(config::pendingEngineCommands, GetParam().queued);
+  DeclareExampleOptions(config);
+  config.HandleSetOption(GetParam().line);
+  EXPECT_EQ(config.pendingEngineCommands, GetParam().queued);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,34 +312,30 @@ INSTANTIATE_TEST_SUITE_P(
         EngineOptionCase{"setoption name Unknown value 1", {}}));
 
 TEST_F(SettingsTest, OwnNameBeatsEngineOption) {
-  DeclareExampleOptions();
-  config::HandleSetOption("setoption name Hash value 5");
-  EXPECT_EQ(Settings.Hash, 5);
+  DeclareExampleOptions(config);
+  config.HandleSetOption("setoption name Hash value 5");
+  EXPECT_EQ(config.settings.Hash, 5);
 }
 
 TEST_F(SettingsTest, QueueKeepsOrderAcrossOptions) {
-  DeclareExampleOptions();
-  config::HandleSetOption("setoption name Threads value 2");
-  config::HandleSetOption("setoption name Clear Hash");
-  config::HandleSetOption("setoption name Threads value 2");
-  EXPECT_EQ(config::pendingEngineCommands, (std::vector<std::string>{"cores 2", "new", "cores 2"}));
+  DeclareExampleOptions(config);
+  config.HandleSetOption("setoption name Threads value 2");
+  config.HandleSetOption("setoption name Clear Hash");
+  config.HandleSetOption("setoption name Threads value 2");
+  EXPECT_EQ(config.pendingEngineCommands, (std::vector<std::string>{"cores 2", "new", "cores 2"}));
 }
 
 // With an engine running, what reaches its input; the input is a file standing in for the pipe.
-int gameResets = 0;
-
 class RunningEngineTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
-    gameResets = 0;
-    config::engineHooks.isRunning = [] { return true; };
-    config::engineHooks.engineGameReset = [] { ++gameResets; };
+    engineRuns = true;
     engineInput = std::make_unique<config_test::CapturedChannel>(scratch.Work() / "engine-in");
-    core::SetEngineInput(engineInput->Handle());
+    io.engine.SetDirectOutput(engineInput->Handle());
   }
   void TearDown() override {
-    core::SetEngineInput(platform::NoHandle);
+    io.engine.SetDirectOutput(platform::NoHandle);
     engineInput.reset();
     SettingsTest::TearDown();
   }
@@ -364,11 +356,11 @@ class RunningEngineSetting : public RunningEngineTest,
                              public ::testing::WithParamInterface<RunningCase> {};
 
 TEST_P(RunningEngineSetting, SendsAtOnce) {
-  DeclareExampleOptions();
-  for (const std::string& line : GetParam().lines) config::HandleSetOption(line);
+  DeclareExampleOptions(config);
+  for (const std::string& line : GetParam().lines) config.HandleSetOption(line);
   EXPECT_EQ(engineInput->Text(), GetParam().sent);
   EXPECT_EQ(gameResets, GetParam().resets);
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,47 +398,47 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsTest, NothingIsSentOrQueuedWithoutAnEngine) {
   config_test::ScratchDirectory scratch;
   config_test::CapturedChannel engineInput(scratch.Work() / "engine-in");
-  core::SetEngineInput(engineInput.Handle());
+  io.engine.SetDirectOutput(engineInput.Handle());
   for (const char* line :
        {"setoption name HashCommand value memory %i", "setoption name Hash value 64",
         "setoption name Ponder value false", "setoption name Computer value true"})
-    config::HandleSetOption(line);
-  core::SetEngineInput(platform::NoHandle);
+    config.HandleSetOption(line);
+  io.engine.SetDirectOutput(platform::NoHandle);
   EXPECT_EQ(engineInput.Text(), "");
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
-  EXPECT_EQ(Settings.Hash, 64);
-  EXPECT_FALSE(Settings.Ponder);
-  EXPECT_TRUE(Settings.Computer);
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
+  EXPECT_EQ(config.settings.Hash, 64);
+  EXPECT_FALSE(config.settings.Ponder);
+  EXPECT_TRUE(config.settings.Computer);
 }
 
 TEST_F(SettingsTest, StartUpCommandsWaitForTheEngine) {
-  config::HandleSetOption("setoption name HashCommand value memory %i");
-  config::HandleSetOption("setoption name Hash value 8");
-  config::HandleSetOption("setoption name Ponder value false");
+  config.HandleSetOption("setoption name HashCommand value memory %i");
+  config.HandleSetOption("setoption name Hash value 8");
+  config.HandleSetOption("setoption name Ponder value false");
 
   config_test::ScratchDirectory scratch;
   config_test::CapturedChannel engineInput(scratch.Work() / "engine-in");
-  core::SetEngineInput(engineInput.Handle());
-  config::engineHooks.isRunning = [] { return true; };
-  config::SendHashCommand();
-  config::SendPonderMode();
-  core::SetEngineInput(platform::NoHandle);
+  io.engine.SetDirectOutput(engineInput.Handle());
+  engineRuns = true;
+  config.SendHashCommand();
+  config.SendPonderMode();
+  io.engine.SetDirectOutput(platform::NoHandle);
   EXPECT_EQ(engineInput.Text(), "memory 8\nhard\neasy\n");
 }
 
 TEST_F(SettingsTest, HugeLineIsHandled) {
   std::string words;
   for (int i = 0; i < 200000; ++i) words += "ab ";
-  config::HandleSetOption("setoption name Program value " + words);
-  EXPECT_EQ(Settings.Program.size(), words.size() - 1);
-  config::HandleSetOption("setoption name " + words + "value 1");
-  EXPECT_TRUE(config::pendingEngineCommands.empty());
+  config.HandleSetOption("setoption name Program value " + words);
+  EXPECT_EQ(config.settings.Program.size(), words.size() - 1);
+  config.HandleSetOption("setoption name " + words + "value 1");
+  EXPECT_TRUE(config.pendingEngineCommands.empty());
 }
 
 TEST_F(SettingsTest, BinaryBytesStayInTheValue) {
   const char line[] = "setoption name Program value a\0b\x01\xff";
-  config::HandleSetOption(std::string(line, sizeof line - 1));
-  EXPECT_EQ(Settings.Program, std::string("a\0b\x01\xff", 5));
+  config.HandleSetOption(std::string(line, sizeof line - 1));
+  EXPECT_EQ(config.settings.Program, std::string("a\0b\x01\xff", 5));
 }
 
 }  // namespace

@@ -2,122 +2,165 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <future>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/os_io.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST(EngineChannelPacing, DelayCountsFromTheLaterOfRequestAndPreviousWrite) {
   constexpr std::int64_t Huge = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t Now = 5000000000;
   struct Case {
     std::int64_t delay;
-    std::uint32_t sinceRequest;
+    std::int64_t sinceRequest;
     bool hasWritten;
-    std::uint32_t sinceLastWrite;
-    long long wait;
+    std::int64_t sinceLastWrite;
+    std::int64_t wait;  // from Now
   };
   const Case cases[] = {
       {0, 0, true, 0, 0},
       {-5, 0, false, 0, 0},
       {1000, 0, false, 0, 1000},
       {1000, 400, false, 0, 600},  // nothing written yet: only the request counts
-      {1000, 1500, false, 0, 0},
+      {1000, 1500, false, 0, -500},
       {1000, 1500, true, 200, 800},  // sent long ago, queued behind a line that just left
       {1000, 200, true, 1500, 800},  // sent just now after a quiet spell
       {1000, 1000, true, 1000, 0},
-      {1000, 4000000000u, true, 4000000000u, 0},
-      {Huge, 10, false, 0, Huge - 10},
+      {Huge, 10, false, 0, Huge - Now},  // saturated: the line never leaves
   };
   for (const Case& c : cases)
-    EXPECT_EQ(core::PaceWaitMs(c.delay, c.sinceRequest, c.hasWritten, c.sinceLastWrite), c.wait)
+    EXPECT_EQ(core::PaceDueMs(c.delay, Now - c.sinceRequest, c.hasWritten, Now - c.sinceLastWrite),
+              c.wait == 0 && c.delay <= 0 ? Now - c.sinceRequest : Now + c.wait)
         << c.delay << " " << c.sinceRequest << " " << c.hasWritten << " " << c.sinceLastWrite;
 }
 
-// Standing in for an engine that stops reading: a pipe nobody reads until the test does.
-class EngineChannel : public testing::Test {
+// A pipe standing in for the engine's input, read by the test through a loop of its own.
+class EngineChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::IgnoreBrokenPipes();
     ASSERT_TRUE(platform::MakePipe(read, write));
-    core::SetEngineInput(write);
+    channel.Attach(loop, loop.AddWriter(write));
+    reading.AddReader(read);
   }
   void TearDown() override {
-    core::TakeEngineInput();
+    channel.Detach();
     platform::CloseHandle(read);
-    if (writeOwned) platform::CloseHandle(write);
   }
-  // Sends lines "0 xxx..." to "N-1 xxx..." on a thread of its own: true when every send
-  // returned while nobody read the pipe (they were given up waiting for after 10 s).
-  bool SendWhileNobodyReads(int count) {
-    sending = std::async(std::launch::async, [count] {
-      const std::string filler(1000, 'x');
-      for (int i = 0; i < count; ++i) core::SendToEngine(std::to_string(i) + " " + filler);
-    });
-    return sending.wait_for(10s) == std::future_status::ready;
-  }
-  // Everything the pipe brings until `lines` lines have come or it ends.
-  std::string ReadLines(int lines) {
-    std::string text;
-    char block[65536];
-    while (std::count(text.begin(), text.end(), '\n') < lines) {
-      long long got = platform::ReadBytes(read, block, sizeof block);
-      if (got <= 0) break;
-      text.append(block, static_cast<std::size_t>(got));
+  // The lines that arrive within timeoutMs, at most count of them; the channel's loop runs
+  // meanwhile, as the session's would.
+  std::vector<std::string> Receive(std::size_t count, std::int64_t timeoutMs) {
+    std::vector<std::string> lines;
+    const std::int64_t end = platform::NowMs() + timeoutMs;
+    while (lines.size() < count && platform::NowMs() < end) {
+      channel.Pump(platform::NowMs());
+      loop.Wait(0);
+      platform::LoopEvent event;
+      while (reading.Take(event))
+        if (event.kind == platform::LoopEvent::Line) lines.push_back(event.text);
+      reading.Wait(5);
     }
-    return text;
+    return lines;
   }
+
+  core::TrafficLog log;
+  platform::EventLoop loop;
+  core::EngineChannel channel{log};
+  platform::EventLoop reading;
   platform::Handle read = platform::NoHandle;
   platform::Handle write = platform::NoHandle;
-  bool writeOwned = true;
-  std::future<void> sending;
 };
 
-TEST_F(EngineChannel, AFullPipeBlocksNoSenderAndLosesNoLine) {
+TEST_F(EngineChannelTest, AFullPipeBlocksNoSenderAndLosesNoLine) {
   constexpr int Count = 200;  // about 200 KB, more than a pipe holds
-  EXPECT_TRUE(SendWhileNobodyReads(Count));
-  EXPECT_TRUE(core::EngineWritesPending());
-  const std::string text = ReadLines(Count);
-  sending.wait();
-  std::size_t at = 0;
-  for (int i = 0; i < Count; ++i) {
-    const std::string expected = std::to_string(i) + " " + std::string(1000, 'x') + "\n";
-    ASSERT_EQ(text.compare(at, expected.size(), expected), 0) << "line " << i;
-    at += expected.size();
-  }
-  EXPECT_EQ(at, text.size());
-  EXPECT_TRUE(core::AwaitEngineWrites(5000));
-  EXPECT_FALSE(core::EngineWritesPending());
-  EXPECT_EQ(core::TakeEngineInput(), write);
+  const std::string filler(1000, 'x');
+  const std::int64_t start = platform::NowMs();
+  for (int i = 0; i < Count; ++i) channel.Send(std::to_string(i) + " " + filler);
+  EXPECT_LT(platform::NowMs() - start, 2000);
+  EXPECT_TRUE(channel.WritesPending());
+  EXPECT_EQ(channel.Sent(), static_cast<std::uint64_t>(Count));
+  const std::vector<std::string> lines = Receive(Count, 20000);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(Count));
+  for (int i = 0; i < Count; ++i) ASSERT_EQ(lines[i], std::to_string(i) + " " + filler) << i;
+  for (int i = 0; i < 100 && channel.WritesPending(); ++i) loop.Wait(10);
+  EXPECT_FALSE(channel.WritesPending());
+  EXPECT_EQ(channel.Written(), static_cast<std::uint64_t>(Count));
 }
 
-// Taking the input back does not wait for a write that does not return; the writer closes the
-// input itself once that write is done, and what was still queued is dropped.
-TEST_F(EngineChannel, TakingBackAStuckInputLeavesItToTheWriter) {
-  ASSERT_TRUE(SendWhileNobodyReads(200));
-  EXPECT_EQ(core::TakeEngineInput(), platform::NoHandle);
-  writeOwned = false;
-  // A writer that never closed its end would leave the read blocked: the guard ends it.
-  platform::ReadCancel cancel;
-  std::promise<void> readDone;
-  auto guard = std::async(std::launch::async, [&cancel, done = readDone.get_future()] {
-    if (done.wait_for(10s) == std::future_status::timeout) cancel.Signal();
-  });
-  std::string text;
-  char block[65536];
-  long long got;
-  while ((got = platform::ReadBytes(read, block, sizeof block, &cancel)) > 0)
-    text.append(block, static_cast<std::size_t>(got));
-  readDone.set_value();
-  guard.wait();
-  EXPECT_EQ(got, platform::ReadEnd);  // the writer closed its end
-  EXPECT_LT(text.size(), 200u * 1005u);
+// A Delay holds each line back until its time; none waits in the sender.
+TEST_F(EngineChannelTest, DelayHoldsEachLineBack) {
+  channel.SetDelay(150);
+  const std::int64_t start = platform::NowMs();
+  channel.Send("one");
+  channel.Send("two");
+  EXPECT_LT(platform::NowMs() - start, 100);
+  EXPECT_EQ(channel.Written(), 0u);
+  EXPECT_GE(channel.NextDueMs(), start + 150);
+  const std::vector<std::string> lines = Receive(2, 10000);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  // The second left Delay after the first: lines sent together still leave Delay apart.
+  EXPECT_GE(platform::NowMs() - start, 300);
+  EXPECT_EQ(channel.NextDueMs(), -1);
+}
+
+// Detaching drops what the pipe has not taken; the reader sees the end, and nothing more is
+// written.
+TEST_F(EngineChannelTest, DetachingAStuckInputEndsIt) {
+  for (int i = 0; i < 200; ++i) channel.Send(std::string(1000, 'x'));
+  channel.Detach();
+  EXPECT_FALSE(channel.WritesPending());
+  EXPECT_EQ(channel.Written(), channel.Sent());
+  channel.Send("after");
+  bool ended = false;
+  std::size_t lines = 0;
+  const std::int64_t end = platform::NowMs() + 10000;
+  while (!ended && platform::NowMs() < end) {
+    platform::LoopEvent event;
+    while (reading.Take(event)) {
+      if (event.kind == platform::LoopEvent::End) ended = true;
+      if (event.kind == platform::LoopEvent::Line) ++lines;
+    }
+    reading.Wait(10);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_LT(lines, 200u);
+}
+
+// Within a batch the lines for the GUI wait and go out together, in order; outside one at once.
+TEST(GuiChannelTest, ABatchWritesItsLinesTogetherAtItsEnd) {
+  platform::Handle read = platform::NoHandle, write = platform::NoHandle;
+  ASSERT_TRUE(platform::MakePipe(read, write));
+  core::TrafficLog log;
+  core::GuiChannel gui(log);
+  gui.SetOutput(write);
+  platform::EventLoop loop;
+  loop.AddReader(read);
+  auto available = [&] {
+    loop.Wait(50);
+    std::string text;
+    platform::LoopEvent event;
+    while (loop.Take(event))
+      if (event.kind == platform::LoopEvent::Line) text += event.text + "\n";
+    return text;
+  };
+  {
+    core::GuiChannel::Batch batch(gui);
+    gui.Send("info depth 1");
+    gui.Send("bestmove e2e4\n");
+    EXPECT_EQ(available(), "");
+  }
+  EXPECT_EQ(available(), "info depth 1\nbestmove e2e4\n");
+  gui.Send("readyok");
+  EXPECT_EQ(available(), "readyok\n");
+  gui.SetOutput(platform::NoHandle);
+  platform::CloseHandle(write);
+  platform::CloseHandle(read);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "output_session.h"
-#include "platform/worker_thread.h"
+#include "platform/line_splitter.h"
 
 namespace {
 

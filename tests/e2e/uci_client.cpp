@@ -19,8 +19,8 @@ UciProcess::~UciProcess() {
   platform::CloseHandle(child.inputWrite);
   child.inputWrite = platform::NoHandle;
   if (!WaitExit(5000)) {
-    platform::TerminateProcess(child.id);
-    platform::ReapProcess(child.id);
+    platform::TerminateProcess(child);
+    platform::ReapProcess(child);
     reaped = true;
   }
   reader.join();
@@ -84,7 +84,7 @@ std::optional<std::string> UciProcess::WaitForPrefix(const std::string& prefix,
 bool UciProcess::WaitExit(int timeoutMs) {
   if (!Started()) return true;
   if (reaped) return true;
-  reaped = platform::WaitForProcessExit(child.id, timeoutMs);
+  reaped = platform::WaitForProcessExit(child, timeoutMs);
   return reaped;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/engine_output.h"
+#include "app/session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
 #include "platform/file.h"
-#include "search/search_start.h"
-#include "search/search_state.h"
 
 namespace {
-
-using search::State;
 
 std::string Coordinates(const chess::Move& move) {
   char buffer[chess::CoordinateBufferSize];
@@ -62,26 +55,18 @@ class Channel {
 class EngineOutput : public testing::Test {
  protected:
   void SetUp() override {
-    core::SetGuiOutput(gui.Handle());
-    core::SetEngineInput(engine.Handle());
-    core::StateGuard guard(core::StateLock());
-    State = search::SearchStateRecord();
-    config::Settings = config::SettingsRecord();
+    session.io.gui.SetOutput(gui.Handle());
+    session.io.engine.SetDirectOutput(engine.Handle());
     Start(chess::StartFen, "", "");
-  }
-  void TearDown() override {
-    core::SetGuiOutput(platform::NoHandle);
-    core::TakeEngineInput();
   }
 
   // Both games from fen; the engine's with engineMoves, the GUI's with guiMoves. A search is
   // outstanding.
   void Start(const char* fen, const std::string& engineMoves, const std::string& guiMoves) {
-    core::StateGuard guard(core::StateLock());
     Fill(State.engineGame, fen, engineMoves);
     Fill(State.guiGame, fen, guiMoves);
     State.searchFinished = false;
-    State.searchState = search::Thinking;
+    State.searchState = search::SearchState::Thinking;
   }
   static void Fill(search::GameRecord& game, const char* fen, const std::string& moves) {
     search::ClearGame(game);
@@ -97,7 +82,7 @@ class EngineOutput : public testing::Test {
     }
   }
   // A move read on the engine's current position.
-  static chess::Move EngineMove(const char* text, const std::string& before = "") {
+  chess::Move EngineMove(const char* text, const std::string& before = "") {
     chess::Board board = State.engineGame.start;
     std::istringstream words(before);
     std::string word;
@@ -111,14 +96,16 @@ class EngineOutput : public testing::Test {
     }
     return board.ReadMove(text);
   }
-  static void Feed(const std::string& line) { engine::HandleEngineLine(line, 0); }
-  static std::string LastEngineMove() {
+  void Feed(const std::string& line) { session.engine.HandleEngineLine(line); }
+  std::string LastEngineMove() {
     int count = search::MoveCount(State.engineGame);
     return count == 0 ? "" : Coordinates(State.engineGame.moves[count - 1]);
   }
 
   Channel gui{"gui"};
   Channel engine{"engine"};
+  app::Session session;
+  search::SearchStateRecord& State = session.search.state;
 };
 
 struct MoveCase {
@@ -166,7 +153,7 @@ TEST_P(EngineMoveLines, ReportBestMove) {
   State.pvFirst = EngineMove(c.pvFirst);
   State.pvSecond = EngineMove(c.pvSecond, c.pvFirst);
   State.hintMove = EngineMove(c.pvFirst);
-  State.statusPoll = 2;
+  State.statusPoll = search::StatusPoll::Sending;
   State.moveNowCountdown = 3;
   const std::string expectedFirst = Coordinates(State.pvFirst);
   int before = search::MoveCount(State.engineGame);
@@ -188,8 +175,8 @@ TEST_P(EngineMoveLines, ReportBestMove) {
   }
   EXPECT_TRUE(State.hintMove.IsEmpty());
   EXPECT_TRUE(State.searchFinished);
-  EXPECT_EQ(State.searchState, search::Idle);
-  EXPECT_EQ(State.statusPoll, 0);
+  EXPECT_EQ(State.searchState, search::SearchState::Idle);
+  EXPECT_EQ(State.statusPoll, search::StatusPoll::Off);
   EXPECT_EQ(State.moveNowCountdown, 0);
 }
 
@@ -229,7 +216,7 @@ TEST_F(EngineOutput, UnreadableMoveIsAnsweredWithALegalMove) {
     EXPECT_EQ(gui.Take(), expected + "\nbestmove a7a6\n") << line;
     EXPECT_TRUE(State.engineGameUnknown) << line;
     EXPECT_TRUE(State.searchFinished);
-    EXPECT_EQ(State.searchState, search::Idle);
+    EXPECT_EQ(State.searchState, search::SearchState::Idle);
   }
 }
 
@@ -298,7 +285,7 @@ TEST_F(EngineOutput, RejectionAfterTheAnswerChangesNothing) {
 // and its move are still read on the position it searches.
 TEST_F(EngineOutput, EngineCommandDuringTheSearchKeepsItReadable) {
   Start(StartPosition, "e4", "e4");
-  search::ForgetEngineGame();
+  session.search.ForgetEngineGame();
   Feed("5 10 1 100 e5 Nf3");
   EXPECT_EQ(gui.Take(), "info depth 5 score cp 10 time 10 nodes 100 nps 10000 pv e7e5 g1f3\n");
   Feed("move e5");
@@ -342,7 +329,7 @@ TEST_F(EngineOutput, MisCasedMovesAreNotMoves) {
 // The adapter has already answered: the move is logged only.
 TEST_F(EngineOutput, LateMoveWithoutPingChangesNothing) {
   State.searchFinished = true;
-  State.searchState = search::Idle;
+  State.searchState = search::SearchState::Idle;
   State.pvFirst = EngineMove("e2e4");
   State.pvSecond = EngineMove("e7e5", "e2e4");
   State.moveNowCountdown = 1;
@@ -358,15 +345,15 @@ TEST_F(EngineOutput, LateMoveWithoutPingChangesNothing) {
 // engine's pondering lines, or an analysis with no legal move): its move answers nothing, and
 // its game is no longer known.
 TEST_F(EngineOutput, MoveNobodyAskedForIsNotReported) {
-  for (const std::int32_t state : {search::Idle, search::Pondering}) {
+  for (const search::SearchState state : {search::SearchState::Idle, search::SearchState::Pondering}) {
     Start(chess::StartFen, "e2e4", "e2e4 e7e5");
     State.searchState = state;
-    State.ponderSearch = state == search::Pondering;
+    State.ponderSearch = state == search::SearchState::Pondering;
     Feed("move d7d5");
-    EXPECT_EQ(gui.Take(), "") << state;
-    EXPECT_EQ(LastEngineMove(), "e2e4") << state;
-    EXPECT_TRUE(State.engineGameUnknown) << state;
-    EXPECT_FALSE(State.searchFinished) << state;
+    EXPECT_EQ(gui.Take(), "") << static_cast<int>(state);
+    EXPECT_EQ(LastEngineMove(), "e2e4") << static_cast<int>(state);
+    EXPECT_TRUE(State.engineGameUnknown) << static_cast<int>(state);
+    EXPECT_FALSE(State.searchFinished) << static_cast<int>(state);
     State.engineGameUnknown = false;
   }
 }
@@ -375,7 +362,7 @@ TEST_F(EngineOutput, MoveNobodyAskedForIsNotReported) {
 // when the GUI has started its next search meanwhile.
 TEST_F(EngineOutput, AnswersBeforeTheAwaitedPongAreLate) {
   State.awaitedPong = 3;
-  State.statusPoll = 1;
+  State.statusPoll = search::StatusPoll::Armed;
   for (const char* line :
        {"move e2e4", "1-0 {White mates}", "resign", "Hint: e2e4", "9 156 84 591 Nf3 Nf6",
         "stat01: 95 890 7 12 30 Nf3", "Illegal move: e2e4", "pong 2", "pong 30"}) {
@@ -387,7 +374,7 @@ TEST_F(EngineOutput, AnswersBeforeTheAwaitedPongAreLate) {
   EXPECT_FALSE(State.gameEndedByEngine);
   EXPECT_TRUE(State.pvFirst.IsEmpty());
   EXPECT_TRUE(State.hintMove.IsEmpty());
-  EXPECT_EQ(State.statusPoll, 1);
+  EXPECT_EQ(State.statusPoll, search::StatusPoll::Armed);
   EXPECT_EQ(search::MoveCount(State.engineGame), 0);
 
   Feed("pong 3");
@@ -468,7 +455,7 @@ TEST_P(GameEndLines, Report) {
   const GameEndCase& c = GetParam();
   Start(StartPosition, c.guiMoves, c.guiMoves);
   State.searchFinished = !c.outstanding;
-  State.statusPoll = 2;
+  State.statusPoll = search::StatusPoll::Sending;
   State.hintMove = EngineMove("Nf3");
   State.pvFirst = EngineMove("Nf3");
   const bool decisive = c.decisive;
@@ -477,8 +464,8 @@ TEST_P(GameEndLines, Report) {
   EXPECT_EQ(engine.Take(), c.toEngine);
   EXPECT_EQ(State.gameEndedByEngine, c.gameEnded);
   if (*c.toGui) {
-    EXPECT_EQ(State.searchState, search::Idle);
-    EXPECT_EQ(State.statusPoll, 0);
+    EXPECT_EQ(State.searchState, search::SearchState::Idle);
+    EXPECT_EQ(State.statusPoll, search::StatusPoll::Off);
     EXPECT_TRUE(State.searchFinished);
     EXPECT_EQ(State.hintMove.IsEmpty(), decisive);
     EXPECT_EQ(State.pvFirst.IsEmpty(), decisive);
@@ -501,11 +488,11 @@ TEST_F(EngineOutput, ResultAfterMatingMoveGivesOneBestMove) {
 
 // A result during an analysis is shown; the analysis is answered on "stop" as always.
 TEST_F(EngineOutput, ResultDuringAnAnalysisLeavesItToStop) {
-  State.searchState = search::Analysing;
+  State.searchState = search::SearchState::Analysing;
   Feed("1-0 {White mates}");
   EXPECT_EQ(gui.Take(), "info string 1-0 {White mates}\n");
   EXPECT_FALSE(State.searchFinished);
-  EXPECT_EQ(State.searchState, search::Analysing);
+  EXPECT_EQ(State.searchState, search::SearchState::Analysing);
   EXPECT_TRUE(State.gameEndedByEngine);
 }
 
@@ -514,17 +501,17 @@ TEST_F(EngineOutput, ThinkingOnlyWhileASearchRuns) {
   Feed("9 156 84 591 Nf3 Nf6 c4");
   Feed("stat01: 95 890 7 12 30 Nf3");
   EXPECT_EQ(gui.Take(), "");
-  EXPECT_EQ(State.searchState, search::Thinking);
+  EXPECT_EQ(State.searchState, search::SearchState::Thinking);
 
   State.searchFinished = false;
-  State.statusPoll = 1;
+  State.statusPoll = search::StatusPoll::Armed;
   State.depthLimit = 8;
   Feed("   9 156 84 591 Nf3 Nf6 c4");
   EXPECT_EQ(gui.Take(), "info depth 9 score cp 156 time 840 nodes 591 nps 703 pv g1f3 g8f6 c2c4\n");
   EXPECT_EQ(engine.Take(), "?\n");
   EXPECT_EQ(Coordinates(State.pvFirst), "g1f3");
   EXPECT_EQ(Coordinates(State.pvSecond), "g8f6");
-  EXPECT_EQ(State.statusPoll, 2);
+  EXPECT_EQ(State.statusPoll, search::StatusPoll::Sending);
   Feed("stat01: 95 890 7 12 30 Nf3");
   EXPECT_EQ(gui.Take(),
             "info time 950 nodes 890 nps 936 depth 7 currmovenumber 18 currmove g1f3\n");

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/adapter_state.h"
-#include "search/search_state.h"
+#include "search/game_record.h"
 
 namespace {
 
@@ -32,9 +31,9 @@ void SetMoves(search::GameRecord& game, const std::vector<std::string>& moves) {
   }
 }
 
-void ExpectCurrent() {
-  const chess::Board& cached = engine::EnginePosition();
-  chess::Board plain = Rebuilt(search::State.engineGame);
+void ExpectCurrent(engine::EnginePositionCache& cache, const search::GameRecord& game) {
+  const chess::Board& cached = cache.Of(game);
+  chess::Board plain = Rebuilt(game);
   EXPECT_EQ(cached.Compare(plain), 0);
   EXPECT_EQ(cached.halfmoveClock, plain.halfmoveClock);
 }
@@ -42,48 +41,48 @@ void ExpectCurrent() {
 // Every way the search control changes engineGame: growth, take-backs, a replaced move, a new
 // game and a new start position.
 TEST(EnginePosition, FollowsEveryChangeOfTheEngineGame) {
-  core::StateGuard guard(core::StateLock());
-  search::GameRecord& game = search::State.engineGame;
+  engine::EnginePositionCache cache;
+  search::GameRecord game;
   search::ClearGame(game);
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   game.start.ReadFen(chess::StartFen);
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
 
   SetMoves(game, {"e4", "e5", "Nf3"});
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   SetMoves(game, {"e4", "e5", "Nf3", "Nc6", "Bb5"});
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   game.moves.pop_back();  // undo
   game.moves.pop_back();
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   SetMoves(game, {"e4", "e5", "Nc3"});  // the last move replaced
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   SetMoves(game, {"d4"});
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   ClearMoves(game);
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
 
   // A game longer than any fixed record, extended one ply at a time as a game is.
   std::vector<std::string> shuffle;
   for (int i = 0; i < 300; ++i) shuffle.insert(shuffle.end(), {"Nf3", "Nf6", "Ng1", "Ng8"});
   shuffle.insert(shuffle.end(), {"Nc3", "Nc6"});
   SetMoves(game, shuffle);
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   shuffle.push_back("Nd5");
   SetMoves(game, shuffle);
-  ExpectCurrent();
-  EXPECT_EQ(engine::EnginePosition().squares[4 * 16 + 3], chess::WhiteKnight);
+  ExpectCurrent(cache, game);
+  EXPECT_EQ(cache.Of(game).squares[4 * 16 + 3], chess::WhiteKnight);
   ClearMoves(game);
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
 
   game.start.ReadFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   SetMoves(game, {"Ra8"});
-  ExpectCurrent();
+  ExpectCurrent(cache, game);
   ClearMoves(game);
   game.start.ReadFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 b - - 0 1");  // same squares, other side
-  ExpectCurrent();
-  EXPECT_EQ(engine::EnginePosition().sideToMove, chess::Black);
+  ExpectCurrent(cache, game);
+  EXPECT_EQ(cache.Of(game).sideToMove, chess::Black);
 
   search::ClearGame(game);
 }

@@ -4,10 +4,8 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "../platform/temp_dir.h"
-#include "core/channels.h"
 #include "platform/priority.h"
 #include "platform/process.h"
 
@@ -18,22 +16,24 @@ namespace fs = std::filesystem;
 class EngineProcessTest : public test::TempDir {
  protected:
   void TearDown() override {
-    engine::EngineProcess.Close(true);
+    platform::TerminateProcess(process.Child());
+    platform::ReapProcess(process.Child());
     test::TempDir::TearDown();
   }
+  engine::EngineProcessRecord process;
 };
 
 TEST_F(EngineProcessTest, PrioritiesAreRecordedWhileNoEngineRuns) {
-  ASSERT_FALSE(engine::EngineProcess.IsRunning());
-  engine::EngineProcess.SetEnginePriorityClass(platform::IdlePriorityClass);
-  engine::EngineProcess.SetEngineThreadPriority(platform::ThreadPriorityBelowNormal);
-  EXPECT_EQ(engine::EngineProcess.PriorityClass(), platform::IdlePriorityClass);
-  EXPECT_EQ(engine::EngineProcess.ThreadPriority(), platform::ThreadPriorityBelowNormal);
-  engine::EngineProcess.SetEnginePriorityClass(platform::NormalPriorityClass);
-  engine::EngineProcess.SetEngineThreadPriority(platform::ThreadPriorityNormal);
+  ASSERT_FALSE(process.IsRunning());
+  process.SetEnginePriorityClass(platform::IdlePriorityClass);
+  process.SetEngineThreadPriority(platform::ThreadPriorityBelowNormal);
+  EXPECT_EQ(process.PriorityClass(), platform::IdlePriorityClass);
+  EXPECT_EQ(process.ThreadPriority(), platform::ThreadPriorityBelowNormal);
+  process.SetEnginePriorityClass(platform::NormalPriorityClass);
+  process.SetEngineThreadPriority(platform::ThreadPriorityNormal);
 }
 
-TEST_F(EngineProcessTest, LaunchesInTheProgramsDirectoryAndClosesFromTwoThreads) {
+TEST_F(EngineProcessTest, LaunchesInTheProgramsDirectoryAndHandsItsPipesOverOnce) {
   fs::create_directories(dir_ / "bin");
   // The copy keeps the program's suffix (".exe" on Windows), which the command line leaves out.
   const fs::path copy =
@@ -41,21 +41,25 @@ TEST_F(EngineProcessTest, LaunchesInTheProgramsDirectoryAndClosesFromTwoThreads)
   fs::copy_file(KOLVEX_FAKE_ENGINE, copy);
   fs::permissions(copy, fs::perms::owner_all, fs::perm_options::add);
   std::string script = WriteFileBytes("script.txt", "\n");
-  std::uint32_t id = engine::EngineProcess.Launch(PathOf("bin/fake_engine") + " " + script + " " +
+  std::uint32_t id = process.Launch(PathOf("bin/fake_engine") + " " + script + " " +
                                                   PathOf("record.txt"));
   ASSERT_NE(id, 0u);
-  EXPECT_TRUE(engine::EngineProcess.IsRunning());
-  EXPECT_NE(engine::EngineProcess.OutputRead(), platform::NoHandle);
-  EXPECT_EQ(engine::EngineProcess.Launch("anything"), 0u);  // one engine at a time
+  EXPECT_TRUE(process.IsRunning());
+  EXPECT_EQ(process.Launch("anything"), 0u);  // one engine at a time
 
-  // Without hard the engine gets the "quit" sent to it and ends by itself.
-  core::SendToEngine("quit");
-  std::thread other([] { engine::EngineProcess.Close(false); });
-  engine::EngineProcess.Close(false);
-  other.join();
-  EXPECT_FALSE(engine::EngineProcess.IsRunning());
-  EXPECT_EQ(engine::EngineProcess.OutputRead(), platform::NoHandle);
-  EXPECT_TRUE(platform::TryReapProcess(id));  // already reaped by Close
+  const platform::Handle output = process.TakeOutput();
+  const platform::Handle input = process.TakeInput();
+  EXPECT_NE(output, platform::NoHandle);
+  EXPECT_NE(input, platform::NoHandle);
+  EXPECT_EQ(process.TakeOutput(), platform::NoHandle);
+  EXPECT_EQ(process.TakeInput(), platform::NoHandle);
+  // The engine gets the "quit" sent to it and ends by itself.
+  const std::string quit = "quit\n";
+  ASSERT_TRUE(platform::WriteAll(input, quit.data(), quit.size()));
+  platform::CloseHandle(input);
+  EXPECT_TRUE(platform::WaitForProcessExit(process.Child(), 10000));
+  EXPECT_FALSE(process.IsRunning());
+  platform::CloseHandle(output);
   std::string record = ReadFileBytes(PathOf("record.txt"));
   EXPECT_NE(record.find(" cwd=" + PathOf("bin") + "\n"), std::string::npos) << record;
   EXPECT_NE(record.find(" quit\n"), std::string::npos) << record;
@@ -89,9 +93,9 @@ TEST(EngineEnd, AHungEngineIsKilledAtOnceWithTerminateHardElseAfterItsGrace) {
 }
 
 TEST_F(EngineProcessTest, FailedLaunchLeavesNoEngine) {
-  EXPECT_EQ(engine::EngineProcess.Launch(PathOf("missing") + " xboard"), 0u);
-  EXPECT_FALSE(engine::EngineProcess.IsRunning());
-  EXPECT_EQ(engine::EngineProcess.OutputRead(), platform::NoHandle);
+  EXPECT_EQ(process.Launch(PathOf("missing") + " xboard"), 0u);
+  EXPECT_FALSE(process.IsRunning());
+  EXPECT_EQ(process.TakeOutput(), platform::NoHandle);
 }
 
 }  // namespace

@@ -4,51 +4,42 @@
 #include <vector>
 
 #include "../platform/temp_dir.h"
-#include "config/engine_definition.h"
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "engine/engine_features.h"
-#include "engine/engine_startup.h"
+#include "app/session.h"
 #include "platform/priority.h"
 #include "platform/process.h"
 
 namespace {
 
+// What a feature line may change: the engine's capabilities, and (never) the user's settings.
 struct Observed {
   bool san = false, usermove = false, colors = true, time = true, ping = false;
+  bool setboard = true, analyze = true;
   bool waitingForDone = false;
-  std::int32_t edit = config::EditSetboard;
-  bool analyze = true;
-  std::string engineName = "<empty>";
+  std::string myname;
+  config::EditMode edit = config::EditMode::Setboard;
+  bool analyzeSetting = true;
 };
 
-Observed Snapshot() {
-  core::StateGuard guard(core::StateLock());
-  const engine::EngineFeaturesRecord& f = engine::EngineFeatures;
-  return {f.san,
-          f.usermove,
-          f.colors,
-          f.time,
-          f.ping,
-          f.waitingForDone.load(),
-          config::Settings.Edit,
-          config::Settings.Analyze,
-          config::engineName};
+Observed Snapshot(const app::Session& session) {
+  const xboard::Capabilities& c = session.capabilities;
+  return {c.san,  c.usermove, c.colors,         c.time,    c.ping,
+          c.setboard, c.analyze, c.waitingForDone, c.myname, session.config.settings.Edit,
+          session.config.settings.Analyze};
 }
 
-void Restore(const Observed& o) {
-  core::StateGuard guard(core::StateLock());
-  engine::EngineFeaturesRecord& f = engine::EngineFeatures;
-  f.san = o.san;
-  f.usermove = o.usermove;
-  f.colors = o.colors;
-  f.time = o.time;
-  f.ping = o.ping;
-  f.waitingForDone = o.waitingForDone;
-  config::Settings.Edit = o.edit;
-  config::Settings.Analyze = o.analyze;
-  config::engineName = o.engineName;
+void Restore(app::Session& session, const Observed& o) {
+  xboard::Capabilities& c = session.capabilities;
+  c.san = o.san;
+  c.usermove = o.usermove;
+  c.colors = o.colors;
+  c.time = o.time;
+  c.ping = o.ping;
+  c.setboard = o.setboard;
+  c.analyze = o.analyze;
+  c.waitingForDone = o.waitingForDone;
+  c.myname = o.myname;
+  session.config.settings.Edit = o.edit;
+  session.config.settings.Analyze = o.analyzeSetting;
 }
 
 struct FeatureCase {
@@ -72,12 +63,12 @@ class FeatureLineTest : public test::TempDir, public testing::WithParamInterface
     EXPECT_TRUE(platform::StartProcess(
         std::string(KOLVEX_FAKE_ENGINE) + " " + script + " " + PathOf("record.txt"), "",
         platform::NormalPriorityClass, child));
-    core::SetEngineInput(child.inputWrite);
-    engine::HandleFeatureLine(line);
-    core::SendToEngine("quit");
-    platform::Handle input = core::TakeEngineInput();
-    EXPECT_TRUE(platform::WaitForProcessExit(child.id, 10000));
-    platform::CloseHandle(input);
+    session.io.engine.SetDirectOutput(child.inputWrite);
+    session.engine.HandleFeatureLine(line);
+    session.io.engine.Send("quit");
+    session.io.engine.SetDirectOutput(platform::NoHandle);
+    platform::CloseHandle(child.inputWrite);
+    EXPECT_TRUE(platform::WaitForProcessExit(child, 10000));
     platform::CloseHandle(child.outputRead);
     std::vector<std::string> received;
     std::string record = ReadFileBytes(PathOf("record.txt"));
@@ -92,28 +83,31 @@ class FeatureLineTest : public test::TempDir, public testing::WithParamInterface
     if (!received.empty() && received.back() == "quit") received.pop_back();
     return received;
   }
+  app::Session session;
 };
 
-TEST_P(FeatureLineTest, AcceptsEveryFeatureAndStoresWhatItKnows) {
+// One answer per feature: "accepted" for a feature of the protocol, "rejected" for any other.
+TEST_P(FeatureLineTest, AnswersEachFeatureOnceAndStoresWhatTheEngineCanDo) {
   const FeatureCase& c = GetParam();
-  const Observed saved = Snapshot();
   Observed start;
   if (c.before != nullptr) c.before(start);
-  Restore(start);
+  Restore(session, start);
   EXPECT_EQ(RunAndCollectReplies(c.line), c.replies);
   Observed expected = start;
   c.expect(expected);
-  Observed got = Snapshot();
-  Restore(saved);
+  Observed got = Snapshot(session);
   EXPECT_EQ(got.san, expected.san);
   EXPECT_EQ(got.usermove, expected.usermove);
   EXPECT_EQ(got.colors, expected.colors);
   EXPECT_EQ(got.time, expected.time);
   EXPECT_EQ(got.ping, expected.ping);
-  EXPECT_EQ(got.waitingForDone, expected.waitingForDone);
-  EXPECT_EQ(got.edit, expected.edit);
+  EXPECT_EQ(got.setboard, expected.setboard);
   EXPECT_EQ(got.analyze, expected.analyze);
-  EXPECT_EQ(got.engineName, expected.engineName);
+  EXPECT_EQ(got.waitingForDone, expected.waitingForDone);
+  EXPECT_EQ(got.myname, expected.myname);
+  // The settings say what to use; what the engine announces never changes them.
+  EXPECT_EQ(got.edit, start.edit);
+  EXPECT_EQ(got.analyzeSetting, start.analyzeSetting);
 }
 
 void Unchanged(Observed&) {}
@@ -125,32 +119,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "feature setboard=1 usermove=1 done=1",
                     {"accepted setboard", "accepted usermove", "accepted done"},
                     [](Observed& o) {
-                      o.edit = config::EditSetboard;
+                      o.setboard = true;
                       o.usermove = true;
                       o.waitingForDone = false;
                     },
                     [](Observed& o) {
-                      o.edit = config::EditEdit;
+                      o.setboard = false;
+                      o.edit = config::EditMode::Edit;
                       o.waitingForDone = true;
                     }},
-        FeatureCase{"SetboardZeroOverridesCbEdit",
+        FeatureCase{"SetboardZeroLeavesTheEditSetting",
                     "feature setboard=0",
                     {"accepted setboard"},
-                    [](Observed& o) { o.edit = config::EditEdit; },
-                    [](Observed& o) { o.edit = config::EditCbEdit; }},
+                    [](Observed& o) { o.setboard = false; },
+                    [](Observed& o) { o.edit = config::EditMode::CbEdit; }},
+        FeatureCase{"AnalyzeZeroLeavesTheAnalyzeSetting",
+                    "feature analyze=0",
+                    {"accepted analyze"},
+                    [](Observed& o) { o.analyze = false; }},
         FeatureCase{"PingIsStoredSigintIsNot",
                     "feature ping=1 sigint=0",
                     {"accepted ping", "accepted sigint"},
                     [](Observed& o) { o.ping = true; }},
         FeatureCase{"FlagsTakeOnlyZeroOrOne",
-                    "feature san=1 colors=0 time=0 analyze=0 usermove=true ping=\"1\" time=01",
-                    {"accepted san", "accepted colors", "accepted time", "accepted analyze",
-                     "accepted usermove", "accepted ping", "accepted time"},
+                    "feature san=1 colors=0 time=0 usermove=true ping=\"1\" time=01",
+                    {"accepted san", "accepted colors", "accepted time", "accepted usermove",
+                     "accepted ping", "accepted time"},
                     [](Observed& o) {
                       o.san = true;
                       o.colors = false;
                       o.time = false;
-                      o.analyze = false;
+                      o.ping = true;  // a quoted value is the value
                     }},
         FeatureCase{"DoneZero",
                     "feature done=0",
@@ -160,56 +159,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "feature myname=\"Alpha  Beta 1.0\" san=1",
                     {"accepted myname", "accepted san"},
                     [](Observed& o) {
-                      o.engineName = "\"Alpha Beta 1.0\"";
+                      o.myname = "Alpha  Beta 1.0";
                       o.san = true;
                     }},
-        FeatureCase{"UnquotedNameTakesTheRestOfTheLine",
+        FeatureCase{"UnquotedNameIsOneWord",
                     "feature myname=Alpha Beta san=1",
-                    {"accepted myname"},
-                    [](Observed& o) { o.engineName = "Alpha Beta san=1"; }},
+                    {"accepted myname", "accepted san"},
+                    [](Observed& o) {
+                      o.myname = "Alpha";
+                      o.san = true;
+                    }},
         FeatureCase{"UnterminatedName",
                     "feature myname=\"Never ends",
                     {"accepted myname"},
-                    [](Observed& o) { o.engineName = "\"Never ends"; }},
+                    [](Observed& o) { o.myname = "Never ends"; }},
         FeatureCase{"EmptyName",
                     "feature myname= done=0",
                     {"accepted myname", "accepted done"},
-                    [](Observed& o) {
-                      o.engineName = "";
-                      o.waitingForDone = true;
-                    }},
-        FeatureCase{"VariantsAreSkipped",
+                    [](Observed& o) { o.waitingForDone = true; }},
+        FeatureCase{"VariantsAreOneFeature",
                     "feature variants=\"normal, wildcastle, nocastle\" done=1",
                     {"accepted variants", "accepted done"},
                     [](Observed& o) { o.waitingForDone = false; },
                     [](Observed& o) { o.waitingForDone = true; }},
-        FeatureCase{"WordsWithoutEqualsRepeatTheLastName",
+        FeatureCase{"WordsWithoutEqualsAreNoFeatures",
                     "feature junk option=\"Style -combo Solid\" sigterm=0 stray",
-                    {"accepted ", "accepted option", "accepted option", "accepted option",
-                     "accepted sigterm", "accepted sigterm"},
+                    {"accepted option", "accepted sigterm"},
                     Unchanged},
-        FeatureCase{"OddNamesAndValues",
-                    "feature =1 x= ==2 a=b=c SAN=1",
-                    {"accepted ", "accepted x", "accepted ", "accepted a", "accepted SAN"},
+        FeatureCase{"UnknownFeaturesAreRejected",
+                    "feature =1 x= ==2 a=b=c SAN=1 setscore=1",
+                    {"rejected x", "rejected a", "rejected SAN", "accepted setscore"},
                     Unchanged},
         FeatureCase{"BinaryBytes",
                     "feature \x01\x7f\xff=\x02 done=1 \xfe",
-                    {"accepted \x01\x7f\xff", "accepted done", "accepted done"},
+                    {"rejected \x01\x7f\xff", "accepted done"},
                     Unchanged},
         FeatureCase{"NoFeaturesAtAll", "feature", {}, Unchanged}),
     [](const testing::TestParamInfo<FeatureCase>& param) { return std::string(param.param.name); });
 
 TEST_F(FeatureLineTest, TenThousandFeaturesOnOneLine) {
-  const Observed saved = Snapshot();
   std::string line = "feature";
   for (int i = 0; i < 10000; ++i) line += " f" + std::to_string(i) + "=" + std::to_string(i);
   line += " done=0";
   std::vector<std::string> replies = RunAndCollectReplies(line);
-  Observed got = Snapshot();
-  Restore(saved);
+  Observed got = Snapshot(session);
   ASSERT_EQ(replies.size(), 10001u);
-  EXPECT_EQ(replies.front(), "accepted f0");
-  EXPECT_EQ(replies[9999], "accepted f9999");
+  EXPECT_EQ(replies.front(), "rejected f0");
+  EXPECT_EQ(replies[9999], "rejected f9999");
   EXPECT_EQ(replies.back(), "accepted done");
   EXPECT_TRUE(got.waitingForDone);
 }

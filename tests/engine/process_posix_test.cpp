@@ -23,7 +23,7 @@ TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
   ASSERT_TRUE(platform::StartProcess(FakeEngine("at-start: exit 0\n"), PathOf("work dir"),
                                      platform::IdlePriorityClass, child));
   EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
-  EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
+  EXPECT_TRUE(platform::WaitForProcessExit(child, 5000));
   std::string record = ReadFileBytes(PathOf("record.txt"));
   EXPECT_NE(record.find(" nice=19 cwd=" + PathOf("work dir") + "\n"), std::string::npos) << record;
   platform::CloseHandle(child.inputWrite);
@@ -47,7 +47,7 @@ TEST_F(ProcessTest, StartsAtItsClassAndThreadPriority) {
     ASSERT_TRUE(platform::StartProcess(FakeEngine("at-start: exit 0\n"), "", c.priorityClass,
                                        c.threadPriority, child));
     EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
-    EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
+    EXPECT_TRUE(platform::WaitForProcessExit(child, 5000));
     std::string record = ReadFileBytes(PathOf("record.txt"));
     EXPECT_NE(record.find(" nice=" + std::to_string(c.nice) + " "), std::string::npos) << record;
     platform::CloseHandle(child.inputWrite);

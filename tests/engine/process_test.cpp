@@ -26,7 +26,7 @@ TEST_F(ProcessTest, StandardOutputAndErrorShareOnePipeAndInputArrives) {
   Output out = ReadOutput(child.outputRead, 5000);
   EXPECT_TRUE(out.ended);
   EXPECT_EQ(out.text, "out line\nerr line\ngot world\n");
-  EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
+  EXPECT_TRUE(platform::WaitForProcessExit(child, 5000));
   platform::CloseHandle(child.inputWrite);
   platform::CloseHandle(child.outputRead);
 }
@@ -43,8 +43,8 @@ TEST_F(ProcessTest, ChildrenHoldNoDescriptorsOfOurs) {
   const std::string go = "go\n";
   ASSERT_TRUE(platform::WriteAll(first.inputWrite, go.data(), go.size()));
   EXPECT_TRUE(ReadOutput(first.outputRead, 5000).ended);
-  EXPECT_TRUE(platform::WaitForProcessExit(first.id, 5000));
-  EXPECT_FALSE(platform::TryReapProcess(second.id));
+  EXPECT_TRUE(platform::WaitForProcessExit(first, 5000));
+  EXPECT_FALSE(platform::TryReapProcess(second));
   Finish(second);
   platform::CloseHandle(first.inputWrite);
   platform::CloseHandle(first.outputRead);
@@ -56,10 +56,10 @@ TEST_F(ProcessTest, WaitTimesOutThenTerminateEndsTheChild) {
                                      platform::NormalPriorityClass, child));
   platform::CloseHandle(child.inputWrite);
   const std::uint32_t start = platform::TickCount();
-  EXPECT_FALSE(platform::WaitForProcessExit(child.id, 200));
+  EXPECT_FALSE(platform::WaitForProcessExit(child, 200));
   EXPECT_GE(platform::TickCount() - start, 200u);
-  platform::TerminateProcess(child.id);
-  EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
+  platform::TerminateProcess(child);
+  EXPECT_TRUE(platform::WaitForProcessExit(child, 5000));
   EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
   platform::CloseHandle(child.outputRead);
 }

@@ -5,12 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <thread>
 
 #include "../platform/temp_dir.h"
 #include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/os_io.h"
 #include "platform/priority.h"
 #include "platform/process.h"
@@ -22,25 +22,28 @@ struct Output {
   bool ended = false;  // the pipe reached its end
 };
 
-// Reads the child's output until its end, the text until, or the time-out.
+// Reads the child's output until its end, the text until, or the time-out (line by line, as
+// the adapter reads it).
 inline Output ReadOutput(platform::Handle handle, int timeoutMs, const std::string& until = "") {
-  platform::ReadCancel cancel;
-  auto reading = std::async(std::launch::async, [&] {
-    Output out;
-    char block[512];
-    for (;;) {
-      long long got = platform::ReadBytes(handle, block, sizeof block, &cancel);
-      if (got <= 0) {
-        out.ended = got == platform::ReadEnd;
+  platform::EventLoop loop;
+  loop.AddReader(handle);
+  Output out;
+  const std::int64_t end = platform::NowMs() + timeoutMs;
+  for (;;) {
+    platform::LoopEvent event;
+    while (loop.Take(event)) {
+      if (event.kind == platform::LoopEvent::End) {
+        out.ended = true;
         return out;
       }
-      out.text.append(block, static_cast<std::size_t>(got));
+      if (event.kind != platform::LoopEvent::Line) continue;
+      out.text += event.text + "\n";
       if (!until.empty() && out.text.find(until) != std::string::npos) return out;
     }
-  });
-  if (reading.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready)
-    cancel.Signal();
-  return reading.get();
+    const std::int64_t left = end - platform::NowMs();
+    if (left <= 0) return out;
+    loop.Wait(left);
+  }
 }
 
 class ProcessTest : public test::TempDir {
@@ -54,8 +57,8 @@ class ProcessTest : public test::TempDir {
            PathOf("record.txt");
   }
   void Finish(platform::ChildProcess& child) {
-    platform::TerminateProcess(child.id);
-    platform::ReapProcess(child.id);
+    platform::TerminateProcess(child);
+    platform::ReapProcess(child);
     platform::CloseHandle(child.inputWrite);
     platform::CloseHandle(child.outputRead);
   }

@@ -21,7 +21,7 @@ TEST_F(ProcessTest, RunsInTheWorkingDirectoryAtTheGivenClass) {
   ASSERT_TRUE(platform::StartProcess(FakeEngine("at-start: exit 0\n"), PathOf("work dir"),
                                      platform::BelowNormalPriorityClass, child));
   EXPECT_TRUE(ReadOutput(child.outputRead, 5000).ended);
-  EXPECT_TRUE(platform::WaitForProcessExit(child.id, 5000));
+  EXPECT_TRUE(platform::WaitForProcessExit(child, 5000));
   std::string record = ReadFileBytes(PathOf("record.txt"));
   EXPECT_NE(record.find(" class=16384 thread=0 cwd=" + PathOf("work dir") + "\n"),
             std::string::npos)

@@ -36,7 +36,7 @@ std::string Coordinates(const chess::Move& move) {
 struct ThinkingCase {
   const char* name;
   const char* moves;  // the engine's position: these moves from the start
-  std::int32_t state;
+  std::int32_t state;  // search::SearchState
   const char* hint;       // read on the engine's position; "" none
   const char* guiPonder;  // the GUI's position is the engine's after this move; "" another
   std::int64_t depthLimit;
@@ -181,7 +181,7 @@ TEST_P(ThinkingTranslation, Translates) {
   const ThinkingCase& c = GetParam();
   chess::Board position = PositionAfter(c.moves);
   ThinkingContext context;
-  context.searchState = c.state;
+  context.searchState = static_cast<search::SearchState>(c.state);
   if (*c.hint) context.hintMove = position.ReadMove(c.hint);
   if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
   context.depthLimit = c.depthLimit;
@@ -198,7 +198,9 @@ TEST_P(ThinkingTranslation, Translates) {
   ASSERT_TRUE(result.recognised);
   EXPECT_EQ(result.info, c.info);
   EXPECT_EQ(result.moveNow, c.moveNow);
-  EXPECT_EQ(result.searchState, c.state == search::Idle ? search::Pondering : c.state);
+  const auto state = static_cast<search::SearchState>(c.state);
+  EXPECT_EQ(result.searchState,
+            state == search::SearchState::Idle ? search::SearchState::Pondering : state);
   int expectedPv = *c.pvSecond ? 2 : *c.pvFirst ? 1 : 0;
   EXPECT_EQ(result.pvMoves, expectedPv);
   if (expectedPv >= 1) {
@@ -215,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ThinkingTranslation, testing::ValuesIn(thinkingC
 // The score from the engine's side, or from White's with WhiteScore, whatever side the engine
 // searched for.
 struct ScoreCase {
-  std::int32_t state;
+  std::int32_t state;  // search::SearchState
   bool hint;
   const char* moves;
   const char* variation;
@@ -264,7 +266,7 @@ TEST_P(Score, FromTheEngineOrWhite) {
   const ScoreCase& c = GetParam();
   chess::Board position = PositionAfter(c.moves);
   ThinkingContext context;
-  context.searchState = c.state;
+  context.searchState = static_cast<search::SearchState>(c.state);
   context.whiteScore = c.whiteScore;
   if (c.hint)
     context.hintMove = position.ReadMove(position.sideToMove == chess::White ? "Nf3" : "Nf6");
@@ -373,7 +375,7 @@ TEST(MateScore, ScoresInTheBandBecomeMates) {
   };
   for (const auto& c : cases) {
     ThinkingContext context;
-    context.searchState = search::Thinking;
+    context.searchState = search::SearchState::Thinking;
     context.whiteScore = c.whiteScore;
     ASSERT_TRUE(config::ReadMateScore(c.rule, context.mateScore)) << c.rule;
     engine::ThinkingResult result = engine::TranslateThinking(
@@ -387,7 +389,7 @@ TEST(MateScore, ScoresInTheBandBecomeMates) {
 struct StatusCase {
   const char* name;
   const char* moves;
-  std::int32_t state;
+  std::int32_t state;  // search::SearchState
   const char* guiPonder;  // read on the engine's position; "" none
   std::int64_t depthLimit;
   const char* line;
@@ -443,7 +445,7 @@ TEST_P(StatusTranslation, Translates) {
   const StatusCase& c = GetParam();
   chess::Board position = PositionAfter(c.moves);
   ThinkingContext context;
-  context.searchState = c.state;
+  context.searchState = static_cast<search::SearchState>(c.state);
   if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
   context.depthLimit = c.depthLimit;
   engine::StatusResult result = engine::TranslateStatus(c.line, position, context);

@@ -85,21 +85,21 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
     config::engineName = config::EmptyText;
     SetGames(data[1], data[2], s);
     s.searchFinished = false;
-    if (bits & 64) s.statusPoll = 1;
+    if (bits & 64) s.statusPoll = search::StatusPoll::Armed;
     if (bits & 128) s.awaitedPong = s.lastPing = 7;
     switch (scenario) {
       case Search:
-        s.searchState = search::Thinking;
+        s.searchState = search::SearchState::Thinking;
         break;
       case DepthLimitedSearch:
-        s.searchState = search::Thinking;
+        s.searchState = search::SearchState::Thinking;
         s.depthLimit = 1 + (data[2] & 7);
         break;
       case Analysis:
-        s.searchState = search::Analysing;
+        s.searchState = search::SearchState::Analysing;
         break;
       case Ponder:
-        s.searchState = search::Thinking;
+        s.searchState = search::SearchState::Thinking;
         break;
     }
   }

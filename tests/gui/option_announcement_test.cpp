@@ -9,7 +9,6 @@
 #include "../config/config_test_support.h"
 #include "config/engine_definition.h"
 #include "config/settings.h"
-#include "core/adapter_state.h"
 #include "core/channels.h"
 
 namespace {
@@ -22,15 +21,15 @@ class AnnouncementTest : public config_test::ConfigTest {
   Lines Announce() {
     static int round = 0;
     config_test::CapturedChannel gui(scratch.Work() / ("gui-out-" + std::to_string(round++)));
-    core::SetGuiOutput(gui.Handle());
-    gui::AnnounceOptions();
-    core::SetGuiOutput(platform::NoHandle);
+    io.gui.SetOutput(gui.Handle());
+    gui::AnnounceOptions(config);
+    io.gui.SetOutput(platform::NoHandle);
     return config_test::SplitLines(gui.Text());
   }
 
   void Read(const std::string& content) {
     scratch.Write("test.eng", content);
-    ASSERT_TRUE(config::ReadEngineDefinition("test.eng"));
+    ASSERT_TRUE(config.ReadEngineDefinition("test.eng"));
   }
 
   config_test::ScratchDirectory scratch;
@@ -58,6 +57,7 @@ const Lines DefaultLines = {
     "option name Computer type check default false",
     "option name LevelExtend type combo default Progressive var Progressive var Strict var "
     "Failsafe",
+    "option name TerminateHard type check default false",
     "option name Protocol type spin default 2 min 1 max 2",
     "option name Help type button",
     "option name MateScore type string default <empty>",
@@ -114,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"option name Go type button", "option name Run type button",
                                    "option name Protocol type spin default 2 min 1 max 2",
                                    "option name Help type button"}},
+                      // Every option setoption takes is announced, TerminateHard too.
                       VisibleCase{"Visible = TerminateHard, Logfile",
-                                  {"option name Logfile type check default false"}},
+                                  {"option name Logfile type check default false",
+                                   "option name TerminateHard type check default false"}},
                       VisibleCase{"Visible = MateScore, Help",
                                   {"option name Help type button",
                                    "option name MateScore type string default <empty>"}}));
@@ -132,7 +134,7 @@ class CurrentValues : public AnnouncementTest,
                       public ::testing::WithParamInterface<CurrentValueCase> {};
 
 TEST_P(CurrentValues, AreTheDefaults) {
-  for (const std::string& line : GetParam().setoptions) config::HandleSetOption(line);
+  for (const std::string& line : GetParam().setoptions) config.HandleSetOption(line);
   Lines lines = Announce();
   EXPECT_EQ(lines.size(), DefaultLines.size());
   EXPECT_NE(std::find(lines.begin(), lines.end(), GetParam().line), lines.end()) << GetParam().line;
@@ -182,7 +184,7 @@ TEST_F(AnnouncementTest, PriorityShowsTheSavedThreadPriority) {
   const std::pair<std::int32_t, const char*> cases[] = {
       {-15, "Low"}, {-1, "BelowNormal"}, {0, "Normal"}, {2, "Normal"}, {-2, "Normal"}};
   for (const auto& [priority, shown] : cases) {
-    core::Adapter().savedThreadPriority.store(priority);
+    config.settings.Priority = priority;
     EXPECT_EQ(Announce()[16], std::string("option name Priority type combo default ") + shown +
                                   " var Normal var BelowNormal var Low")
         << priority;
@@ -199,10 +201,10 @@ TEST_F(AnnouncementTest, DefinitionValuesAreShown) {
 
 TEST_F(AnnouncementTest, OnlyTheTextBeforeValuesAndChoicesIsLimited) {
   const std::string longWord(300, 'p');
-  config::HandleSetOption("setoption name Program value " + longWord + " -x");
+  config.HandleSetOption("setoption name Program value " + longWord + " -x");
   // Kept under its own limit of 255 characters, but too long for one line of 255.
   const std::string initString = std::string(240, 'i') + "\\nst 10";
-  config::HandleSetOption("setoption name InitString value " + initString);
+  config.HandleSetOption("setoption name InitString value " + initString);
   std::string choices;
   Lines expectedChoices;
   for (int i = 0; i < 20; ++i) {
@@ -241,17 +243,17 @@ TEST_F(AnnouncementTest, OnlyTheTextBeforeValuesAndChoicesIsLimited) {
 TEST_F(AnnouncementTest, AnnouncedProgramSetBackKeepsIt) {
   // What a GUI does with every default: send it back with setoption.
   const std::string program = "/opt/engines/" + std::string(250, 'e') + "/engine --flag";
-  config::HandleSetOption("setoption name Program value " + program);
+  config.HandleSetOption("setoption name Program value " + program);
   const std::string head = "option name Program type string default ";
   Lines lines = Announce();
   ASSERT_EQ(lines[0].rfind(head, 0), 0u);
-  config::HandleSetOption("setoption name Program value " + lines[0].substr(head.size()));
-  EXPECT_EQ(config::Settings.Program, program);
+  config.HandleSetOption("setoption name Program value " + lines[0].substr(head.size()));
+  EXPECT_EQ(config.settings.Program, program);
 }
 
 TEST_F(AnnouncementTest, SecondUciAnnouncesAgain) {
   EXPECT_EQ(Announce(), DefaultLines);
-  config::HandleSetOption("setoption name Computer value true");
+  config.HandleSetOption("setoption name Computer value true");
   Lines again = Announce();
   ASSERT_EQ(again.size(), DefaultLines.size());
   EXPECT_EQ(again[18], "option name Computer type check default true");

@@ -5,13 +5,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
 
 namespace {
 
 using platform::Handle;
 using platform::ReadBytes;
-using platform::ReadCancel;
 using platform::WriteAll;
 
 struct Pipe {
@@ -33,47 +31,13 @@ struct Pipe {
 };
 
 TEST(OsIo, ReadsWhatWasWrittenThenTheEnd) {
-  for (bool withCancel : {false, true}) {
-    Pipe pipe;
-    ReadCancel cancel;
-    const ReadCancel* use = withCancel ? &cancel : nullptr;
-    ASSERT_TRUE(WriteAll(pipe.write, "hello", 5));
-    char buffer[16];
-    ASSERT_EQ(ReadBytes(pipe.read, buffer, sizeof buffer, use), 5);
-    EXPECT_EQ(std::string(buffer, 5), "hello");
-    pipe.CloseWrite();
-    EXPECT_EQ(ReadBytes(pipe.read, buffer, sizeof buffer, use), platform::ReadEnd);
-  }
-}
-
-TEST(OsIo, CancelWinsUntilCleared) {
   Pipe pipe;
-  ReadCancel cancel;
-  EXPECT_FALSE(cancel.IsSignalled());
-  ASSERT_TRUE(WriteAll(pipe.write, "x", 1));
-  cancel.Signal();
-  cancel.Signal();
-  EXPECT_TRUE(cancel.IsSignalled());
-  char buffer[4];
-  EXPECT_EQ(ReadBytes(pipe.read, buffer, sizeof buffer, &cancel), platform::ReadCancelled);
-  EXPECT_EQ(ReadBytes(pipe.read, buffer, sizeof buffer, &cancel), platform::ReadCancelled);
-  cancel.Clear();
-  EXPECT_FALSE(cancel.IsSignalled());
-  EXPECT_EQ(ReadBytes(pipe.read, buffer, sizeof buffer, &cancel), 1);
-}
-
-TEST(OsIo, SignalWakesABlockedRead) {
-  Pipe pipe;
-  ReadCancel cancel;
-  long long result = 0;
-  std::thread reader([&] {
-    char buffer[4];
-    result = ReadBytes(pipe.read, buffer, sizeof buffer, &cancel);
-  });
-  platform::SleepMs(30);
-  cancel.Signal();
-  reader.join();
-  EXPECT_EQ(result, platform::ReadCancelled);
+  ASSERT_TRUE(WriteAll(pipe.write, "hello", 5));
+  char buffer[16];
+  ASSERT_EQ(ReadBytes(pipe.read, buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer, 5), "hello");
+  pipe.CloseWrite();
+  EXPECT_EQ(ReadBytes(pipe.read, buffer, sizeof buffer), platform::ReadEnd);
 }
 
 TEST(OsIo, WriteAllDeliversLargeWritesWhole) {
@@ -102,9 +66,7 @@ TEST(OsIo, WriteToADeadReaderFails) {
 
 TEST(OsIo, NoHandleFails) {
   char buffer[4];
-  ReadCancel cancel;
   EXPECT_EQ(ReadBytes(platform::NoHandle, buffer, sizeof buffer), platform::ReadError);
-  EXPECT_EQ(ReadBytes(platform::NoHandle, buffer, sizeof buffer, &cancel), platform::ReadError);
   EXPECT_FALSE(WriteAll(platform::NoHandle, "x", 1));
 }
 

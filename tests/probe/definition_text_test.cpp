@@ -103,15 +103,15 @@ class DefinitionTextReadBack : public config_test::ConfigTest {
 // The adapter reads the file as it stands: the settings and options the text names.
 TEST_F(DefinitionTextReadBack, TheAdapterReadsItAsItStands) {
   scratch.Write("probe.eng", probe::DefinitionText(FairyMaxLike()));
-  ASSERT_TRUE(config::ReadEngineDefinition("probe.eng"));
-  EXPECT_EQ(config::engineName, "Fairy-Max 5.0b");
-  EXPECT_EQ(config::Settings.Program, "'/opt/my engines/fmax' -x");
-  EXPECT_EQ(config::Settings.InitTime, 1);
-  EXPECT_EQ(config::Settings.HashCommand, "memory %i");
-  EXPECT_EQ(config::MateScoreText(config::Settings.MateScore), "100000+moves");
-  EXPECT_EQ(config::Settings.Protocol, 2);
+  ASSERT_TRUE(config.ReadEngineDefinition("probe.eng"));
+  EXPECT_EQ(config.definition.name, "Fairy-Max 5.0b");
+  EXPECT_EQ(config.settings.Program, "'/opt/my engines/fmax' -x");
+  EXPECT_EQ(config.settings.InitTime, 1);
+  EXPECT_EQ(config.settings.HashCommand, "memory %i");
+  EXPECT_EQ(config::MateScoreText(config.settings.MateScore), "100000+moves");
+  EXPECT_EQ(config.settings.Protocol, 2);
   std::vector<std::string> names;
-  for (const config::EngineOption& option : config::engineOptions) names.push_back(option.name);
+  for (const config::EngineOption& option : config.definition.options) names.push_back(option.name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"Resign", "Resign Threshold", "Style", "Clear Hash",
                                       "Ini File", "Threads", "syzygy path", "gaviota path"}));

@@ -43,7 +43,7 @@ TEST(ProbeStepsTest, ReadsItsArguments) {
 // What came when (ms after "protover 2"), and where the wait ends and InitTime stands then.
 TEST(ProbeStepsTest, WaitsForFeaturesAndChoosesInitTime) {
   const struct {
-    std::vector<std::pair<std::int64_t, engine::Feature>> seen;
+    std::vector<std::pair<std::int64_t, xboard::Feature>> seen;
     std::int64_t waitEnd;
     std::int64_t initTime;
   } cases[] = {

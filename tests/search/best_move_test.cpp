@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BestMoveReport, FinishesTheSearch) {
   auto s = testing_util::NewState();
   ReadPositionCommand("position startpos", s->guiGame);
-  s->searchState = Thinking;
+  s->searchState = SearchState::Thinking;
   s->searchFinished = false;
   s->searchClock.StartCountdown(60000);
   Outputs out;
   BestMoveReport(*s, out);
   EXPECT_EQ(Render(out), Lines{"G:bestmove b1a3"});
   EXPECT_TRUE(s->searchFinished);
-  EXPECT_EQ(s->searchState, Idle);
+  EXPECT_EQ(s->searchState, SearchState::Idle);
   const std::uint32_t left = s->searchClock.Elapsed();
   EXPECT_EQ(s->searchClock.Elapsed(), left);  // stopped
 }
@@ -68,33 +68,33 @@ TEST(BestMoveReport, FinishesTheSearch) {
 // pondering once the engine thinks on its own) too, but not once the search has been answered.
 TEST(StopStep, ByState) {
   struct Case {
-    std::int32_t state;
+    SearchState state;
     bool finished;
     Lines lines;
     std::int32_t countdown;
-    std::int32_t stateAfter;
+    SearchState stateAfter;
   };
   const Case cases[] = {
-      {Thinking, false, {"E:?"}, 4, Thinking},
+      {SearchState::Thinking, false, {"E:?"}, 4, SearchState::Thinking},
       // "exit" leaves GNU Chess out of xboard and force mode, so both follow it.
-      {Analysing, false, {"E:exit", "E:xboard", "E:force", "G:bestmove b1a3"}, 0, Idle},
-      {Idle, false, {"G:bestmove b1a3"}, 0, Idle},
-      {Pondering, false, {"G:bestmove b1a3"}, 0, Idle},
-      {Idle, true, {}, 0, Idle},
-      {Pondering, true, {}, 0, Pondering},
+      {SearchState::Analysing, false, {"E:exit", "E:xboard", "E:force", "G:bestmove b1a3"}, 0, SearchState::Idle},
+      {SearchState::Idle, false, {"G:bestmove b1a3"}, 0, SearchState::Idle},
+      {SearchState::Pondering, false, {"G:bestmove b1a3"}, 0, SearchState::Idle},
+      {SearchState::Idle, true, {}, 0, SearchState::Idle},
+      {SearchState::Pondering, true, {}, 0, SearchState::Pondering},
   };
   for (const Case& c : cases) {
     auto s = testing_util::NewState();
     ReadPositionCommand("position startpos", s->guiGame);
     s->searchState = c.state;
     s->searchFinished = c.finished;
-    s->statusPoll = 2;
+    s->statusPoll = search::StatusPoll::Sending;
     Outputs out;
     StopStep(*s, out);
-    EXPECT_EQ(Render(out), c.lines) << c.state << " " << c.finished;
-    EXPECT_EQ(s->moveNowCountdown, c.countdown) << c.state;
-    EXPECT_EQ(s->searchState, c.stateAfter) << c.state;
-    EXPECT_EQ(s->statusPoll, 0);
+    EXPECT_EQ(Render(out), c.lines) << static_cast<int>(c.state) << " " << c.finished;
+    EXPECT_EQ(s->moveNowCountdown, c.countdown) << static_cast<int>(c.state);
+    EXPECT_EQ(s->searchState, c.stateAfter) << static_cast<int>(c.state);
+    EXPECT_EQ(s->statusPoll, search::StatusPoll::Off);
   }
 }
 
@@ -103,7 +103,7 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
     auto s = testing_util::NewState();
     ReadPositionCommand("position startpos moves e2e4", s->guiGame);
     ReadPositionCommand("position startpos moves e2e4", s->engineGame);
-    s->searchState = Thinking;
+    s->searchState = SearchState::Thinking;
     s->searchFinished = false;
     s->pvFirst = Mv("e7e5");
     s->lastPing = 7;
@@ -129,7 +129,7 @@ TEST(MoveTimerStep, AnswersAtTheFourthTickAndForgetsTheGame) {
 }
 
 // A search from the start position with a 300 ms move time, elapsedMs of it gone.
-std::unique_ptr<SearchStateRecord> TimedSearch(std::int32_t state, bool finished,
+std::unique_ptr<SearchStateRecord> TimedSearch(SearchState state, bool finished,
                                                std::int32_t elapsedMs) {
   auto s = testing_util::NewState();
   ReadPositionCommand("position startpos", s->guiGame);
@@ -146,16 +146,16 @@ std::unique_ptr<SearchStateRecord> TimedSearch(std::int32_t state, bool finished
 TEST(MoveTimerStep, MoveTimeRunOutAsksForTheMove) {
   struct Case {
     const char* name;
-    std::int32_t state;
+    SearchState state;
     bool finished;
     std::int32_t elapsed;
     bool asks;
   };
-  const Case cases[] = {{"RunOut", Thinking, false, 350, true},
-                        {"NotYet", Thinking, false, 250, false},
-                        {"Answered", Idle, true, 350, false},
-                        {"Analysing", Analysing, false, 350, false},
-                        {"Pondering", Pondering, false, 350, false}};
+  const Case cases[] = {{"RunOut", SearchState::Thinking, false, 350, true},
+                        {"NotYet", SearchState::Thinking, false, 250, false},
+                        {"Answered", SearchState::Idle, true, 350, false},
+                        {"Analysing", SearchState::Analysing, false, 350, false},
+                        {"Pondering", SearchState::Pondering, false, 350, false}};
   for (const Case& c : cases) {
     auto s = TimedSearch(c.state, c.finished, c.elapsed);
     std::vector<Lines> ticks;
@@ -173,7 +173,7 @@ TEST(MoveTimerStep, MoveTimeRunOutAsksForTheMove) {
 
 // "stop" after the move time's "?" neither asks again nor restarts the countdown.
 TEST(StopStep, AfterTheMoveTimesQuestionMark) {
-  auto s = TimedSearch(Thinking, false, 400);
+  auto s = TimedSearch(SearchState::Thinking, false, 400);
   Outputs out;
   MoveTimerStep(*s, false, out);
   MoveTimerStep(*s, false, out);
@@ -185,15 +185,15 @@ TEST(StopStep, AfterTheMoveTimesQuestionMark) {
 // "." only while the engine searches for the GUI or analyses: never to an idle or pondering one.
 TEST(MoveTimerStep, PollsStatusOnlyWhenPollingASearch) {
   auto s = testing_util::NewState();
-  for (const std::int32_t state : {Idle, Thinking, Pondering, Analysing}) {
-    for (const std::int32_t poll : {0, 1, 2}) {
+  for (const SearchState state : {SearchState::Idle, SearchState::Thinking, SearchState::Pondering, SearchState::Analysing}) {
+    for (const StatusPoll poll : {StatusPoll::Off, StatusPoll::Armed, StatusPoll::Sending}) {
       s->searchState = state;
       s->statusPoll = poll;
       Outputs out;
       MoveTimerStep(*s, false, out);
-      const bool polled = poll == 2 && (state == Thinking || state == Analysing);
+      const bool polled = poll == StatusPoll::Sending && (state == SearchState::Thinking || state == SearchState::Analysing);
       EXPECT_EQ(Render(out), polled ? Lines{"E:."} : Lines{})
-          << "state " << state << " poll " << poll;
+          << "state " << static_cast<int>(state) << " poll " << static_cast<int>(poll);
     }
   }
 }

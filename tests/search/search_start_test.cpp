@@ -35,7 +35,7 @@ class SearchStartTest : public testing::Test {
     ASSERT_FALSE(move.IsEmpty()) << text;
     s->engineGame.moves.push_back(move);
     s->searchClock.Stop();
-    s->searchState = Idle;
+    s->searchState = SearchState::Idle;
     s->searchFinished = true;
   }
   Lines Stop() {
@@ -62,7 +62,7 @@ TEST_F(SearchStartTest, FirstGoFromTheStartPosition) {
             Cat({{"G:info depth 1 score cp 1"},
                  NewGame,
                  {"E:level 0 5 0", "E:black", "E:time 30000", "E:otim 30000", "E:white", "E:go"}}));
-  EXPECT_EQ(s->searchState, Thinking);
+  EXPECT_EQ(s->searchState, SearchState::Thinking);
   EXPECT_FALSE(s->searchFinished);
   EXPECT_FALSE(s->enginePlaysBlack);
   EXPECT_FALSE(s->engineInForce);
@@ -154,13 +154,13 @@ TEST_F(SearchStartTest, SanAndUsermove) {
 TEST_F(SearchStartTest, FenStartInEachEditMode) {
   const char* fen = "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1";
   struct Case {
-    std::int32_t edit;
+    config::EditMode edit;
     Lines setup;
   };
   const Case cases[] = {
-      {config::EditSetboard, {"E:setboard 4k3/8/8/8/4P3/8/8/4K3 b - - 0 1\n"}},
-      {config::EditEdit, {"E:new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"}},
-      {config::EditCbEdit,
+      {config::EditMode::Setboard, {"E:setboard 4k3/8/8/8/4P3/8/8/4K3 b - - 0 1\n"}},
+      {config::EditMode::Edit, {"E:new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"}},
+      {config::EditMode::CbEdit,
        {"E:new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n-w00\n-w000\n-b00\n-b000\n.\n"}}};
   for (const Case& c : cases) {
     s = testing_util::NewState();
@@ -178,7 +178,7 @@ TEST_F(SearchStartTest, FenStartInEachEditMode) {
 }
 
 TEST_F(SearchStartTest, WhiteToMoveFenWithMovesInEditMode) {
-  cfg.edit = config::EditEdit;
+  cfg.edit = config::EditMode::Edit;
   Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2 e8e7");
   EXPECT_EQ(Go("go wtime 60000 btime 60000"),
             Cat({{"G:info depth 1 score cp 1"},
@@ -191,7 +191,7 @@ TEST_F(SearchStartTest, WhiteToMoveFenWithMovesInEditMode) {
 TEST_F(SearchStartTest, WhiteToMoveFenWithOneMoveInEditMode) {
   // Without a "force" after the set-up, whose "new" leaves force mode, the engine would start
   // thinking for Black on e1e2 at once.
-  cfg.edit = config::EditEdit;
+  cfg.edit = config::EditMode::Edit;
   Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2");
   EXPECT_EQ(Go("go"), Cat({{"G:info depth 1 score cp 1"},
                            NewGame,
@@ -248,7 +248,7 @@ TEST_F(SearchStartTest, PendingLiftSurvivesPonderAndAnalysis) {
 TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
   Position("position startpos");
   EXPECT_EQ(Go("go infinite"), Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:analyze"}}));
-  EXPECT_EQ(s->searchState, Analysing);
+  EXPECT_EQ(s->searchState, SearchState::Analysing);
   // The engine's clock model must not keep the 2.4 hours.
   EXPECT_EQ(s->searchClock.Elapsed(), 0u);
 
@@ -260,7 +260,7 @@ TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
       Cat({{"G:info depth 1 score cp 1"},
            NewGame,
            {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white", "E:go"}}));
-  EXPECT_EQ(s->searchState, Thinking);
+  EXPECT_EQ(s->searchState, SearchState::Thinking);
   EXPECT_EQ(s->levelInForce.base, 1440);
 }
 
@@ -299,7 +299,7 @@ TEST_F(SearchStartTest, PonderThenPonderHit) {
   Position("position startpos moves e2e4 e7e5");
   EXPECT_EQ(Go("go ponder wtime 60000 btime 50000 movestogo 30"),
             Lines{"G:info depth 1 score cp 1"});
-  EXPECT_EQ(s->searchState, Idle);
+  EXPECT_EQ(s->searchState, SearchState::Idle);
   EXPECT_EQ(s->savedMovesToGo, 30);
   const std::string line = TakePonderHitLine(*s);
   // The ponder clock ran for the opponent (Black, 50 s) a moment only.
@@ -340,7 +340,7 @@ TEST_F(SearchStartTest, ColoursAndTimeOnlyWithTheirFeatures) {
 }
 
 TEST_F(SearchStartTest, FailsafeStartsTheGameAgain) {
-  cfg.levelExtend = config::LevelFailsafe;
+  cfg.levelExtend = config::LevelExtendMode::Failsafe;
   Position("position startpos moves e2e4");
   Go("go wtime 300000 btime 300000");
   EngineMoves("e7e5");
@@ -450,7 +450,7 @@ TEST_F(SearchStartTest, ThinkingMoveArmsTheStatusPoll) {
   cfg.showThinkingMove = true;
   Position("position startpos");
   Go("go");
-  EXPECT_EQ(s->statusPoll, 1);
+  EXPECT_EQ(s->statusPoll, search::StatusPoll::Armed);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ inline std::vector<std::string> Render(const Outputs& out) {
   std::vector<std::string> lines;
   for (const Output& o : out) {
     const char* tag = o.target == Output::ToEngine ? "E:" : o.target == Output::ToGui ? "G:" : "P:";
-    lines.push_back(tag + o.text);
+    lines.push_back(tag + (o.target == Output::ToEngine ? o.command.text : o.text));
   }
   return lines;
 }

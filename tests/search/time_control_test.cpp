@@ -35,7 +35,7 @@ class LevelTest : public testing::TestWithParam<LevelCase> {};
 TEST_P(LevelTest, Decides) {
   const LevelCase& c = GetParam();
   const LevelDecision d = ChooseLevel(c.in);
-  EXPECT_EQ(d.command, c.command);
+  EXPECT_EQ(d.send ? d.command.text : "", c.command);
   EXPECT_EQ(d.restart, c.restart);
   EXPECT_EQ(d.record, c.record);
   if (d.record) {
@@ -46,7 +46,7 @@ TEST_P(LevelTest, Decides) {
 }
 
 // A continuing game whose engine clock is far behind the GUI's: the drift test fails.
-LevelInputs Drifted(int g, int e, std::int64_t movestogo, std::int32_t extend) {
+LevelInputs Drifted(int g, int e, std::int64_t movestogo, config::LevelExtendMode extend) {
   LevelInputs in;
   in.moverTime = 300000;
   in.searchClockLeft = 100000;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](LevelInputs& i) {
                          i.guiMoves = 20;
                          i.movestogo = 40;
-                         i.levelExtend = config::LevelStrict;
+                         i.levelExtend = config::LevelExtendMode::Strict;
                        }),
                   "level 50 5 0",
                   false,
@@ -119,41 +119,41 @@ INSTANTIATE_TEST_SUITE_P(
                   {50, 5, 0}},
         // x = 300000 - 100000: 200 s round to 3 minutes.
         LevelCase{"ProgressiveCountsFromTheNewMoves",
-                  Drifted(41, 40, 19, config::LevelProgressive),
+                  Drifted(41, 40, 19, config::LevelExtendMode::Progressive),
                   "level 19 3 0",
                   false,
                   true,
                   {19, 3, 0}},
         LevelCase{"StrictCountsFromTheStart",
-                  Drifted(41, 40, 19, config::LevelStrict),
+                  Drifted(41, 40, 19, config::LevelExtendMode::Strict),
                   "level 39 3 0",
                   false,
                   true,
                   {39, 3, 0}},
         LevelCase{"ProgressiveOnAPeriodBoundary",
-                  Drifted(41, 40, 20, config::LevelProgressive),
+                  Drifted(41, 40, 20, config::LevelExtendMode::Progressive),
                   "level 20 3 0",
                   false,
                   true,
                   {20, 3, 0}},
         LevelCase{"StrictOnAPeriodBoundary",
-                  Drifted(41, 40, 20, config::LevelStrict),
+                  Drifted(41, 40, 20, config::LevelExtendMode::Strict),
                   "level 20 3 0",
                   false,
                   true,
                   {20, 3, 0}},
         LevelCase{
-            "FailsafeRestarts", Drifted(41, 40, 19, config::LevelFailsafe), "", true, false, {}},
+            "FailsafeRestarts", Drifted(41, 40, 19, config::LevelExtendMode::Failsafe), "", true, false, {}},
         // Within 10 seconds (the increment counted): nothing at all.
         LevelCase{"DriftWithinTenSeconds",
-                  With(Drifted(41, 40, -1, config::LevelFailsafe),
+                  With(Drifted(41, 40, -1, config::LevelExtendMode::Failsafe),
                        [](LevelInputs& i) { i.searchClockLeft = 290000; }),
                   "",
                   false,
                   false,
                   {}},
         LevelCase{"DriftIncrementCounts",
-                  With(Drifted(41, 40, -1, config::LevelProgressive),
+                  With(Drifted(41, 40, -1, config::LevelExtendMode::Progressive),
                        [](LevelInputs& i) {
                          i.searchClockLeft = 285000;
                          i.levelInForce = Level{0, 5, 6};
@@ -163,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {}},
         LevelCase{"DriftJustOutside",
-                  With(Drifted(41, 40, -1, config::LevelProgressive),
+                  With(Drifted(41, 40, -1, config::LevelExtendMode::Progressive),
                        [](LevelInputs& i) { i.searchClockLeft = 289999; }),
                   "level 0 0:10 0",
                   false,
                   true,
                   {0, 0, 0}},
         LevelCase{"NoTimeContinuingSendsNothing",
-                  With(Drifted(41, 40, -1, config::LevelProgressive),
+                  With(Drifted(41, 40, -1, config::LevelExtendMode::Progressive),
                        [](LevelInputs& i) { i.moverTime = -1; }),
                   "",
                   false,
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         // The level the engine has already: nothing sent, nothing restarted.
         LevelCase{"UnchangedLevel",
-                  With(Drifted(41, 40, -1, config::LevelFailsafe),
+                  With(Drifted(41, 40, -1, config::LevelExtendMode::Failsafe),
                        [](LevelInputs& i) {
                          i.levelInForce = Level{0, 3, 0};
                        }),
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {0, 5, 0}},
         LevelCase{"SmallerBaseAgainstTheKeptOne",
-                  With(Drifted(41, 40, -1, config::LevelProgressive),
+                  With(Drifted(41, 40, -1, config::LevelExtendMode::Progressive),
                        [](LevelInputs& i) {
                          i.moverTime = 600000;
                          i.searchClockLeft = 0;

@@ -1,4 +1,4 @@
-#include "engine/feature_reader.h"
+#include "xboard/features.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-std::string Shown(const std::vector<engine::Feature>& features) {
+std::string Shown(const std::vector<xboard::Feature>& features) {
   std::string text;
-  for (const engine::Feature& feature : features)
+  for (const xboard::Feature& feature : features)
     text += "[" + feature.name + "|" + feature.value + "]";
   return text;
 }
@@ -34,7 +34,7 @@ TEST(FeatureReaderTest, ReadsNamesAndValuesQuotedOrNot) {
       {"feature", ""},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Shown(engine::ReadFeatures(c.line)), c.features) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(Shown(xboard::ReadFeatures(c.line)), c.features) << c.line;
 }
 
 std::string TypeName(config::OptionType type) {
@@ -55,7 +55,7 @@ std::string TypeName(config::OptionType type) {
 
 // The option as "NAME|COMMAND|TYPE|DEFAULT|MIN|MAX", or "refused: WHY".
 std::string Read(const char* text) {
-  engine::OptionFeature read = engine::ReadOptionFeature(text);
+  xboard::OptionFeature read = xboard::ReadOptionFeature(text);
   if (!read.read) return "refused: " + read.why;
   const config::EngineOption& o = read.option;
   return o.name + "|" + o.command + "|" + TypeName(o.type) + "|" + o.defaultText + "|" + o.minText +

@@ -1,15 +1,15 @@
-#include "search/position_setup.h"
+#include "xboard/position_setup.h"
 
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
 
-namespace search {
+namespace xboard {
 namespace {
 
 struct SetupCase {
   const char* name;
-  int mode;
+  config::EditMode mode;
   const char* fen;
   bool san;
   bool usermove;
@@ -20,7 +20,8 @@ class PositionSetupTest : public testing::TestWithParam<SetupCase> {};
 
 TEST_P(PositionSetupTest, BuildsTheText) {
   const SetupCase& c = GetParam();
-  EXPECT_EQ(BuildPositionSetup(c.mode, c.fen, c.san, c.usermove), c.text);
+  EXPECT_EQ(BuildPositionSetup(c.mode, c.fen, c.san, c.usermove),
+            c.text);
 }
 
 constexpr const char* KingsBlack = "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1";
@@ -29,37 +30,37 @@ constexpr const char* KingsWhite = "4k3/8/8/8/4P3/8/8/4K3 w - - 0 1";
 INSTANTIATE_TEST_SUITE_P(
     Cases, PositionSetupTest,
     testing::Values(
-        SetupCase{"Setboard", config::EditSetboard,
+        SetupCase{"Setboard", config::EditMode::Setboard,
                   "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", false, false,
                   "setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n"},
-        SetupCase{"SetboardIgnoresFeatures", config::EditSetboard, KingsWhite, true, true,
+        SetupCase{"SetboardIgnoresFeatures", config::EditMode::Setboard, KingsWhite, true, true,
                   "setboard 4k3/8/8/8/4P3/8/8/4K3 w - - 0 1\n"},
-        SetupCase{"EditBlack", config::EditEdit, KingsBlack, false, false,
+        SetupCase{"EditBlack", config::EditMode::Edit, KingsBlack, false, false,
                   "new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"},
-        SetupCase{"EditBlackSan", config::EditEdit, KingsBlack, true, false,
+        SetupCase{"EditBlackSan", config::EditMode::Edit, KingsBlack, true, false,
                   "new\nforce\na3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"},
-        SetupCase{"EditBlackUsermove", config::EditEdit, KingsBlack, false, true,
+        SetupCase{"EditBlackUsermove", config::EditMode::Edit, KingsBlack, false, true,
                   "new\nforce\nusermove a2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"},
-        SetupCase{"EditBlackSanUsermove", config::EditEdit, KingsBlack, true, true,
+        SetupCase{"EditBlackSanUsermove", config::EditMode::Edit, KingsBlack, true, true,
                   "new\nforce\nusermove a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"},
-        SetupCase{"EditWhite", config::EditEdit, KingsWhite, false, false,
+        SetupCase{"EditWhite", config::EditMode::Edit, KingsWhite, false, false,
                   "new\nedit\n#\nKe1\nPe4\nc\nKe8\nc\nc\n.\n"},
-        SetupCase{"CbEditBlackNoRights", config::EditCbEdit, KingsBlack, false, false,
+        SetupCase{"CbEditBlackNoRights", config::EditMode::CbEdit, KingsBlack, false, false,
                   "new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n-w00\n-w000\n-b00\n-b000\n.\n"},
-        SetupCase{"CbEditWhiteRights", config::EditCbEdit, "r3k2r/p7/8/8/8/8/7P/R3K2R w Kq - 0 1",
+        SetupCase{"CbEditWhiteRights", config::EditMode::CbEdit, "r3k2r/p7/8/8/8/8/7P/R3K2R w Kq - 0 1",
                   false, false,
                   "new\nedit\n#\nRa1\nKe1\nRh1\nPh2\nc\nPa7\nRa8\nKe8\nRh8\nc\n+w00\n-w000\n-b00\n"
                   "+b000\nc\n.\n"},
-        SetupCase{"CbEditEnPassant", config::EditCbEdit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", false,
+        SetupCase{"CbEditEnPassant", config::EditMode::CbEdit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", false,
                   false,
                   "new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n-w00\n-w000\n-b00\n-b000\n"
                   "ep e3\n.\n"},
-        SetupCase{"EditDropsEnPassant", config::EditEdit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", false,
+        SetupCase{"EditDropsEnPassant", config::EditMode::Edit, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", false,
                   false, "new\nforce\na2a3\nedit\n#\nKe1\nPe4\nc\nKe8\nc\n.\n"},
         // Black pieces are named in upper case too.
-        SetupCase{"EditPieceLetters", config::EditEdit, "qrbnk3/p7/8/8/8/8/8/4K3 w - - 0 1", false,
+        SetupCase{"EditPieceLetters", config::EditMode::Edit, "qrbnk3/p7/8/8/8/8/8/4K3 w - - 0 1", false,
                   false, "new\nedit\n#\nKe1\nc\nPa7\nQa8\nRb8\nBc8\nNd8\nKe8\nc\nc\n.\n"}),
     [](const testing::TestParamInfo<SetupCase>& p) { return p.param.name; });
 
 }  // namespace
-}  // namespace search
+}  // namespace xboard
