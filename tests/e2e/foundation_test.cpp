@@ -62,7 +62,7 @@ const std::vector<std::string> kAdapterOptions = {
     "Program",  "InitString",  "Hash",        "HashCommand", "HashOnCommandline", "InitTime",
     "Delay",    "Edit",        "Ponder",      "OwnBook",     "ShowThinkingMove",  "Analyze",
     "UseUndo",  "WhiteScore",  "AddHintMove", "Logfile",     "Priority",          "RunIdle",
-    "Computer", "LevelExtend", "Protocol",    "Help",        "MateScore"};
+    "Computer", "LevelExtend", "TerminateHard", "Protocol",    "Help",        "MateScore"};
 
 TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
   TempDir dir;

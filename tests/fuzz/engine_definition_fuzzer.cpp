@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/engine_definition.h"
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "core/traffic_log.h"
+#include "app/session.h"
 #include "gui/option_announcement.h"
 #include "support.h"
 
@@ -18,14 +14,6 @@ namespace {
 std::string& FileName() {
   static std::string name;
   return name;
-}
-
-void Reset() {
-  core::StateGuard guard(core::StateLock());
-  config::ResetEngineDefinition();
-  config::Settings = config::SettingsRecord();
-  config::pendingEngineCommands.clear();
-  core::Adapter().savedThreadPriority.store(0);
 }
 
 }  // namespace
@@ -37,24 +25,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::WriteFile(dir + "/book.txt", "; a pre-setup file\nst 10\nsd 8\n");
   fuzz::WriteFile(dir + "/openings.txt", "book on\n");
   FileName() = dir + "/fuzz.eng";
-  core::SetEngineDelaySource(nullptr);
-  fuzz::CaptureChannels();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reset();
-  core::CloseLogFile();
+  app::Session session;
+  fuzz::CaptureChannels(session.io);
   std::error_code ignored;
   std::filesystem::remove("Kolvex.log", ignored);
   fuzz::WriteFile(FileName(), std::string(reinterpret_cast<const char*>(data), size));
-  fuzz::Check(config::ReadEngineDefinition(FileName()), "an existing file is read");
+  fuzz::Check(session.config.ReadEngineDefinition(FileName()), "an existing file is read");
+  // Delay pauses every engine command; the fuzzer is after parsing, not waiting.
+  session.io.engine.SetDelay(0);
 
-  std::vector<config::EngineOption> options;
-  {
-    core::StateGuard guard(core::StateLock());
-    options = config::engineOptions;
-  }
+  const std::vector<config::EngineOption> options = session.config.definition.options;
   for (const config::EngineOption& option : options) {
     fuzz::Check(!option.name.empty(), "an option has a name");
     fuzz::Check(option.command.size() <= 255 + 3, "a template keeps its limit", option.command);
@@ -68,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   fuzz::GuiCapture().Take();
-  gui::AnnounceOptions();
+  gui::AnnounceOptions(session.config);
   for (const std::string& line : fuzz::SplitLines(fuzz::GuiCapture().Take())) {
     fuzz::Check(line.rfind("option name ", 0) == 0, "whole option lines only", line);
     fuzz::Check(fuzz::KeepsLineLimit(line), "option lines keep their limit", line);
@@ -77,9 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every option set to a value of each kind: a number, a choice index, text, true, empty.
   for (const config::EngineOption& option : options)
     for (const char* value : {"1", "0", "x", "true", ""})
-      config::ApplyEngineOption(option.name, value);
-  core::StateGuard guard(core::StateLock());
-  for (const std::string& command : config::pendingEngineCommands)
+      session.config.ApplyEngineOption(option.name, value);
+  for (const std::string& command : session.config.pendingEngineCommands)
     fuzz::Check(command.size() <= 255, "a formatted command keeps its limit", command);
   return 0;
 }

@@ -2,11 +2,6 @@
 // (engine_lines.h says what holds).
 #include "engine_lines.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartEngineLines();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FeedEngineLines(data, size, false);
   return 0;

@@ -2,17 +2,10 @@
 
 #include <string>
 
+#include "app/session.h"
 #include "chess/board.h"
 #include "chess/move_generator.h"
-#include "config/engine_definition.h"
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "engine/engine_features.h"
-#include "engine/engine_output.h"
 #include "search/game_record.h"
-#include "search/search_start.h"
-#include "search/search_state.h"
 #include "support.h"
 
 namespace fuzz {
@@ -36,8 +29,9 @@ void SetGames(int positionChoice, int moveChoice, search::SearchStateRecord& s) 
 // a hint for it), and the GUI ponders on that second move or another legal reply. The search
 // it waits for then is the ponder search; the engine was told nothing of it. False when the
 // game ends before that.
-bool PonderAfterTheEnginesMove(int moveChoice, int bits) {
-  search::SearchStateRecord& s = search::State;
+bool PonderAfterTheEnginesMove(app::Session& session, int moveChoice, int bits) {
+  search::SearchStateRecord& s = session.search.state;
+  engine::EngineLink& engine = session.engine;
   const chess::Board position = search::CurrentPosition(s.engineGame);
   const chess::Move move = LegalMove(position, moveChoice);
   if (move.IsEmpty()) return false;
@@ -46,43 +40,31 @@ bool PonderAfterTheEnginesMove(int moveChoice, int bits) {
   after.PlayMove(played);
   const chess::Move reply = LegalMove(after, moveChoice / 3);
   if ((bits & 16) && !reply.IsEmpty())
-    engine::HandleEngineLine("1 0 0 1 " + Coordinates(move) + " " + Coordinates(reply), 0);
-  engine::HandleEngineLine("move " + Coordinates(move), 0);
+    engine.HandleEngineLine("1 0 0 1 " + Coordinates(move) + " " + Coordinates(reply));
+  engine.HandleEngineLine("move " + Coordinates(move));
   if (reply.IsEmpty()) return false;
-  if (bits & 32) engine::HandleEngineLine("Hint: " + Coordinates(reply), 0);
-  {
-    core::StateGuard guard(core::StateLock());
-    GameText gui = GameText::Of(s.engineGame);
-    gui.moves.push_back(Coordinates((bits & 2) ? LegalMove(after, moveChoice / 5) : reply));
-    s.guiGame = gui.Record();
-  }
-  search::StartSearch("go ponder wtime 60000 btime 60000");
+  if (bits & 32) engine.HandleEngineLine("Hint: " + Coordinates(reply));
+  GameText gui = GameText::Of(s.engineGame);
+  gui.moves.push_back(Coordinates((bits & 2) ? LegalMove(after, moveChoice / 5) : reply));
+  s.guiGame = gui.Record();
+  session.search.StartSearch("go ponder wtime 60000 btime 60000");
   return true;
 }
 
 }  // namespace
-
-void StartEngineLines() {
-  CaptureChannels();
-}
 
 void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
   if (size < 3) return;
   const int bits = data[0];
   static constexpr Scenario searches[] = {Search, Analysis, DepthLimitedSearch, Search};
   const Scenario scenario = ponder ? Ponder : searches[bits & 3];
-  search::SearchStateRecord& s = search::State;
+  app::Session session;
+  CaptureChannels(session.io);
+  search::SearchStateRecord& s = session.search.state;
   {
-    core::StateGuard guard(core::StateLock());
-    s = search::SearchStateRecord();
-    config::Settings = config::SettingsRecord();
-    config::Settings.WhiteScore = (bits & 4) != 0;
-    config::Settings.AddHintMove = (bits & 8) != 0;
-    engine::EngineFeatures.san = engine::EngineFeatures.usermove = false;
-    engine::EngineFeatures.colors = engine::EngineFeatures.time = true;
-    engine::EngineFeatures.ping = (bits & 128) != 0;
-    engine::EngineFeatures.waitingForDone = false;
-    config::engineName = config::EmptyText;
+    session.config.settings.WhiteScore = (bits & 4) != 0;
+    session.config.settings.AddHintMove = (bits & 8) != 0;
+    session.capabilities.ping = (bits & 128) != 0;
     SetGames(data[1], data[2], s);
     s.searchFinished = false;
     if (bits & 64) s.statusPoll = search::StatusPoll::Armed;
@@ -103,19 +85,19 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
         break;
     }
   }
-  if (scenario == Ponder && !PonderAfterTheEnginesMove(data[2], bits)) return;
+  if (scenario == Ponder && !PonderAfterTheEnginesMove(session, data[2], bits)) return;
   GuiCapture().Take();
   EngineCapture().Take();
 
   const chess::Board guiPosition = search::CurrentPosition(s.guiGame);
   // With AddHintMove the pondering variation starts with the pondered move, which the GUI's
   // position already holds: it reads from the engine's position.
-  const chess::Board pvBase = scenario == Ponder && config::Settings.AddHintMove
+  const chess::Board pvBase = scenario == Ponder && session.config.settings.AddHintMove
                                   ? search::CurrentPosition(s.engineGame)
                                   : guiPosition;
   int bestMoves = 0;
   for (const std::string& line : fuzz::Lines(data + 3, size - 3)) {
-    engine::HandleEngineLine(line, 0);
+    session.engine.HandleEngineLine(line);
     for (const std::string& out : fuzz::SplitLines(GuiCapture().Take())) {
       if (out.rfind("bestmove", 0) == 0) {
         ++bestMoves;
@@ -127,7 +109,6 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
     }
     EngineCapture().Take();
   }
-  core::StateGuard guard(core::StateLock());
   fuzz::Check(s.searchFinished == (bestMoves == 1), "a search is finished once it is answered",
               std::to_string(bestMoves) + " bestmove lines");
 }

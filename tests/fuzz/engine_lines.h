@@ -15,8 +15,6 @@ namespace fuzz {
 
 enum Scenario { Search, Analysis, Ponder, DepthLimitedSearch };
 
-// Points the output channels at the captures.
-void StartEngineLines();
 // One input: a search, an analysis or a depth-limited search; with ponder, the "go ponder"
 // that follows the engine's move in that search (the GUI pondering on the engine's ponder
 // move or on another reply).

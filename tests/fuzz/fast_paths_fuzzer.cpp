@@ -10,10 +10,8 @@
 #include "chess/board.h"
 #include "chess/move_generator.h"
 #include "chess/move_text.h"
-#include "core/adapter_state.h"
 #include "engine/engine_position.h"
 #include "search/game_record.h"
-#include "search/search_state.h"
 #include "support.h"
 
 namespace {
@@ -88,14 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   position.ReadFen(TakeLine(data, size, at).c_str());
   CheckReadMove(position, TakeLine(data, size, at));
 
-  core::StateGuard guard(core::StateLock());
+  engine::EnginePositionCache cache;
   fuzz::GameText game{chess::StartFen, {}};
-  search::State.engineGame = game.Record();
+  search::GameRecord engineGame = game.Record();
   for (; at + 1 < size; at += 2) {
     Change(game, data[at], data[at + 1]);
-    search::State.engineGame = game.Record();
-    const chess::Board& kept = engine::EnginePosition();
-    const chess::Board rebuilt = search::CurrentPosition(search::State.engineGame);
+    engineGame = game.Record();
+    const chess::Board& kept = cache.Of(engineGame);
+    const chess::Board rebuilt = search::CurrentPosition(engineGame);
     char fen[chess::FenBufferSize];
     fuzz::Check(kept.Compare(rebuilt) == 0 && kept.halfmoveClock == rebuilt.halfmoveClock,
                 "the kept engine position is the rebuilt one", rebuilt.WriteFen(fen));

@@ -4,22 +4,13 @@
 //
 // No engine is ever started: the program is forgotten before each line, so "isready" fails
 // as with an empty definition. The help button is not pressed (it starts a document viewer).
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "config/engine_definition.h"
-#include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
-#include "core/traffic_log.h"
-#include "engine/engine_features.h"
-#include "gui/gui_commands.h"
-#include "platform/file.h"
+#include "app/session.h"
 #include "platform/text.h"
 #include "search/game_record.h"
 #include "search/search_state.h"
@@ -52,34 +43,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                   "Style = style %s|combo|Normal|Solid|Normal|Risky\n"
                   "Book = <readfile> %s|combo|none|none|book\nClear Hash = new|button\n"
                   "Personality = personality %s|string\n");
-  fuzz::Check(config::ReadEngineDefinition(dir + "/fuzz.eng"), "definition read");
   // Belt and braces: even a help press could start no viewer.
   setenv("PATH", "/nonexistent-kolvex-fuzz", 1);
-  // Delay pauses every engine command; the fuzzer is after parsing, not waiting.
-  core::SetEngineDelaySource(nullptr);
-  fuzz::CaptureChannels();
-  // An engine reader that has ended: "quit" during a search waits for the engine's move only
-  // while the engine's output is open.
-  platform::WorkerThread& reader = core::Adapter().engineReader;
-  reader.source = platform::OpenFile("/dev/null", false, false);
-  reader.lineHandler = [](const std::string&, std::uint32_t) { return true; };
-  reader.Start(0);
-  while (!reader.HasEnded()) usleep(1000);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    core::StateGuard guard(core::StateLock());
-    config::Settings = config::SettingsRecord();
-    config::pendingEngineCommands.clear();
-    search::State = search::SearchStateRecord();
-    engine::EngineFeatures.san = engine::EngineFeatures.usermove = false;
-    engine::EngineFeatures.colors = engine::EngineFeatures.time = true;
-    engine::EngineFeatures.ping = false;
-    core::Adapter().savedThreadPriority.store(0);
-  }
-  core::CloseLogFile();
+  app::Session session;
+  fuzz::Check(session.config.ReadEngineDefinition("fuzz.eng"), "definition read");
+  // Delay pauses every engine command; the fuzzer is after parsing, not waiting.
+  session.config.settings.Delay = 0;
+  fuzz::CaptureChannels(session.io);
   std::error_code ignored;
   std::filesystem::remove("Kolvex.log", ignored);
   fuzz::GuiCapture().Take();
@@ -87,12 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const std::string& line : fuzz::Lines(data, size)) {
     if (PressesHelp(line)) continue;
-    {
-      core::StateGuard guard(core::StateLock());
-      config::Settings.Program = config::EmptyText;
-    }
-    const bool goOn = gui::HandleGuiLine(line, 0);
-    const chess::Board position = search::CurrentPosition(search::State.guiGame);
+    session.config.settings.Program = config::EmptyText;
+    const bool goOn = session.commands.HandleGuiLine(line) != gui::GuiCommands::Next::Stop;
+    const chess::Board position = search::CurrentPosition(session.search.state.guiGame);
     for (const std::string& out : fuzz::SplitLines(fuzz::GuiCapture().Take())) {
       if (out.rfind("id ", 0) == 0 || out.rfind("option ", 0) == 0)
         fuzz::Check(fuzz::KeepsLineLimit(out), "id and option lines keep their limit", out);

@@ -4,10 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/pre_setup.h"
 #include "config/settings.h"
-#include "core/adapter_state.h"
-#include "core/channels.h"
 #include "support.h"
 
 namespace {
@@ -26,19 +23,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::WriteFile(root + "/secret.txt", std::string(Marker) + "\n");
   if (!std::filesystem::exists(FixedOutside))
     fuzz::WriteFile(FixedOutside, std::string(Marker) + "\n");
-  core::SetEngineDelaySource(nullptr);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name(reinterpret_cast<const char*>(data), size);
-  core::StateGuard guard(core::StateLock());
-  config::pendingEngineCommands.clear();
-  config::ReadPreSetup(name);
-  for (const std::string& command : config::pendingEngineCommands)
+  core::Runtime io;
+  config::Configuration config(io, {});
+  config.ReadPreSetup(name);
+  for (const std::string& command : config.pendingEngineCommands)
     fuzz::Check(command != Marker, "no file outside the directory is read", name);
   if (name == "book") {
-    fuzz::Check(config::pendingEngineCommands.size() == 1, "a file inside is read", name);
+    fuzz::Check(config.pendingEngineCommands.size() == 1, "a file inside is read", name);
   }
   return 0;
 }

@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "chess/move_generator.h"
-#include "core/channels.h"
 #include "search/position_command.h"
 
 namespace fuzz {
@@ -86,9 +85,9 @@ Capture& EngineCapture() {
   return capture;
 }
 
-void CaptureChannels() {
-  core::SetGuiOutput(GuiCapture().Handle());
-  core::SetEngineInput(EngineCapture().Handle());
+void CaptureChannels(core::Runtime& io) {
+  io.gui.SetOutput(GuiCapture().Handle());
+  io.engine.SetDirectOutput(EngineCapture().Handle());
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -10,6 +10,7 @@
 
 #include "chess/board.h"
 #include "chess/move.h"
+#include "core/runtime.h"
 #include "platform/os_io.h"
 #include "search/game_record.h"
 
@@ -40,8 +41,9 @@ class Capture {
   int fd_ = -1;
 };
 
-// The captures both output channels write to once CaptureChannels has pointed them there.
-void CaptureChannels();
+// The captures both output channels write to once CaptureChannels has pointed a session's
+// channels there.
+void CaptureChannels(core::Runtime& io);
 Capture& GuiCapture();
 Capture& EngineCapture();
 
