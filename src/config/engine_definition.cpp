@@ -64,10 +64,6 @@ bool ParseOptionType(const std::string& text, OptionType& type) {
 
 }  // namespace
 
-std::vector<std::string> ComboChoices(const std::string& minText) {
-  return SplitFields(minText, "|");
-}
-
 bool Configuration::ReadEngineDefinition(const std::string& fileName) {
   platform::TextFile file;
   if (!file.Open(fileName, platform::TextFile::Read, false, platform::TextFile::OpenExisting,

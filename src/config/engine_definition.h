@@ -5,23 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+#include "xboard/engine_option.h"
+
 namespace config {
 
-enum class OptionType { Spin, Button, Check, Combo, String };
-
-struct EngineOption {
-  std::string name;
-  std::string command;  // template with its placeholder
-  std::string defaultText;
-  std::string minText;  // spin minimum, check false text, combo choices joined by "|"
-  std::string maxText;  // spin maximum, check true text
-  OptionType type = OptionType::Button;
-};
+using xboard::ComboChoices;
+using xboard::EngineOption;
+using xboard::OptionType;
 
 struct EngineDefinition {
   std::vector<EngineOption> options;
-  std::string name = "<empty>";  // as the GUI sees it; the engine's myname replaces it
-  std::string author = "<empty>";
+  std::string name = platform::EmptyText;  // as the GUI sees it; the engine's myname replaces it
+  std::string author = platform::EmptyText;
   bool visibleListGiven = false;
   std::vector<std::string> visible;
 
@@ -33,8 +29,5 @@ struct EngineDefinition {
   // Adds the comma-separated names of a Visible line; any Visible line turns the list on.
   void AddVisibleOptions(const std::string& value);
 };
-
-// The choices of a combo option: the non-empty "|"-separated items of its minText, in order.
-std::vector<std::string> ComboChoices(const std::string& minText);
 
 }  // namespace config

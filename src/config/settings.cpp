@@ -7,6 +7,7 @@
 #include "config/pre_setup.h"
 #include "platform/shell.h"
 #include "platform/text.h"
+#include "xboard/commands.h"
 
 namespace config {
 
@@ -124,7 +125,8 @@ void SetHash(C& c, V value) {
 
 void SetComputer(C& c, V value) {
   if (!ReadBoolean(value, c.settings.Computer)) return;
-  if (c.settings.Computer && c.EngineRuns()) c.io.engine.Send("computer");
+  if (c.settings.Computer && c.EngineRuns())
+    c.io.engine.Send(xboard::Simple(xboard::Command::Kind::Computer).text);
 }
 
 void SetLogfile(C& c, V value) {
@@ -350,7 +352,7 @@ void Configuration::SendHashCommand() {
 
 void Configuration::SendPonderMode() {
   if (!EngineRuns()) return;
-  io.engine.Send(settings.Ponder ? "hard" : "hard\neasy");
+  io.engine.Send(xboard::PonderMode(settings.Ponder));
 }
 
 }  // namespace config

@@ -10,13 +10,15 @@
 #include "config/engine_definition.h"
 #include "config/mate_score.h"
 #include "core/runtime.h"
+#include "platform/text.h"
+#include "xboard/position_setup.h"
 
 namespace config {
 
-inline constexpr const char* EmptyText = "<empty>";
+inline constexpr const char* EmptyText = platform::EmptyText;
 
 // How a position is set up in the engine.
-enum class EditMode : std::int32_t { Setboard = 0, Edit = 1, CbEdit = 2 };
+using EditMode = xboard::SetupForm;
 // How "level" follows the GUI's clock when moves per period change.
 enum class LevelExtendMode : std::int32_t { Progressive = 0, Strict = 1, Failsafe = 2 };
 

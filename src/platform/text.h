@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// How an empty text is written wherever one is shown or read back.
+inline constexpr const char* EmptyText = "<empty>";
+
 // The six white-space bytes, in this order.
 inline constexpr const char* WhiteSpace = " \t\n\r\v\f";
 

@@ -22,6 +22,7 @@
 #include "platform/text.h"
 #include "probe/definition_text.h"
 #include "probe/probe_steps.h"
+#include "xboard/commands.h"
 #include "xboard/features.h"
 
 namespace probe {
@@ -70,7 +71,7 @@ class Engine {
   // Tells a running engine to quit, and gives it 5 s before it is killed.
   void Quit() {
     if (!process_.IsRunning()) return;
-    Send("quit");
+    Send(xboard::Simple(xboard::Command::Kind::Quit).text);
     const std::int64_t start = platform::NowMs();
     bool inputOpen = true;
     for (;;) {
@@ -133,7 +134,7 @@ std::int64_t MsSince(Clock::time_point start) {
 // "xboard" and "protover 2" as the adapter sends them, then the features until the wait ends.
 // False when the engine ended meanwhile.
 bool AwaitFeatures(Engine& engine, Findings& findings) {
-  engine.Send("xboard\nprotover 2");
+  engine.Send(xboard::Hello(true));
   const Clock::time_point start = Clock::now();
   std::string line;
   std::vector<xboard::Feature> features;
@@ -153,7 +154,7 @@ bool AwaitFeatures(Engine& engine, Findings& findings) {
 // After the engine's move, what it still prints about that game comes before the "pong".
 // False when the engine ended.
 bool AwaitPong(Engine& engine, int number) {
-  engine.Send("ping " + std::to_string(number));
+  engine.Send(xboard::Ping(number).text);
   const Clock::time_point end = Clock::now() + PongWait;
   std::string line;
   std::vector<xboard::Feature> features;
@@ -187,7 +188,7 @@ bool ThinkOn(Engine& engine, const MatePosition& position, const Findings& findi
         why = std::string("the engine did not move in the ") + position.what;
         return false;
       }
-      engine.Send("?");
+      engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
       movedNowAsked = true;
       end = Clock::now() + MoveNowWait;
       continue;

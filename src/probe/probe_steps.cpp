@@ -1,7 +1,7 @@
 #include "probe/probe_steps.h"
 
-#include "config/settings.h"
 #include "platform/text.h"
+#include "xboard/commands.h"
 #include "xboard/position_setup.h"
 
 namespace probe {
@@ -73,13 +73,15 @@ const MatePosition matePositions[3] = {
 };
 
 std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& features) {
+  using K = xboard::Command::Kind;
   const bool edit = FeatureValue(features, "setboard") == "0";
-  std::string text = edit ? "" : "new\nforce\n";
-  text += xboard::BuildPositionSetup(edit ? config::EditMode::Edit : config::EditMode::Setboard, fen,
-                                     FlagOn(features, "san"), FlagOn(features, "usermove"));
+  const xboard::Command setup = xboard::Setup(xboard::BuildPositionSetup(
+      edit ? xboard::SetupForm::Edit : xboard::SetupForm::Setboard, fen, FlagOn(features, "san"),
+      FlagOn(features, "usermove")));
   // "easy" before the engine thinks: some engines die on commands they get while pondering.
-  text += "easy\npost\nst " + std::to_string(ThinkSeconds) + "\ngo";
-  return text;
+  const std::string think = xboard::Lines({setup, xboard::Simple(K::Easy), xboard::Simple(K::Post),
+                                           xboard::MoveTime(ThinkSeconds), xboard::Simple(K::Go)});
+  return edit ? think : xboard::Lines({xboard::Simple(K::New), xboard::Simple(K::Force)}) + "\n" + think;
 }
 
 bool ReadThinkingScore(std::string_view line, std::int64_t& score) {

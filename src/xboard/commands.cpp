@@ -43,6 +43,10 @@ Command Simple(Command::Kind kind) {
       return {kind, "quit"};
     case K::Computer:
       return {kind, "computer"};
+    case K::Hard:
+      return {kind, "hard"};
+    case K::Easy:
+      return {kind, "easy"};
     default:
       break;
   }
@@ -101,8 +105,18 @@ std::string Hello(bool protocol2) {
   return protocol2 ? "xboard\nprotover 2" : "xboard";
 }
 
+std::string Lines(std::initializer_list<Command> commands) {
+  std::string text;
+  for (const Command& command : commands) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += command.text;
+  }
+  return text;
+}
+
 std::string PonderMode(bool ponder) {
-  return ponder ? "hard" : "hard\neasy";
+  using K = Command::Kind;
+  return ponder ? Simple(K::Hard).text : Lines({Simple(K::Hard), Simple(K::Easy)});
 }
 
 }  // namespace xboard

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct Command {
     Status,   // "."
     Quit,
     Computer,
+    Hard,  // pondering on
+    Easy,  // pondering off
     Level,
     Time,
     Otim,
@@ -39,7 +42,7 @@ struct Command {
   std::string text;  // as the engine reads it (the channel ends it with a line feed)
 };
 
-// The commands of one word: New to Computer.
+// The commands of one word: New to Easy.
 Command Simple(Command::Kind kind);
 // "level MPS BASE INC", BASE in minutes, or "level MPS 0:SS INC" when minutes is 0.
 Command Level(std::int32_t mps, std::int32_t minutes, std::int32_t seconds, std::int32_t inc);
@@ -54,6 +57,9 @@ Command Ping(std::int64_t number);
 Command Result(std::string_view result);
 Command Setup(std::string text);
 Command Line(std::string text);
+
+// Commands written together, one line each, for one write.
+std::string Lines(std::initializer_list<Command> commands);
 
 // The first words to an engine: "xboard", and "protover 2" for protocol 2, in one write.
 std::string Hello(bool protocol2);

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 
-#include "config/settings.h"
 #include "platform/text.h"
 
 namespace xboard {
@@ -15,16 +14,16 @@ bool IsWhiteSpace(char c) {
 
 struct OptionKind {
   const char* word;
-  config::OptionType type;
+  OptionType type;
 };
 
 // The protocol's option types, as the adapter's [EXTRAS] types that carry them.
 constexpr OptionKind optionKinds[] = {
-    {"button", config::OptionType::Button}, {"save", config::OptionType::Button},
-    {"reset", config::OptionType::Button},  {"check", config::OptionType::Check},
-    {"spin", config::OptionType::Spin},     {"slider", config::OptionType::Spin},
-    {"combo", config::OptionType::Combo},   {"string", config::OptionType::String},
-    {"file", config::OptionType::String},   {"path", config::OptionType::String},
+    {"button", OptionType::Button}, {"save", OptionType::Button},
+    {"reset", OptionType::Button},  {"check", OptionType::Check},
+    {"spin", OptionType::Spin},     {"slider", OptionType::Spin},
+    {"combo", OptionType::Combo},   {"string", OptionType::String},
+    {"file", OptionType::String},   {"path", OptionType::String},
 };
 
 const OptionKind* FindKind(std::string_view word) {
@@ -48,7 +47,7 @@ OptionFeature Refused(std::string why) {
   return result;
 }
 
-OptionFeature ReadSpin(std::string_view values, config::EngineOption option) {
+OptionFeature ReadSpin(std::string_view values, EngineOption option) {
   const std::vector<std::string_view> words = platform::Tokens(values);
   std::int64_t numbers[3] = {};
   if (words.size() != 3) return Refused("a spin option needs a default, a minimum and a maximum");
@@ -64,7 +63,7 @@ OptionFeature ReadSpin(std::string_view values, config::EngineOption option) {
   return {true, "", option};
 }
 
-OptionFeature ReadCheck(std::string_view values, config::EngineOption option) {
+OptionFeature ReadCheck(std::string_view values, EngineOption option) {
   const std::string value = platform::Trim(values);
   if (value != "0" && value != "1") return Refused("a check option's default must be 0 or 1");
   option.defaultText = value == "1" ? "true" : "false";
@@ -73,7 +72,7 @@ OptionFeature ReadCheck(std::string_view values, config::EngineOption option) {
   return {true, "", option};
 }
 
-OptionFeature ReadCombo(std::string_view values, config::EngineOption option) {
+OptionFeature ReadCombo(std::string_view values, EngineOption option) {
   if (platform::Trim(values).empty()) return Refused("a combo option needs choices");
   std::string defaultChoice;
   std::size_t start = 0;
@@ -93,11 +92,17 @@ OptionFeature ReadCombo(std::string_view values, config::EngineOption option) {
     start = end + 3;
   }
   option.defaultText =
-      defaultChoice.empty() ? config::ComboChoices(option.minText)[0] : defaultChoice;
+      defaultChoice.empty() ? ComboChoices(option.minText)[0] : defaultChoice;
   return {true, "", option};
 }
 
 }  // namespace
+
+std::vector<std::string> ComboChoices(const std::string& minText) {
+  std::vector<std::string> choices;
+  for (std::string_view choice : platform::Tokens(minText, "|")) choices.emplace_back(choice);
+  return choices;
+}
 
 std::vector<Feature> ReadFeatures(std::string_view line) {
   std::vector<Feature> features;
@@ -191,29 +196,29 @@ OptionFeature ReadOptionFeature(std::string_view text) {
     while (end < text.size() && !IsWhiteSpace(text[end])) ++end;
     const std::string_view word = text.substr(dash + 2, end - dash - 2);
     if (const OptionKind* kind = FindKind(word)) {
-      config::EngineOption option;
+      EngineOption option;
       option.name = platform::Trim(text.substr(0, dash));
       if (option.name.empty()) return Refused("it has no name");
       option.type = kind->type;
-      const bool formatted = kind->type != config::OptionType::Button;
+      const bool formatted = kind->type != OptionType::Button;
       // A "%" of the name would be taken for a placeholder where the value is filled in.
       option.command =
           "option " + (formatted ? platform::LiteralTemplate(option.name) : option.name);
-      if (kind->type == config::OptionType::Spin) option.command += "=%i";
-      if (formatted && kind->type != config::OptionType::Spin) option.command += "=%s";
+      if (kind->type == OptionType::Spin) option.command += "=%i";
+      if (formatted && kind->type != OptionType::Spin) option.command += "=%s";
       const std::string_view values = text.substr(end);
       switch (kind->type) {
-        case config::OptionType::Button:
+        case OptionType::Button:
           return {true, "", option};
-        case config::OptionType::Check:
+        case OptionType::Check:
           return ReadCheck(values, option);
-        case config::OptionType::Spin:
+        case OptionType::Spin:
           return ReadSpin(values, option);
-        case config::OptionType::Combo:
+        case OptionType::Combo:
           return ReadCombo(values, option);
-        case config::OptionType::String:
+        case OptionType::String:
           option.defaultText = platform::Trim(values);
-          if (option.defaultText.empty()) option.defaultText = config::EmptyText;
+          if (option.defaultText.empty()) option.defaultText = platform::EmptyText;
           return {true, "", option};
       }
     }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/engine_definition.h"
+#include "xboard/engine_option.h"
 
 namespace xboard {
 
@@ -48,7 +48,7 @@ struct OptionFeature {
   std::string why;
   // As the adapter holds an [EXTRAS] option; command is the template it sends: "option NAME",
   // or "option NAME=%i" / "option NAME=%s" (with any "%" of the name doubled).
-  config::EngineOption option;
+  EngineOption option;
 };
 
 // The engine option of an option feature's value: "NAME -TYPE ..." with one of the types

@@ -1,7 +1,6 @@
 #include "xboard/position_setup.h"
 
 #include "chess/board.h"
-#include "config/settings.h"
 
 namespace xboard {
 
@@ -23,8 +22,8 @@ void AppendPieces(const chess::Board& board, bool black, std::string& text) {
 
 }  // namespace
 
-std::string BuildPositionSetup(config::EditMode mode, const char* fen, bool san, bool usermove) {
-  if (mode == config::EditMode::Setboard)
+std::string BuildPositionSetup(SetupForm mode, const char* fen, bool san, bool usermove) {
+  if (mode == SetupForm::Setboard)
     return std::string("setboard ") + (fen ? fen : "") + "\n";
 
   chess::Board board;
@@ -41,7 +40,7 @@ std::string BuildPositionSetup(config::EditMode mode, const char* fen, bool san,
   }
   AppendPieces(board, false, text);
   AppendPieces(board, true, text);
-  if (mode == config::EditMode::CbEdit) {
+  if (mode == SetupForm::CbEdit) {
     text += board.castling & chess::CastleWK ? "+w00\n" : "-w00\n";
     text += board.castling & chess::CastleWQ ? "+w000\n" : "-w000\n";
     text += board.castling & chess::CastleBK ? "+b00\n" : "-b00\n";

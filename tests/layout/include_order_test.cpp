@@ -14,7 +14,7 @@
 namespace {
 
 // The order of the folders, lowest first: the one place it is kept.
-constexpr std::array<std::string_view, 10> Layers = {"platform", "chess", "core", "config", "xboard", "search",
+constexpr std::array<std::string_view, 10> Layers = {"platform", "chess", "core", "xboard", "config", "search",
                                                     "engine",   "gui",   "app",  "probe"};
 
 std::optional<std::size_t> LayerOf(std::string_view folder) {
