@@ -588,4 +588,15 @@ bool MoveGenerator::MakeIfLegal(Board& board, Move& move) {
   return false;
 }
 
+bool HasLegalMove(const Board& board) {
+  MoveGenerator generator;
+  MoveList list;
+  generator.GeneratePseudoLegal(board, list);
+  const int king = MoveGenerator::FindKing(board, board.sideToMove);
+  for (int i = 0; i < list.count; ++i) {
+    if (generator.PassesLegalFilter(board, list.moves[i], king)) return true;
+  }
+  return false;
+}
+
 }  // namespace chess

@@ -115,4 +115,8 @@ class MoveGenerator final {
   bool IsGeneratedCastling(const Board& board, const Move& move, int side);
 };
 
+// Whether the side to move has a legal move (neither mate nor stalemate); without a king, any
+// pseudo-legal move counts. Ends at the first it finds.
+bool HasLegalMove(const Board& board);
+
 }  // namespace chess

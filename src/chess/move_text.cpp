@@ -254,17 +254,6 @@ void LegalFits(const Board& work, const MoveDescription& wanted, MoveList& found
   }
 }
 
-// Whether the side to move has a legal move: the test of GenerateLegal, ended at the first.
-bool HasLegalMove(MoveGenerator& generator, const Board& board) {
-  MoveList list;
-  generator.GeneratePseudoLegal(board, list);
-  const int king = MoveGenerator::FindKing(board, board.sideToMove);
-  for (int i = 0; i < list.count; ++i) {
-    if (generator.PassesLegalFilter(board, list.moves[i], king)) return true;
-  }
-  return false;
-}
-
 // "+" or "#" when move gives check, else nothing; writes at buffer[n], returns the new length.
 int AddCheckMark(const Board& board, const Move& move, char* buffer, int n) {
   Board work(board);
@@ -272,7 +261,7 @@ int AddCheckMark(const Board& board, const Move& move, char* buffer, int n) {
   Move played = move;
   generator.MakeMove(work, played);
   if (generator.InCheck(work, work.sideToMove))
-    buffer[n++] = HasLegalMove(generator, work) ? '+' : '#';
+    buffer[n++] = HasLegalMove(work) ? '+' : '#';
   return n;
 }
 

@@ -46,10 +46,11 @@ void ReadChoice(const std::string& value, char one, char two, Choice first, Choi
   out = c == '1' || c == one ? second : c == '2' || c == two ? third : first;
 }
 
-// An empty boolean value keeps the previous one, and then the option does nothing at all.
+// A setting is true exactly when its value's first character is 'T' or 't'. An empty value
+// keeps the previous one, and then the option does nothing at all.
 bool ReadBoolean(const std::string& value, bool& out) {
   if (value.empty()) return false;
-  out = ReadBooleanValue(value);
+  out = value[0] == 'T' || value[0] == 't';
   return true;
 }
 
@@ -117,7 +118,7 @@ void StoreFlag(C& c, V v) {
 }
 
 void SetHash(C& c, V value) {
-  const std::int64_t hash = ReadNumberValue(value);
+  const std::int64_t hash = platform::ReadInt64(value);
   if (hash == c.settings.Hash) return;
   c.settings.Hash = hash;
   c.SendHashCommand();
@@ -166,11 +167,11 @@ const AdapterOption adapterOptions[] = {
      }},
     {"HashOnCommandline", "check", CurrentFlag<&SettingsRecord::HashOnCommandline>, "", StoreFlag<&SettingsRecord::HashOnCommandline>},
     {"InitTime", "spin", [](const C& c) { return std::to_string(c.settings.InitTime); },
-     " min 0 max 30", [](C& c, V v) { c.settings.InitTime = ReadNumberValue(v); }},
+     " min 0 max 30", [](C& c, V v) { c.settings.InitTime = platform::ReadInt64(v); }},
     {"Delay", "spin", [](const C& c) { return std::to_string(c.settings.Delay); },
      " min 0 max 1000",
      [](C& c, V v) {
-       c.settings.Delay = ReadNumberValue(v);
+       c.settings.Delay = platform::ReadInt64(v);
        c.io.engine.SetDelay(c.settings.Delay);
      }},
     {"Edit", "combo", [](const C& c) { return std::string(EditChoice(c.settings.Edit)); },
@@ -212,20 +213,12 @@ const AdapterOption adapterOptions[] = {
      }},
     {"TerminateHard", "check", CurrentFlag<&SettingsRecord::TerminateHard>, "", StoreFlag<&SettingsRecord::TerminateHard>},
     {"Protocol", "spin", [](const C& c) { return std::to_string(c.settings.Protocol); },
-     " min 1 max 2", [](C& c, V v) { c.settings.Protocol = ReadNumberValue(v); }},
+     " min 1 max 2", [](C& c, V v) { c.settings.Protocol = platform::ReadInt64(v); }},
     {"MateScore", "string", [](const C& c) { return MateScoreText(c.settings.MateScore); }, "",
      SetMateScore},
 };
 const std::size_t adapterOptionCount = std::size(adapterOptions);
 
-
-std::int64_t ReadNumberValue(const std::string& value) {
-  return platform::ReadInt64(value);
-}
-
-bool ReadBooleanValue(const std::string& value) {
-  return !value.empty() && (value[0] == 'T' || value[0] == 't');
-}
 
 bool IsAdapterOption(const std::string& name) {
   if (name == "Help") return true;
@@ -300,7 +293,7 @@ void Configuration::ApplyEngineOption(const std::string& name, const std::string
   switch (option.type) {
     case OptionType::Spin:
       if (value.empty()) return;
-      SendOrQueue(platform::FillTemplate(option.command, true, ReadNumberValue(value), "",
+      SendOrQueue(platform::FillTemplate(option.command, true, platform::ReadInt64(value), "",
                                          OptionCommandLimit));
       return;
     case OptionType::Button:

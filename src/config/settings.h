@@ -105,9 +105,5 @@ extern const std::size_t adapterOptionCount;
 // such a name on to an engine option.
 bool IsAdapterOption(const std::string& name);
 
-// Reads a number setting's value: the leading integer, saturated at the 64-bit limits.
-std::int64_t ReadNumberValue(const std::string& value);
-// Booleans: true exactly when the first character is 'T' or 't'.
-bool ReadBooleanValue(const std::string& value);
 
 }  // namespace config

@@ -38,14 +38,6 @@ std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
   return chess::MoveToCoordinates(legal.moves[index], buffer);
 }
 
-bool HasLegalMove(const GameRecord& game) {
-  chess::Board board = CurrentPosition(game);
-  chess::MoveList legal;
-  chess::MoveGenerator generator;
-  generator.GenerateLegal(board, legal);
-  return legal.count > 0;
-}
-
 void BestMoveReport(SearchStateRecord& state, Outputs& out) {
   state.searchClock.Stop();
   ToGui(out, "bestmove " + ChooseBestMove(state.guiGame, state.pvFirst, state.pvSecond));

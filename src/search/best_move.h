@@ -14,8 +14,6 @@ namespace search {
 // the first legal move; "0000" (no move) in a mate or stalemate.
 std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
                            const chess::Move& pvSecond);
-// Whether the position after game's moves has a legal move (it is neither mate nor stalemate).
-bool HasLegalMove(const GameRecord& game);
 // The report on a state record: stops its search clock, marks the search finished and idle, and
 // adds the "bestmove" line to out.
 void BestMoveReport(SearchStateRecord& state, Outputs& out);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "chess/board.h"
+#include "chess/move_generator.h"
 #include "search/best_move.h"
 #include "search/position_command.h"
 #include "search/search_control.h"
@@ -91,7 +92,7 @@ bool SearchStart::Run() {
   }
   // Mate or stalemate: there is nothing to ask the engine (some resign, some never answer). An
   // analysis is answered on "stop", as any analysis is.
-  if (!HasLegalMove(gui)) {
+  if (!chess::HasLegalMove(CurrentPosition(gui))) {
     s_.searchState = SearchState::Idle;
     if (!p_.infinite) BestMoveReport(s_, out_);
     return true;

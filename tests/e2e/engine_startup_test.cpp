@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,33 @@ TEST_F(EngineStartupTest, HashOnTheCommandLineGoesToTheProgram) {
             std::string::npos);
   EXPECT_EQ(record.Find("-hash 64"), nullptr);
   EXPECT_NE(record.Find("hard"), nullptr);
+}
+
+// A program of its own linked against the core library, as small as kolvex's main, runs the
+// same session: the engine's features are used, and a command for a running engine goes out at
+// once rather than waiting in the queue.
+TEST_F(EngineStartupTest, AProgramLinkedAgainstTheCoreLibraryBehavesAsKolvex) {
+  if (UnderWine()) GTEST_SKIP() << "the second program is built natively only";
+  const std::string definition = Definition(
+      {"Program = " + FakeEngineCommand("on protover: print feature usermove=1 done=1\n"
+                                        "on usermove: print move e7e5\n"),
+       "InitTime = 0"},
+      {"Refresh = refresh|button"});
+  Kolvex program({definition}, dir.path(), {}, {}, KOLVEX_SESSION_PROGRAM);
+  program.Send("isready");
+  ASSERT_TRUE(program.WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));
+  program.Send("setoption name Refresh");
+  program.Send("position startpos moves e2e4");
+  program.Send("go wtime 60000 btime 60000");
+  EXPECT_TRUE(program.WaitForPrefix("bestmove e7e5", 5000ms));
+  program.Send("quit");
+  EXPECT_EQ(program.WaitExit(5000ms), 0);
+  const Strings texts = Record().Texts();
+  const auto at = [&](const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) - texts.begin();
+  };
+  ASSERT_NE(at("refresh"), static_cast<std::ptrdiff_t>(texts.size()));
+  EXPECT_LT(at("refresh"), at("usermove e2e4"));
 }
 
 struct TimingCase {

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
 #include "engine/thinking.h"
 #include "platform/text.h"
 #include "support.h"
@@ -39,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::int64_t read = platform::ReadInt64(text);
   fuzz::Check(read == Reference(text), "the leading integer, saturated", text);
-  fuzz::Check(config::ReadNumberValue(text) == read, "settings read numbers the same way", text);
 
   if (size < 16) return 0;
   std::int64_t nodes = 0, ms = 0;
