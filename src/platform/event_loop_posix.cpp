@@ -17,7 +17,7 @@ namespace {
 
 // One read takes what a pipe holds at once: a busy engine's lines cost a read per block, not per
 // line.
-constexpr std::size_t ReadBlock = 64 * 1024;
+constexpr std::size_t ReadBlock = 16 * 1024;
 
 struct Reader {
   int id = 0;
