@@ -8,7 +8,14 @@ int Board::Compare(const Board& other) const {
   for (int i = 0; i < 128; ++i) {
     if (squares[i] != other.squares[i]) return 1;
   }
-  if (castling != other.castling) return 2;
+  if (castling != other.castling || chess960 != other.chess960) return 2;
+  for (int right = 0; right < 4; ++right) {
+    if ((castling & (1 << right)) && castleRook_[right] != other.castleRook_[right]) return 2;
+  }
+  for (int colour : {White, Black}) {
+    const std::int32_t rights = colour == White ? castling & 3 : castling & 12;
+    if (rights != 0 && castleKing_[colour] != other.castleKing_[colour]) return 2;
+  }
   if (epSquare != other.epSquare) return 3;
   if (sideToMove != other.sideToMove) return 4;
   return 0;
@@ -24,6 +31,10 @@ void Board::Clear() {
   epSquare = NoSquare;
   sideToMove = White;
   halfmoveClock = 0;
+  fullmoveNumber = 1;
+  chess960 = false;
+  for (int right = 0; right < 4; ++right) castleRook_[right] = StandardRooks[right];
+  for (int colour : {White, Black}) castleKing_[colour] = StandardKings[colour];
   kingSquare_[0] = kingSquare_[1] = NoSquare;
   moveBound_[0] = moveBound_[1] = 0;
   ForgetFound();

@@ -27,18 +27,6 @@ inline Move MakeEntry(int from, int to, std::int32_t flags, std::int32_t capture
   return move;
 }
 
-// Home squares that castling needs: king, and the rook for the king and queen side.
-struct CastleHome {
-  int king, kingSideRook, queenSideRook;
-};
-constexpr CastleHome castleHomes[2] = {{4, 7, 0}, {116, 119, 112}};
-
-// The rook's hop for each castling destination of the king: c1, g1, c8, g8.
-struct RookHop {
-  int kingTo, rookFrom, rookTo;
-};
-constexpr RookHop RookHops[] = {{2, 0, 3}, {6, 7, 5}, {114, 112, 115}, {118, 119, 117}};
-
 // Whether a piece of colour c attacks square, with what stands on each square given by at():
 // the board itself, or the board as a move would leave it.
 template <typename At>
@@ -166,20 +154,41 @@ void MoveGenerator::KnightMoves(const Board& board, MoveList& list, int square) 
 
 void MoveGenerator::KingMoves(const Board& board, MoveList& list, int square) {
   StepMoves(board, list, square, KingOffsets);
+  CastlingMoves(board, list, square);
+}
+
+bool MoveGenerator::CastlePathClear(const Board& board, int kingSquare, int rookSquare,
+                                    bool kingSide) {
   const int side = board.sideToMove == Black ? 1 : 0;
-  const CastleHome& home = castleHomes[side];
-  // Rights come from outside input; they count only with king and rook at home.
-  if (square != home.king) return;
-  const std::int32_t rights = side == 0 ? board.castling : board.castling >> 2;
-  const std::int32_t rook = PieceOf(Rook, side);
   const std::int32_t* sq = board.squares;
-  if ((rights & 1) && sq[home.kingSideRook] == rook && sq[square + 1] == Empty &&
-      sq[square + 2] == Empty) {
-    list.Add(MakeEntry(square, square + 2, Castle, 0));
+  if (!OnBoard(rookSquare) || sq[rookSquare] != PieceOf(Rook, side) ||
+      (rookSquare & 0x70) != (kingSquare & 0x70) || (rookSquare > kingSquare) != kingSide)
+    return false;
+  const int rank = kingSquare & 0x70;
+  const int kingTo = rank + (kingSide ? 6 : 2), rookTo = rank + (kingSide ? 5 : 3);
+  // Every square king and rook cross or reach is empty, but for the two of them.
+  int low = kingSquare < rookSquare ? kingSquare : rookSquare;
+  int high = kingSquare < rookSquare ? rookSquare : kingSquare;
+  for (int t : {kingTo, rookTo}) {
+    if (t < low) low = t;
+    if (t > high) high = t;
   }
-  if ((rights & 2) && sq[home.queenSideRook] == rook && sq[square - 1] == Empty &&
-      sq[square - 2] == Empty && sq[square - 3] == Empty) {
-    list.Add(MakeEntry(square, square - 2, Castle, 0));
+  for (int t = low; t <= high; ++t) {
+    if (t != kingSquare && t != rookSquare && sq[t] != Empty) return false;
+  }
+  return true;
+}
+
+void MoveGenerator::CastlingMoves(const Board& board, MoveList& list, int square) {
+  const int side = board.sideToMove == Black ? 1 : 0;
+  // Rights come from outside input; they count only with king and rook where they were.
+  if (square != board.castleKing_[side]) return;
+  const std::int32_t rights = side == 0 ? board.castling : board.castling >> 2;
+  if (!(rights & 3)) return;
+  for (const bool kingSide : {true, false}) {
+    if (!(rights & (kingSide ? 1 : 2))) continue;
+    const int rook = board.castleRook_[CastlingRight(side, kingSide)];
+    if (CastlePathClear(board, square, rook, kingSide)) list.Add(MakeEntry(square, rook, Castle, 0));
   }
 }
 
@@ -307,22 +316,15 @@ bool MoveGenerator::IsGeneratedPawnMove(const Board& board, const Move& move, in
 }
 
 bool MoveGenerator::IsGeneratedCastling(const Board& board, const Move& move, int side) {
-  const CastleHome& home = castleHomes[side];
   const int from = move.from;
-  if (from != home.king || move.flags != Castle || move.captured != 0 || move.promotion != 0)
+  if (from != board.castleKing_[side] || move.flags != Castle || move.captured != 0 ||
+      move.promotion != 0)
     return false;
   const std::int32_t rights = side == 0 ? board.castling : board.castling >> 2;
-  const std::int32_t rook = PieceOf(Rook, side);
-  const std::int32_t* sq = board.squares;
-  if (move.to == from + 2) {
-    return (rights & 1) && sq[home.kingSideRook] == rook && sq[from + 1] == Empty &&
-           sq[from + 2] == Empty;
-  }
-  if (move.to == from - 2) {
-    return (rights & 2) && sq[home.queenSideRook] == rook && sq[from - 1] == Empty &&
-           sq[from - 2] == Empty && sq[from - 3] == Empty;
-  }
-  return false;
+  const bool kingSide = move.to > from;
+  return (rights & (kingSide ? 1 : 2)) &&
+         board.castleRook_[CastlingRight(side, kingSide)] == move.to &&
+         CastlePathClear(board, from, move.to, kingSide);
 }
 
 bool MoveGenerator::IsGenerated(const Board& board, const Move& move) {
@@ -347,8 +349,8 @@ bool MoveGenerator::IsGenerated(const Board& board, const Move& move) {
       return (Reaches(sq, from, to, BishopOffsets) || Reaches(sq, from, to, RookOffsets)) &&
              IsGeneratedStep(move, sq[to], side);
     case King:
-      if (IsOffset(difference, KingOffsets)) return IsGeneratedStep(move, sq[to], side);
-      return IsGeneratedCastling(board, move, side);
+      if (move.flags & Castle) return IsGeneratedCastling(board, move, side);
+      return IsOffset(difference, KingOffsets) && IsGeneratedStep(move, sq[to], side);
     default:
       return false;
   }
@@ -361,7 +363,6 @@ void MoveGenerator::MovesTo(const Board& board, MoveList& list, std::int32_t typ
   const std::int32_t piece = PieceOf(type, side);
   const std::int32_t* sq = board.squares;
   const std::int32_t target = sq[to];
-  if (IsOwn(target, side)) return;  // no move goes there
   auto fits = [&](int from) {
     return OnBoard(from) && sq[from] == piece && (fromFile < 0 || (from & 15) == fromFile) &&
            (fromRank < 0 || (from >> 4) == fromRank);
@@ -378,6 +379,13 @@ void MoveGenerator::MovesTo(const Board& board, MoveList& list, std::int32_t typ
       addStep(t);
     }
   };
+  if (type == King) {
+    // Castling, which may go to an own rook and whose king may end anywhere on its rank: the
+    // castling moves of the king that may castle come whole.
+    const int king = board.castleKing_[side];
+    if (fits(king)) CastlingMoves(board, list, king);
+  }
+  if (IsOwn(target, side)) return;  // no other move goes there
   switch (type) {
     case Pawn: {
       const int dir = side == 0 ? 16 : -16;
@@ -399,12 +407,9 @@ void MoveGenerator::MovesTo(const Board& board, MoveList& list, std::int32_t typ
       addSliders(BishopOffsets);
       addSliders(RookOffsets);
       break;
-    default: {
+    default:
       for (int offset : KingOffsets) addStep(to + offset);
-      const int home = castleHomes[side].king;
-      if ((to == home + 2 || to == home - 2) && fits(home)) KingMoves(board, list, home);
       break;
-    }
   }
 }
 
@@ -416,9 +421,15 @@ void MoveGenerator::GeneratePseudoLegal(const Board& board, MoveList& list) {
 }
 
 bool MoveGenerator::CastlePassesAttack(const Board& board, const Move& move) {
+  // The king's square, each it crosses and the one it reaches, on the board before the move;
+  // where it ends is tested again on the board after it, where the rook no longer shields it.
   const int opponent = board.sideToMove == Black ? White : Black;
-  const int passed = (move.from > move.to ? move.from : move.to) - 1;
-  return IsAttacked(board, move.from, opponent) || IsAttacked(board, passed, opponent);
+  const CastleSquares castle = CastleOf(move);
+  const int step = castle.kingTo >= castle.kingFrom ? 1 : -1;
+  for (int t = castle.kingFrom;; t += step) {
+    if (IsAttacked(board, t, opponent)) return true;
+    if (t == castle.kingTo) return false;
+  }
 }
 
 bool MoveGenerator::KingAttackedAfter(const Board& board, const Move& move, int kingSquare) {
@@ -429,8 +440,16 @@ bool MoveGenerator::KingAttackedAfter(const Board& board, const Move& move, int 
   const std::int32_t moving = sq[from];
   const int target = moving == PieceOf(King, side) ? to : kingSquare;
   const std::int32_t placed = (move.flags & Promotion) ? move.promotion : moving;
-  // Castling's rook needs no looking at: a piece it would block, or one beyond its corner,
-  // would attack the king's own square, which CastlePassesAttack has found unattacked.
+  if (move.flags & Castle) {
+    const CastleSquares castle = CastleOf(move);
+    const std::int32_t rook = sq[castle.rookFrom];
+    auto at = [&](int t) -> std::int32_t {
+      if (t == castle.kingTo) return moving;
+      if (t == castle.rookTo) return rook;
+      return t == from || t == castle.rookFrom ? Empty : sq[t];
+    };
+    return AttackedBy(at, castle.kingTo, 1 - side);
+  }
   if (!(move.flags & EnPassant)) {
     auto at = [&](int t) -> std::int32_t { return t == to ? placed : t == from ? Empty : sq[t]; };
     return AttackedBy(at, target, 1 - side);
@@ -478,19 +497,20 @@ void MoveGenerator::GenerateLegal(Board& board, MoveList& list) {
   Compact(list);
 }
 
-namespace {
-
-void MoveCastlingRook(std::int32_t* sq, int kingTo, bool takeBack) {
-  for (const RookHop& hop : RookHops) {
-    if (hop.kingTo != kingTo) continue;
-    const int from = takeBack ? hop.rookTo : hop.rookFrom;
-    const int to = takeBack ? hop.rookFrom : hop.rookTo;
-    sq[to] = sq[from];
-    sq[from] = Empty;
-  }
+void MoveGenerator::MakeCastling(Board& board, const Move& move, int side) {
+  std::int32_t* sq = board.squares;
+  const CastleSquares castle = CastleOf(move);
+  const std::int32_t king = sq[castle.kingFrom], rook = sq[castle.rookFrom];
+  // Both leave before either lands: in Chess960 each may land where the other stood.
+  sq[castle.kingFrom] = Empty;
+  sq[castle.rookFrom] = Empty;
+  sq[castle.kingTo] = king;
+  sq[castle.rookTo] = rook;
+  if (board.kingSquare_[side] == castle.kingFrom) board.kingSquare_[side] = castle.kingTo;
+  board.epSquare = NoSquare;
+  ++board.halfmoveClock;
+  board.castling &= side == 0 ? ~(CastleWK | CastleWQ) : ~(CastleBK | CastleBQ);
 }
-
-}  // namespace
 
 void MoveGenerator::MakeMove(Board& board, Move& move) {
   std::int32_t* sq = board.squares;
@@ -501,6 +521,12 @@ void MoveGenerator::MakeMove(Board& board, Move& move) {
   move.savedEpSquare = board.epSquare;
   move.savedHalfmoveClock = board.halfmoveClock;
   board.ForgetFound();
+  if (side == 1) ++board.fullmoveNumber;
+  if (move.flags & Castle) {
+    MakeCastling(board, move, side);
+    board.sideToMove = 1 - side;
+    return;
+  }
 
   const std::int32_t moving = sq[from], taken = sq[to];
   if (taken != Empty) {
@@ -530,17 +556,17 @@ void MoveGenerator::MakeMove(Board& board, Move& move) {
     }
   }
 
-  if (move.flags & Castle) MoveCastlingRook(sq, to, false);
-
   board.halfmoveClock = (move.flags & (Capture | PawnMove)) ? 0 : board.halfmoveClock + 1;
 
-  if (sq[to] == WhiteKing) board.castling &= ~(CastleWK | CastleWQ);
-  if (sq[to] == BlackKing) board.castling &= ~(CastleBK | CastleBQ);
-  if (from == 0 || to == 0) board.castling &= ~CastleWQ;
-  if (from == 7 || to == 7) board.castling &= ~CastleWK;
-  if (from == 112 || to == 112) board.castling &= ~CastleBQ;
-  if (from == 119 || to == 119) board.castling &= ~CastleBK;
-
+  if (board.castling != 0) {
+    // A king that moves loses both rights; a rook that moves or is taken, its own.
+    if (sq[to] == WhiteKing) board.castling &= ~(CastleWK | CastleWQ);
+    if (sq[to] == BlackKing) board.castling &= ~(CastleBK | CastleBQ);
+    for (int right = 0; right < 4; ++right) {
+      const int rook = board.castleRook_[right];
+      if (from == rook || to == rook) board.castling &= ~(1 << right);
+    }
+  }
   board.sideToMove = 1 - side;
 }
 
@@ -549,6 +575,22 @@ void MoveGenerator::UnmakeMove(Board& board, const Move& move) {
   const int from = move.from, to = move.to;
   const bool blackToMove = board.sideToMove == Black;  // so White made the move
   board.ForgetFound();
+  board.epSquare = move.savedEpSquare;
+  board.castling = move.savedCastling;
+  board.halfmoveClock = move.savedHalfmoveClock;
+  board.sideToMove = 1 - board.sideToMove;
+  if (!blackToMove) --board.fullmoveNumber;
+  if (move.flags & Castle) {
+    const CastleSquares castle = CastleOf(move);
+    const int side = blackToMove ? 0 : 1;
+    const std::int32_t king = sq[castle.kingTo], rook = sq[castle.rookTo];
+    sq[castle.kingTo] = Empty;
+    sq[castle.rookTo] = Empty;
+    sq[castle.kingFrom] = king;
+    sq[castle.rookFrom] = rook;
+    if (board.kingSquare_[side] == castle.kingTo) board.kingSquare_[side] = castle.kingFrom;
+    return;
+  }
   sq[from] = sq[to];
   if (move.flags & Capture) {
     if (move.flags & EnPassant) {
@@ -572,11 +614,6 @@ void MoveGenerator::UnmakeMove(Board& board, const Move& move) {
   } else if (TypeOf(sq[from]) == King && board.kingSquare_[ColourOf(sq[from])] == to) {
     board.kingSquare_[ColourOf(sq[from])] = from;
   }
-  if (move.flags & Castle) MoveCastlingRook(sq, to, true);
-  board.epSquare = move.savedEpSquare;
-  board.castling = move.savedCastling;
-  board.halfmoveClock = move.savedHalfmoveClock;
-  board.sideToMove = 1 - board.sideToMove;
 }
 
 bool MoveGenerator::MakeIfLegal(Board& board, Move& move) {

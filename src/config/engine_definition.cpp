@@ -34,8 +34,14 @@ bool ReadSectionHeader(const std::string& line, Section& section) {
 }
 
 void HandleEngineKey(EngineDefinition& definition, const std::string& key,
-                     const std::string& value) {
-  if (platform::EqualsIgnoreCase(key, "Name")) {
+                     const std::string& value, core::TrafficLog& log) {
+  if (platform::EqualsIgnoreCase(key, "Variants")) {
+    definition.variants = xboard::ReadVariantList(value);
+  } else if (platform::EqualsIgnoreCase(key, "CastlingForm")) {
+    if (!xboard::ReadCastlingForm(value, definition.castlingForm))
+      log.Line("CastlingForm " + value + " refused: not O-O, king takes rook or king to square",
+               core::TagAdapter);
+  } else if (platform::EqualsIgnoreCase(key, "Name")) {
     definition.name = value;
   } else if (platform::EqualsIgnoreCase(key, "Author")) {
     definition.author = value;
@@ -83,7 +89,7 @@ bool Configuration::ReadEngineDefinition(const std::string& fileName) {
     const std::string value = platform::Trim(std::string_view(line).substr(equals + 1));
     switch (section) {
       case Section::Engine:
-        HandleEngineKey(definition, key, value);
+        HandleEngineKey(definition, key, value, io.log);
         break;
       case Section::Options:
         if (key == "Visible") {
@@ -93,6 +99,13 @@ bool Configuration::ReadEngineDefinition(const std::string& fileName) {
         }
         break;
       case Section::Extras:
+        if (xboard::SelectsVariant(key, definition.variants)) {
+          io.log.Line("engine option " + key +
+                          " not announced: it selects a variant, which Kolvex sets itself "
+                          "(UCI_Chess960 with Variants)",
+                      core::TagAdapter);
+          break;
+        }
         definition.DeclareOption(key, value);
         break;
       case Section::None:
@@ -107,6 +120,7 @@ bool EngineDefinition::DeclareOption(const std::string& key, const std::string& 
   std::vector<std::string> fields = SplitFields(value, "|");
   EngineOption option;
   if (key.empty() || fields.size() < 2 || !ParseOptionType(fields[1], option.type)) return false;
+  if (xboard::SelectsVariant(key, variants)) return false;
   // A cut template could lose its placeholder or send half a command: refuse it instead.
   if (fields[0].size() > CommandTemplateLimit) return false;
 

@@ -45,6 +45,8 @@ struct SettingsRecord {
   bool TerminateHard = false;
   std::int64_t Protocol = 2;
   MateScoreRule MateScore;  // no rule: scores stay centipawns
+  // UCI's own option: the GUI plays Chess960. Announced only for an engine that can play it.
+  bool UCI_Chess960 = false;
   // The engine's thread priority (Windows values): the adapter's own at start-up, then as set.
   std::int32_t Priority = 0;
 };
@@ -84,6 +86,8 @@ class Configuration {
   void SendPonderMode();
   bool EngineRuns() const { return links_.engineRuns && links_.engineRuns(); }
   void StatusPollOff();
+  // The engine's game may no longer be the one the search knows: the next search starts anew.
+  void EngineGameReset();
 
  private:
   Links links_;
@@ -101,9 +105,15 @@ struct AdapterOption {
 extern const AdapterOption adapterOptions[];
 extern const std::size_t adapterOptionCount;
 
-// Whether name is one of the adapter's own options ("Help" included): setoption never passes
-// such a name on to an engine option.
+// Whether name is one of the adapter's own options ("Help" and UCI_Chess960 included):
+// setoption never passes such a name on to an engine option.
 bool IsAdapterOption(const std::string& name);
+
+inline constexpr const char* Chess960Option = "UCI_Chess960";
+// Why UCI_Chess960 cannot be offered for this configuration; empty when it can: the definition
+// file lists the variant fischerandom, and positions go by setboard (edit cannot carry
+// Chess960's castling rights).
+std::string WhyNoChess960(const Configuration& config);
 
 
 }  // namespace config

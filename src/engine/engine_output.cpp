@@ -45,9 +45,10 @@ void StopSearchTimers(SearchStateRecord& s) {
   s.moveNowCountdown = 0;
 }
 
-std::string Coordinates(const chess::Move& move) {
+// The GUI's coordinates of a move of board (castling as its rules write it).
+std::string Coordinates(const chess::Board& board, const chess::Move& move) {
   char buffer[chess::CoordinateBufferSize];
-  return chess::MoveToCoordinates(move, buffer);
+  return board.WriteCoordinates(move, buffer);
 }
 
 // The move of after's legal list equal to candidate, or the empty move. pvSecond may come from
@@ -111,7 +112,7 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
     reply = line;
   } else {
     s.engineGame.moves.push_back(move);
-    reply = "bestmove " + Coordinates(move);
+    reply = "bestmove " + Coordinates(position, move);
   }
 
   s.ponderMove.Clear();
@@ -120,7 +121,7 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
     position.PlayMove(played);
     chess::Move ponder = LegalMoveLike(position, s.pvSecond);
     if (!ponder.IsEmpty()) {
-      reply += " ponder " + Coordinates(ponder);
+      reply += " ponder " + Coordinates(position, ponder);
       s.ponderMove = ponder;
     }
     s.pvFirst.Clear();

@@ -64,9 +64,10 @@ void AppendNumber(std::string& out, std::int64_t value) {
   out.append(buffer, result.ptr);
 }
 
-void AppendMove(std::string& out, const chess::Move& move) {
+// In the GUI's coordinates of board's rules (castling as Chess960 writes it, or standard chess).
+void AppendMove(std::string& out, const chess::Board& board, const chess::Move& move) {
   char buffer[chess::CoordinateBufferSize];
-  out.append(chess::MoveToCoordinates(move, buffer));
+  out.append(board.WriteCoordinates(move, buffer));
 }
 
 std::int64_t Times10(std::int64_t value) {
@@ -130,9 +131,9 @@ int AppendVariation(std::string& out, std::string_view variation, chess::Board& 
     ++count;
     if (count == 1 && first != nullptr) *first = move;
     if (count == 2 && second != nullptr) *second = move;
-    board.PlayMove(move);
     out.append(started ? " " : " pv ");
-    AppendMove(out, move);
+    AppendMove(out, board, move);
+    board.PlayMove(move);
     started = true;
   }
   return count;
@@ -255,7 +256,7 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   board.PlayMove(prediction);
   if (context.addHintMove) {
     out.append(" pv ");
-    AppendMove(out, prediction);
+    AppendMove(out, board, prediction);
   }
   AppendVariation(out, ponder.rest, board, context.addHintMove);
   return result;
@@ -311,7 +312,7 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
   }
   if (move.IsEmpty()) return result;
   out.append(" currmove ");
-  AppendMove(out, move);
+  AppendMove(out, position, move);
   return result;
 }
 

@@ -23,6 +23,8 @@ bool MoveTimeIsUp(const SearchStateRecord& state) {
 
 std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
                            const chess::Move& pvSecond) {
+  // A position the GUI gave with a move that is not legal is no position to move in.
+  if (gui.refusedAt != 0) return "0000";
   chess::Board board = CurrentPosition(gui);
   chess::MoveList legal;
   chess::MoveGenerator generator;
@@ -35,7 +37,7 @@ std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
   else if (!pvSecond.IsEmpty() && legal.Find(pvSecond) < legal.count)
     index = legal.Find(pvSecond);
   char buffer[chess::CoordinateBufferSize];
-  return chess::MoveToCoordinates(legal.moves[index], buffer);
+  return board.WriteCoordinates(legal.moves[index], buffer);
 }
 
 void BestMoveReport(SearchStateRecord& state, Outputs& out) {

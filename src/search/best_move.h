@@ -11,7 +11,8 @@
 namespace search {
 
 // The move to report for gui's position: pvFirst if legal there, else pvSecond if legal, else
-// the first legal move; "0000" (no move) in a mate or stalemate.
+// the first legal move; "0000" (no move) in a mate or stalemate and in a position the GUI gave with
+// a move that is not legal.
 std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
                            const chess::Move& pvSecond);
 // The report on a state record: stops its search clock, marks the search finished and idle, and

@@ -7,8 +7,14 @@
 
 namespace search {
 
-// Fills record from a "position" line (the pure part of HandlePosition).
-void ReadPositionCommand(const std::string& line, GameRecord& record);
+// Fills record from a "position" line (the pure part of HandlePosition), in Chess960's rules or
+// standard chess's. Reading stops at the first move that is not legal where it stands (the
+// record says which); what the FEN's castling field named and the position cannot hold is
+// dropped and returned.
+chess::FenReading ReadPositionCommand(const std::string& line, GameRecord& record,
+                                      bool chess960 = false);
+// The "info string" that tells the GUI its position was refused.
+std::string RefusedPositionText(const GameRecord& record);
 
 struct MatchResult {
   enum Kind { NewGame, Continue, TakeBack } kind = NewGame;

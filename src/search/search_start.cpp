@@ -48,6 +48,8 @@ class SearchStart {
     inForce_ = true;
   }
   void NewGameSequence();
+  // The GUI's game cannot go to this engine: answered at once, and the engine is told nothing.
+  void Refuse();
   void SendLimits();
   void SendMoves();
   void SendStart();
@@ -66,6 +68,15 @@ class SearchStart {
 bool SearchStart::Run() {
   GameRecord& gui = s_.guiGame;
   GameRecord& engine = s_.engineGame;
+  if (gui.refusedAt != 0) {
+    Refuse();
+    return true;
+  }
+  if (gui.start.chess960 && !cfg_.chess960Refusal.empty()) {
+    ToGui(out_, "info string Chess960 not played: " + cfg_.chess960Refusal);
+    Refuse();
+    return true;
+  }
   guiMoves_ = MoveCount(gui);
   whiteToMove_ = WhiteToMove(gui);
   s_.moverTime = whiteToMove_ ? p_.wtime : p_.btime;
@@ -153,6 +164,16 @@ bool SearchStart::Run() {
   return true;
 }
 
+void SearchStart::Refuse() {
+  s_.searchClock.Stop();
+  s_.statusPoll = StatusPoll::Off;
+  s_.moveTime = -1;
+  s_.ponderSearch = false;
+  s_.searchState = SearchState::Idle;
+  s_.searchFinished = true;
+  ToGui(out_, "bestmove 0000");
+}
+
 void SearchStart::NewGameSequence() {
   GameRecord& engine = s_.engineGame;
   s_.hintMove.Clear();
@@ -162,7 +183,12 @@ void SearchStart::NewGameSequence() {
   s_.gameEndedByEngine = false;
   s_.engineGameUnknown = false;
 
+  // A Chess960 game is one of its variant, set up by setboard from whatever position: only a
+  // FEN carries its castling rights. Without it no variant is named (some engines leave a game
+  // on any "variant", others take one they do not play and play standard chess).
+  const bool chess960 = s_.guiGame.start.chess960;
   Send(Kind::New);
+  if (chess960) Send(xboard::Variant(xboard::Chess960Variant));
   Send(Kind::Post);
   out_.push_back({Output::PonderMode, {}, {}});
   if (cfg_.engineRuns && cfg_.computer) Send(Kind::Computer);
@@ -170,12 +196,13 @@ void SearchStart::NewGameSequence() {
   engine.start.CopyFrom(s_.guiGame.start);
   chess::Board standard;
   standard.ReadFen(chess::StartFen);
-  if (engine.start.Compare(standard) != 0) {
+  if (chess960 || engine.start.Compare(standard) != 0) {
     SendForce();
     char fen[chess::FenBufferSize];
     engine.start.WriteFen(fen);
-    ToEngine(out_, xboard::Setup(xboard::BuildPositionSetup(cfg_.edit, fen, cfg_.san, cfg_.usermove)));
-    const bool editMode = cfg_.edit != config::EditMode::Setboard;
+    const config::EditMode form = chess960 ? config::EditMode::Setboard : cfg_.edit;
+    ToEngine(out_, xboard::Setup(xboard::BuildPositionSetup(form, fen, cfg_.san, cfg_.usermove)));
+    const bool editMode = form != config::EditMode::Setboard;
     // The edit set-up for White to move begins with "new", which left force mode.
     if (editMode && engine.start.sideToMove == chess::White) Send(Kind::Force);
   }
@@ -225,10 +252,7 @@ void SearchStart::SendMoves() {
   for (int i = common; i < guiMoves_; ++i) {
     if (!inForce_ && i == guiMoves_ - 1) SendLimits();
     chess::Move move = gui.moves[i];
-    char buffer[chess::MoveTextBufferSize];
-    const std::string_view text =
-        cfg_.san ? board.WriteMove(move, buffer, 1) : chess::MoveToCoordinates(move, buffer);
-    SendMove(text);
+    SendMove(xboard::EngineMoveText(board, move, cfg_.san, cfg_.castlingForm));
     engine.moves.push_back(move);
     board.PlayMove(move);
   }
@@ -290,6 +314,13 @@ SearchSettings SearchControl::CurrentSettings() const {
   s.usermove = capabilities_.usermove;
   s.colors = capabilities_.colors;
   s.time = capabilities_.time;
+  s.castlingForm = config_.definition.castlingForm;
+  if (!capabilities_.setboard) {
+    s.chess960Refusal = "the engine takes no setboard, and edit cannot carry Chess960's castling";
+  } else if (capabilities_.variantsAnnounced &&
+             !xboard::ListsVariant(capabilities_.variants, xboard::Chess960Variant)) {
+    s.chess960Refusal = "the engine's variants feature lists no fischerandom";
+  }
   return s;
 }
 

@@ -20,6 +20,10 @@ struct SearchSettings {
   config::LevelExtendMode levelExtend = config::LevelExtendMode::Progressive;
   bool engineRuns = false;
   bool san = false, usermove = false, colors = true, time = true;
+  // How the engine takes Chess960's castling, and why it cannot play a Chess960 game at all
+  // (it takes no setboard, or its variants leave out fischerandom); empty when it can.
+  xboard::CastlingForm castlingForm = xboard::CastlingForm::CastlingNotation;
+  std::string chess960Refusal;
 };
 
 // The whole search start for a "go" line on a state record: updates the record and lists what

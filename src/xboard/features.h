@@ -34,6 +34,9 @@ struct Capabilities {
   bool setboard = true;
   bool analyze = true;
   std::string myname;           // empty: none announced
+  // The variants it plays (feature variants="..."); until it says, nothing is known of them.
+  bool variantsAnnounced = false;
+  std::vector<std::string> variants;
   bool waitingForDone = false;  // done=0 came, done=1 not yet
 };
 

@@ -58,6 +58,30 @@ const LedgerCase ledgerCases[] = {
     {"QuitUnanswered", {"> go", "> quit", "eof"}, 0},
     {"ClosedUnanswered", {"> go", "close", "eof"}, 0},
     {"AnsweredAfterQuit", {"> go", "> quit", "< bestmove e2e4", "eof"}, 0},
+    // A move that is not legal where it stands: the position is answered 0000 at once.
+    {"RefusedPosition", {"> position startpos moves e2e4 e2e4", "> go", "< bestmove 0000"}, 0},
+    {"RefusedPositionSearched",
+     {"> position startpos moves e2e4 e2e4", "> go", "< bestmove e7e5"},
+     1},
+    {"RefusedPonderAtOnce",
+     {"> position startpos moves e2e5", "> go ponder", "< bestmove 0000"},
+     0},
+    // Chess960: castling as the king taking its rook, in X-FEN positions.
+    {"Chess960Castling",
+     {"> setoption name UCI_Chess960 value true",
+      "> position fen 1r1k3r/8/8/8/8/8/8/1R1K3R w KQkq - 0 1", "> go", "< bestmove d1h1"},
+     0},
+    {"Chess960CastlingAsKingStep",
+     {"> setoption name UCI_Chess960 value true",
+      "> position fen 1r1k3r/8/8/8/8/8/8/1R1K3R w KQkq - 0 1", "> go", "< bestmove d1g1"},
+     1},
+    {"StandardCastlingAsKingTakesRook",
+     {"> position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "> go", "< bestmove e1h1"},
+     1},
+    {"Chess960Refused",
+     {"> setoption name UCI_Chess960 value true", "< info string UCI_Chess960 refused: no",
+      "> position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "> go", "< bestmove e1g1"},
+     0},
 };
 
 class Ledger : public testing::TestWithParam<LedgerCase> {};

@@ -173,6 +173,10 @@ TEST(Foundation, HugeAndBinaryInputDoesNotDisturbLaterLines) {
   kolvex.Send("setoption name " + std::string(100000, 'N') + " value 1");
   kolvex.Send("position fen " + std::string(10000, '/') + " moves e2e4");
   kolvex.Send("uci");
+  // An empty board has no e2e4: the GUI is told its position was refused.
+  EXPECT_EQ(kolvex.ReadLine(10s),
+            "info string position refused: move 1, e2e4, is not legal where it stands; it is "
+            "not searched (bestmove 0000)");
   EXPECT_EQ(kolvex.ReadLine(10s), "id name <empty>");
   EXPECT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "uciok"; }, 10s));
   kolvex.Send("quit");
