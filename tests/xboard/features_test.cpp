@@ -1,4 +1,5 @@
 #include "xboard/features.h"
+#include "xboard/variants.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,17 @@ TEST(FeatureReaderTest, ReadsNamesAndValuesQuotedOrNot) {
   for (const auto& c : cases) EXPECT_EQ(Shown(xboard::ReadFeatures(c.line)), c.features) << c.line;
 }
 
-std::string TypeName(config::OptionType type) {
+std::string TypeName(xboard::OptionType type) {
   switch (type) {
-    case config::OptionType::Spin:
+    case xboard::OptionType::Spin:
       return "spin";
-    case config::OptionType::Check:
+    case xboard::OptionType::Check:
       return "check";
-    case config::OptionType::Button:
+    case xboard::OptionType::Button:
       return "button";
-    case config::OptionType::Combo:
+    case xboard::OptionType::Combo:
       return "combo";
-    case config::OptionType::String:
+    case xboard::OptionType::String:
       return "string";
   }
   return "";
@@ -57,7 +58,7 @@ std::string TypeName(config::OptionType type) {
 std::string Read(const char* text) {
   xboard::OptionFeature read = xboard::ReadOptionFeature(text);
   if (!read.read) return "refused: " + read.why;
-  const config::EngineOption& o = read.option;
+  const xboard::EngineOption& o = read.option;
   return o.name + "|" + o.command + "|" + TypeName(o.type) + "|" + o.defaultText + "|" + o.minText +
          "|" + o.maxText;
 }
@@ -124,6 +125,23 @@ TEST(FeatureReaderTest, RefusesMalformedOptionsSayingWhy) {
       {" -spin 1 0 9", "it has no name"},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.text), std::string("refused: ") + c.why) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's variants are kept as it lists them; until it says, none are known.
+TEST(FeatureReaderTest, VariantsAreKept) {
+  xboard::Capabilities capabilities;
+  EXPECT_FALSE(capabilities.variantsAnnounced);
+  EXPECT_EQ(xboard::ApplyFeature(capabilities, {"variants", "normal, fischerandom,,crazyhouse "}),
+            "accepted variants");
+  EXPECT_TRUE(capabilities.variantsAnnounced);
+  EXPECT_EQ(capabilities.variants,
+            (std::vector<std::string>{"normal", "fischerandom", "crazyhouse"}));
+  EXPECT_TRUE(xboard::ListsVariant(capabilities.variants, "fischerandom"));
+  EXPECT_FALSE(xboard::ListsVariant(capabilities.variants, "Fischerandom"));
 }
 
 }  // namespace
