@@ -2,7 +2,7 @@
 # The version is the project's, the one the log's banner shows.
 include(GNUInstallDirs)
 
-set(KOLVEX_EXAMPLES fairymax gnuchess hoichess phalanx sjeng)
+set(KOLVEX_EXAMPLES fairymax gnuchess hoichess phalanx sjeng fairy-stockfish)
 
 if(WIN32)
   # A flat folder: the programs, the examples rewritten to name an engine beside the definition

@@ -17,18 +17,27 @@ struct MateScores {
   std::string why;
 };
 
+// What the engine did with Chess960's castling in each form offered.
+struct CastlingFindings {
+  bool measured = false;  // the engine plays Chess960 and takes coordinates: the forms were offered
+  bool found = false;     // one was taken: form
+  xboard::CastlingForm form = xboard::CastlingForm::CastlingNotation;
+  std::string why;        // why none was taken, when measured and not found
+};
+
 struct Findings {
   std::string commandLine;  // the Program setting, quoted
   std::string programName;  // the program's file name
   Handshake handshake;
   std::vector<xboard::Feature> features;  // up to done=1, in order
   MateScores mate;
+  CastlingFindings castling;
   unsigned cores = 1;  // the machine's
 };
 
-// The whole file: a comment naming the program, [ENGINE] with the name, [OPTIONS] with the
-// adapter's settings for this engine, [EXTRAS] with one entry per engine option (or a comment
-// saying why it could not be one).
+// The whole file: a comment naming the program, [ENGINE] with the name, the variants and the
+// castling form the engine takes, [OPTIONS] with the adapter's settings for this engine,
+// [EXTRAS] with one entry per engine option (or a comment saying why it could not be one).
 std::string DefinitionText(const Findings& findings);
 
 }  // namespace probe

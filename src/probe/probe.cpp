@@ -220,6 +220,55 @@ void MeasureMateScores(Engine& engine, Findings& findings) {
   if (ended) Report(mate.why + "; the file has no MateScore");
 }
 
+// Offers castling in a Chess960 game in each form until the engine takes one. An engine that
+// asked for SAN gets O-O from the adapter anyway, and one that cannot play Chess960 nothing.
+void MeasureCastlingForm(Engine& engine, Findings& findings) {
+  CastlingFindings& castling = findings.castling;
+  if (!WhyNoChess960(findings.features).empty() || FeatureValue(findings.features, "san") == "1")
+    return;
+  castling.measured = true;
+  const bool ping = FeatureValue(findings.features, "ping") == "1";
+  std::string refused;
+  int pong = 100;
+  for (xboard::CastlingForm form : castlingForms) {
+    engine.Send(CastlingCommands(form, findings.features));
+    Clock::time_point end = Clock::now() + MoveWait;
+    bool moveNowAsked = false, said = false, taken = false, ended = false;
+    std::string line;
+    std::vector<xboard::Feature> features;
+    for (;;) {
+      const Next next = engine.Read(end, line, features);
+      if (next == Next::Ended) {
+        ended = true;
+        break;
+      }
+      if (next == Next::TimedOut) {
+        if (moveNowAsked) break;
+        engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
+        moveNowAsked = true;
+        end = Clock::now() + MoveNowWait;
+        continue;
+      }
+      if (IsRefusal(line, CastlingText(form))) said = true;
+      if (IsMoveLine(line)) {
+        taken = !said && AnswersTheCastling(MoveOfLine(line));
+        break;
+      }
+    }
+    if (taken) {
+      castling.found = true;
+      castling.form = form;
+      return;
+    }
+    refused += (refused.empty() ? "" : ", ") + CastlingText(form);
+    if (ended || (ping && !AwaitPong(engine, ++pong))) {
+      castling.why = "the engine ended when it was offered castling as " + CastlingText(form);
+      return;
+    }
+  }
+  castling.why = "the engine took none of " + refused + " as castling in a Chess960 game";
+}
+
 // FILE, written whole or not at all: the text goes to a file beside it that then replaces it.
 class OutputFile {
  public:
@@ -283,7 +332,10 @@ std::string Run(const Arguments& arguments) {
   Engine engine;
   if (!engine.Start(launched)) return "cannot start " + program;
   const bool handshakeDone = AwaitFeatures(engine, findings);
-  if (handshakeDone) MeasureMateScores(engine, findings);
+  if (handshakeDone) {
+    MeasureMateScores(engine, findings);
+    MeasureCastlingForm(engine, findings);
+  }
   engine.Quit();
   if (!handshakeDone) return "the engine ended during the handshake";
 
