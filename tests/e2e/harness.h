@@ -116,6 +116,10 @@ struct ProgramResult {
 // exits or the time-out has passed.
 ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
                        std::chrono::milliseconds timeout);
+// Runs a program (argv[0], looked for on PATH) the same way: the exit code, or nothing when it
+// was killed after the time-out.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir,
+                         std::chrono::milliseconds timeout);
 
 // Whether a process with this id exists (and is not a zombie).
 bool ProcessAlive(int pid);

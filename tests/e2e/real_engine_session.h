@@ -38,6 +38,8 @@ inline const EngineCase gnuchess{"gnuchess", "/usr/games/gnuchess", "gnuchess.en
 inline const EngineCase phalanx{"phalanx", "/usr/games/phalanx", "phalanx.eng"};
 inline const EngineCase sjeng{"sjeng", "/usr/games/sjeng", "sjeng.eng"};
 inline const EngineCase hoichess{"hoichess", "/usr/games/hoichess", "hoichess.eng"};
+inline const EngineCase fairyStockfish{"fairy-stockfish", "/usr/games/fairy-stockfish",
+                                       "fairy-stockfish.eng"};
 
 inline long long Since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
