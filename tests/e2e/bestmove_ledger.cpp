@@ -93,6 +93,11 @@ void BestMoveLedger::Sent(const std::string& line) {
 void BestMoveLedger::Received(const std::string& line) {
   const std::vector<std::string> words = Split(line);
   if (line.rfind("info string UCI_Chess960 refused", 0) == 0) chess960 = false;
+  // kolvex gives no Chess960 game to an engine that cannot play it: that search is refused.
+  if (line.rfind("info string Chess960 not played", 0) == 0 && !outstanding.empty()) {
+    outstanding.back().refused = true;
+    outstanding.back().waitsForStop = false;
+  }
   if (words.empty() || words[0] != "bestmove") return;
   if (outstanding.empty()) {
     faults.push_back("\"" + line + "\" answers no \"go\"");

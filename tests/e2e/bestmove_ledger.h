@@ -1,8 +1,9 @@
 // The promise a UCI GUI relies on, kept for every whole-process session: each "go" gets exactly
 // one legal "bestmove" (with a legal ponder move, if any), no "bestmove" comes without a "go",
 // and a "go ponder" or "go infinite" is answered only after "ponderhit" or "stop". A position
-// with a move that is not legal where it stands is answered "bestmove 0000", at once. Positions
-// and moves are read in Chess960's rules while the GUI has UCI_Chess960 on.
+// with a move that is not legal where it stands is answered "bestmove 0000", at once, and so is
+// one kolvex says it cannot give its engine ("info string Chess960 not played"). Positions and
+// moves are read in Chess960's rules while the GUI has UCI_Chess960 on.
 #pragma once
 
 #include <deque>
