@@ -196,7 +196,10 @@ void SearchStart::NewGameSequence() {
   engine.start.CopyFrom(s_.guiGame.start);
   chess::Board standard;
   standard.ReadFen(chess::StartFen);
-  if (chess960 || engine.start.Compare(standard) != 0) {
+  // The standard start needs no set-up, unless its clock or move number are others.
+  const bool standardStart = engine.start.Compare(standard) == 0 &&
+                             engine.start.halfmoveClock == 0 && engine.start.fullmoveNumber == 1;
+  if (chess960 || !standardStart) {
     SendForce();
     char fen[chess::FenBufferSize];
     engine.start.WriteFen(fen);

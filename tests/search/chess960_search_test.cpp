@@ -124,6 +124,13 @@ TEST_F(Chess960SearchTest, ClockAndMoveNumberGoOn) {
   lines = Go("go wtime 60000 btime 60000");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "E:setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 60\n"),
             lines.end());
+  // Even the standard start goes by setboard when its numbers are not 0 and 1.
+  s = testing_util::NewState();
+  Position("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 7", false);
+  lines = Go("go wtime 60000 btime 60000");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "E:setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 7\n"),
+            lines.end());
 }
 
 // A position with a move that is not legal where it stands: every search of it is answered at
