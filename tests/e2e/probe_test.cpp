@@ -427,9 +427,10 @@ TEST_P(CastlingProbe, FindsTheFormAndSaysWhetherKolvexPlaysChess960) {
                               MateAnswers + c.answers);
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   const std::string written = Written();
-  const std::string engine = "[ENGINE]\nName = fake_engine\n";
-  ASSERT_NE(written.find(engine), std::string::npos) << written;
-  const std::size_t after = written.find(engine) + engine.size();
+  // The lines after the engine's name (fake_engine, or fake_engine.exe on Windows).
+  const std::size_t name = written.find("[ENGINE]\nName = fake_engine");
+  ASSERT_NE(name, std::string::npos) << written;
+  const std::size_t after = written.find('\n', name + 9) + 1;
   EXPECT_EQ(written.substr(after, written.find("\n[OPTIONS]") - after), c.engineLines);
   EXPECT_NE(written.find("; option \"UCI_Chess960 -check 0\" not written: it selects a variant, "
                          "which Kolvex sets itself (UCI_Chess960 with Variants)\n"),
