@@ -35,6 +35,7 @@ void Board::Clear() {
   chess960 = false;
   for (int right = 0; right < 4; ++right) castleRook_[right] = StandardRooks[right];
   for (int colour : {White, Black}) castleKing_[colour] = StandardKings[colour];
+  for (int right = 0; right < 4; ++right) castlePath_[right] = StandardPaths[right];
   kingSquare_[0] = kingSquare_[1] = NoSquare;
   moveBound_[0] = moveBound_[1] = 0;
   ForgetFound();
@@ -49,6 +50,23 @@ void Board::SetSquare(int index, std::int32_t code) {
   moveBound_[ColourOf(old)] -= MoveBound(old);
   moveBound_[ColourOf(code)] += MoveBound(code);
   if (TypeOf(old) == King || TypeOf(code) == King) Recount();
+}
+
+void Board::SetCastlingPaths() {
+  for (int right = 0; right < 4; ++right) {
+    const int king = castleKing_[right / 2] & 15, rook = castleRook_[right] & 15;
+    const bool kingSide = right % 2 == 0;
+    const int kingTo = kingSide ? 6 : 2, rookTo = kingSide ? 5 : 3;
+    int low = king < rook ? king : rook, high = king < rook ? rook : king;
+    for (int file : {kingTo, rookTo}) {
+      if (file < low) low = file;
+      if (file > high) high = file;
+    }
+    std::uint8_t path = 0;
+    for (int file = low; file <= high; ++file)
+      if (file != king && file != rook) path = static_cast<std::uint8_t>(path | (1 << file));
+    castlePath_[right] = path;
+  }
 }
 
 void Board::Recount() {

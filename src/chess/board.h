@@ -135,6 +135,12 @@ class Board final {
   std::uint8_t castleRook_[4] = {StandardRooks[0], StandardRooks[1], StandardRooks[2],
                                  StandardRooks[3]};
   std::uint8_t castleKing_[2] = {StandardKings[0], StandardKings[1]};
+  // For each right, the files of the back rank that must be empty for it (every square its king
+  // and rook cross or reach, but their own): kept with the king and rook squares above.
+  static constexpr std::uint8_t StandardPaths[4] = {0x60, 0x0e, 0x60, 0x0e};
+  std::uint8_t castlePath_[4] = {StandardPaths[0], StandardPaths[1], StandardPaths[2],
+                                 StandardPaths[3]};
+  void SetCastlingPaths();
   // The castling field of a FEN, read into castling and the squares above.
   void ReadCastlingRights(std::string_view field, FenReading& reading);
 

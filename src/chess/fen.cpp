@@ -152,6 +152,7 @@ void Board::ReadCastlingRights(std::string_view field, FenReading& reading) {
     }
     if (!held) reading.droppedRights.push_back(c);
   }
+  SetCastlingPaths();
 }
 
 FenReading Board::ReadFen(const char* text, bool chess960Rules) {

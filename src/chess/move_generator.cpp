@@ -1,5 +1,6 @@
 #include "chess/move_generator.h"
 
+#include <bit>
 #include <cstddef>
 #include <initializer_list>
 
@@ -154,28 +155,17 @@ void MoveGenerator::KnightMoves(const Board& board, MoveList& list, int square) 
 
 void MoveGenerator::KingMoves(const Board& board, MoveList& list, int square) {
   StepMoves(board, list, square, KingOffsets);
-  CastlingMoves(board, list, square);
+  // Most kings have no right left: that is seen without a call.
+  if (board.castling & (board.sideToMove == Black ? 12 : 3)) CastlingMoves(board, list, square);
 }
 
-bool MoveGenerator::CastlePathClear(const Board& board, int kingSquare, int rookSquare,
-                                    bool kingSide) {
-  const int side = board.sideToMove == Black ? 1 : 0;
+bool MoveGenerator::CastlePathClear(const Board& board, int right) {
+  const int side = right / 2;
   const std::int32_t* sq = board.squares;
-  if (!OnBoard(rookSquare) || sq[rookSquare] != PieceOf(Rook, side) ||
-      (rookSquare & 0x70) != (kingSquare & 0x70) || (rookSquare > kingSquare) != kingSide)
-    return false;
-  const int rank = kingSquare & 0x70;
-  const int kingTo = rank + (kingSide ? 6 : 2), rookTo = rank + (kingSide ? 5 : 3);
-  // Every square king and rook cross or reach is empty, but for the two of them.
-  int low = kingSquare < rookSquare ? kingSquare : rookSquare;
-  int high = kingSquare < rookSquare ? rookSquare : kingSquare;
-  for (int t : {kingTo, rookTo}) {
-    if (t < low) low = t;
-    if (t > high) high = t;
-  }
-  for (int t = low; t <= high; ++t) {
-    if (t != kingSquare && t != rookSquare && sq[t] != Empty) return false;
-  }
+  if (sq[board.castleRook_[right]] != PieceOf(Rook, side)) return false;
+  const int rank = side == 0 ? 0 : 112;
+  for (unsigned path = board.castlePath_[right]; path != 0; path &= path - 1)
+    if (sq[rank + std::countr_zero(path)] != Empty) return false;
   return true;
 }
 
@@ -187,8 +177,9 @@ void MoveGenerator::CastlingMoves(const Board& board, MoveList& list, int square
   if (!(rights & 3)) return;
   for (const bool kingSide : {true, false}) {
     if (!(rights & (kingSide ? 1 : 2))) continue;
-    const int rook = board.castleRook_[CastlingRight(side, kingSide)];
-    if (CastlePathClear(board, square, rook, kingSide)) list.Add(MakeEntry(square, rook, Castle, 0));
+    const int right = CastlingRight(side, kingSide);
+    if (CastlePathClear(board, right))
+      list.Add(MakeEntry(square, board.castleRook_[right], Castle, 0));
   }
 }
 
@@ -322,9 +313,9 @@ bool MoveGenerator::IsGeneratedCastling(const Board& board, const Move& move, in
     return false;
   const std::int32_t rights = side == 0 ? board.castling : board.castling >> 2;
   const bool kingSide = move.to > from;
-  return (rights & (kingSide ? 1 : 2)) &&
-         board.castleRook_[CastlingRight(side, kingSide)] == move.to &&
-         CastlePathClear(board, from, move.to, kingSide);
+  const int right = CastlingRight(side, kingSide);
+  return (rights & (kingSide ? 1 : 2)) && board.castleRook_[right] == move.to &&
+         CastlePathClear(board, right);
 }
 
 bool MoveGenerator::IsGenerated(const Board& board, const Move& move) {
@@ -440,16 +431,6 @@ bool MoveGenerator::KingAttackedAfter(const Board& board, const Move& move, int 
   const std::int32_t moving = sq[from];
   const int target = moving == PieceOf(King, side) ? to : kingSquare;
   const std::int32_t placed = (move.flags & Promotion) ? move.promotion : moving;
-  if (move.flags & Castle) {
-    const CastleSquares castle = CastleOf(move);
-    const std::int32_t rook = sq[castle.rookFrom];
-    auto at = [&](int t) -> std::int32_t {
-      if (t == castle.kingTo) return moving;
-      if (t == castle.rookTo) return rook;
-      return t == from || t == castle.rookFrom ? Empty : sq[t];
-    };
-    return AttackedBy(at, castle.kingTo, 1 - side);
-  }
   if (!(move.flags & EnPassant)) {
     auto at = [&](int t) -> std::int32_t { return t == to ? placed : t == from ? Empty : sq[t]; };
     return AttackedBy(at, target, 1 - side);
@@ -467,10 +448,28 @@ void MoveGenerator::SaveState(const Board& board, Move& move) {
   move.savedHalfmoveClock = board.halfmoveClock;
 }
 
+bool MoveGenerator::CastledKingAttacked(const Board& board, const Move& move) {
+  // King and rook where castling leaves them: the rook no longer shields the king.
+  const int side = board.sideToMove == Black ? 1 : 0;
+  const std::int32_t* sq = board.squares;
+  const CastleSquares castle = CastleOf(move);
+  const std::int32_t king = sq[castle.kingFrom], rook = sq[castle.rookFrom];
+  auto at = [&](int t) -> std::int32_t {
+    if (t == castle.kingTo) return king;
+    if (t == castle.rookTo) return rook;
+    return t == castle.kingFrom || t == castle.rookFrom ? Empty : sq[t];
+  };
+  return AttackedBy(at, castle.kingTo, 1 - side);
+}
+
 bool MoveGenerator::PassesLegalFilter(const Board& board, Move& move, int kingSquare) {
   if (kingSquare == NoSquare) return true;
-  if ((move.flags & Castle) && CastlePassesAttack(board, move)) return false;
-  SaveState(board, move);  // as making the move would
+  if (move.flags & Castle) {
+    if (CastlePassesAttack(board, move)) return false;
+    SaveState(board, move);  // as making the move would
+    return !CastledKingAttacked(board, move);
+  }
+  SaveState(board, move);
   return !KingAttackedAfter(board, move, kingSquare);
 }
 

@@ -112,13 +112,16 @@ class MoveGenerator final {
 
  private:
   bool CastlePassesAttack(const Board& board, const Move& move);
+  // Whether the castling king is attacked where it ends, with its rook moved.
+  bool CastledKingAttacked(const Board& board, const Move& move);
   // Whether the mover's king (on kingSquare, or on the destination when it moves) is attacked
   // on the board as move would leave it.
   bool KingAttackedAfter(const Board& board, const Move& move, int kingSquare);
   static void SaveState(const Board& board, Move& move);
   bool IsGeneratedPawnMove(const Board& board, const Move& move, int side);
-  // Whether king and rook (of the side to move) may castle on a wing as far as the squares go.
-  static bool CastlePathClear(const Board& board, int kingSquare, int rookSquare, bool kingSide);
+  // Whether the rook of a castling right stands on its square and every square its king and
+  // rook cross or reach is empty, but for the two of them.
+  static bool CastlePathClear(const Board& board, int right);
   void MakeCastling(Board& board, const Move& move, int side);
   bool IsGeneratedCastling(const Board& board, const Move& move, int side);
 };
