@@ -142,3 +142,23 @@ TEST(Chess960Traffic, RefusalsReachTheGuiAndNotTheEngine) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Castling rights that no king and rook of the position can hold are dropped and logged; the
+// position is played with the others, and its numbers reach the engine.
+TEST(Chess960Traffic, RightsThatCannotHoldAreDroppedAndLogged) {
+  FakeEngineSession session("on go: print move e1e2\n");
+  ASSERT_TRUE(session.Start());
+  const std::vector<std::string> lines =
+      session.SearchAndSettle("position fen 4k3/8/8/8/8/8/8/R3K2R w KQkqC - 12 40", 100ms);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "bestmove e1e2");
+  session.Quit();
+  EXPECT_TRUE(Contains(session.EngineReceived(), "setboard 4k3/8/8/8/8/8/8/R3K2R w KQ - 12 40"));
+  EXPECT_NE(session.Log().find("castling rights kqC dropped"), std::string::npos) << session.Log();
+}
+
+}  // namespace
+}  // namespace e2e
