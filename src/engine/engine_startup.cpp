@@ -57,8 +57,9 @@ std::string NoProgramReason(const config::DefinitionPlace& place) {
 
 std::string LaunchFailureReason(const std::string& commandLine,
                                 const platform::StartFailure& failure) {
-  if (failure.program.empty()) return failure.reason + ": " + commandLine;
-  return "program " + failure.program + ": " + failure.reason;
+  const std::string reason = failure.reason.empty() ? "the system gave no reason" : failure.reason;
+  if (failure.program.empty()) return reason + ": " + commandLine;
+  return "program " + failure.program + ": " + reason;
 }
 
 }  // namespace
@@ -117,22 +118,9 @@ bool EngineLink::Start(std::function<void(bool)> done) {
   RecordLaunchPriorities();
   std::string why = "its command line is longer than 259 characters";
   platform::StartFailure failure;
-  bool launched = fits && process_.Launch(commandLine, &failure) != 0;
-  if (fits && !launched) {
-    // A program not found as the line names it is looked for beside the definition file next.
-    why = LaunchFailureReason(commandLine, failure);
-    std::string beside;
-    if (failure.notFound && ProgramInDirectory(commandLine, config_.place.Directory(), beside)) {
-      if (beside.size() > MaxCommandLine) {
-        why += "; beside the definition file its command line would be longer than 259 characters";
-      } else {
-        config_.io.log.Line("Starting server: " + beside, core::TagEngineNote);
-        launched = process_.Launch(beside, &failure) != 0;
-        if (launched) commandLine = beside;
-        else why = LaunchFailureReason(beside, failure);
-      }
-    }
-  }
+  const bool launched =
+      fits && process_.Launch(commandLine, config_.place.Directory(), &failure) != 0;
+  if (fits && !launched) why = LaunchFailureReason(commandLine, failure);
   if (!launched) {
     config_.io.log.Line("Error starting server program.", core::TagEngineNote);
     ReportStartFailure(why);
@@ -141,6 +129,9 @@ bool EngineLink::Start(std::function<void(bool)> done) {
     return false;
   }
 
+  config_.io.log.Line("Program file: " + process_.Program().path + ", run in " +
+                          process_.Program().directory,
+                      core::TagEngineNote);
   commandLine_ = commandLine;
   phase_ = Phase::Handshake;
   outputEnded_ = false;

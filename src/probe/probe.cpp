@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/os_io.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "probe/definition_text.h"
@@ -46,14 +47,15 @@ enum class Next { Line, TimedOut, Ended };
 // written without blocking, all on the probe's one thread.
 class Engine {
  public:
-  bool Start(const std::string& commandLine) {
-    if (process_.Launch(commandLine) == 0) return false;
+  bool Start(const std::string& commandLine, platform::StartFailure& failure) {
+    if (process_.Launch(commandLine, {}, &failure) == 0) return false;
     loop_.AddReader(process_.TakeOutput());
     io_.engine.Attach(loop_, loop_.AddWriter(process_.TakeInput()));
     return true;
   }
 
   void Send(const std::string& text) { io_.engine.Send(text); }
+  const platform::ProgramFile& Program() const { return process_.Program(); }
 
   // The next line before deadline. Feature lines are answered here, whenever they come, as the
   // adapter answers them; features holds those of a line that was one.
@@ -223,7 +225,9 @@ void MeasureMateScores(Engine& engine, Findings& findings) {
 // FILE, written whole or not at all: the text goes to a file beside it that then replaces it.
 class OutputFile {
  public:
-  explicit OutputFile(std::string name) : name_(std::move(name)), partial_(name_ + ".partial") {}
+  explicit OutputFile(const std::string& name)
+      : name_(platform::FileSystemPath(name)),
+        partial_(platform::FileSystemPath(name + ".partial")) {}
   ~OutputFile() {
     if (!open_) return;
     out_.close();  // Windows removes no file that is still open
@@ -251,8 +255,8 @@ class OutputFile {
   }
 
  private:
-  std::string name_;
-  std::string partial_;
+  std::filesystem::path name_;
+  std::filesystem::path partial_;
   std::ofstream out_;
   bool open_ = false;
 };
@@ -261,15 +265,30 @@ bool WriteToStandardOutput(const std::string& text) {
   return platform::WriteAll(platform::StdOutput(), text.data(), text.size());
 }
 
+// The command line the definition file names: the program as ProgramAsWritten has it.
+bool WrittenCommandLine(const Arguments& arguments, const platform::ProgramFile& program,
+                        std::string& out) {
+  std::string here;
+  std::string definition;
+  if (!platform::FullPath(".", here)) return false;
+  if (!arguments.outputFile.empty() && !platform::FullPath(arguments.outputFile, definition))
+    return false;
+  const PathStyle style{platform::PathSeparator(), platform::PathSeparator() == '\\'};
+  std::vector<std::string> words = arguments.words;
+  words[0] = ProgramAsWritten(words[0], program.path, here, definition, style);
+  return platform::QuoteCommandLine(words, out) && config::ReadsBackFromOptionsLine(out);
+}
+
 // The probe after its arguments; what went wrong, or empty when the file is written.
 std::string Run(const Arguments& arguments) {
   Findings findings;
   const std::string& program = arguments.words[0];
-  if (!platform::QuoteCommandLine(arguments.words, findings.commandLine) ||
-      !config::ReadsBackFromOptionsLine(findings.commandLine))
+  std::string given;
+  if (!platform::QuoteCommandLine(arguments.words, given) ||
+      !config::ReadsBackFromOptionsLine(given))
     return "the command line holds white space a definition file cannot keep";
   std::string launched;
-  if (!engine::BuildEngineCommandLine(findings.commandLine, false, "", 0, launched))
+  if (!engine::BuildEngineCommandLine(given, false, "", 0, launched))
     return "the command line is longer than the adapter's 259 characters";
   findings.programName = ProgramFileName(program);
   findings.cores = std::thread::hardware_concurrency();
@@ -281,7 +300,16 @@ std::string Run(const Arguments& arguments) {
   }
 
   Engine engine;
-  if (!engine.Start(launched)) return "cannot start " + program;
+  platform::StartFailure failure;
+  if (!engine.Start(launched, failure))
+    return "cannot start " + program + (failure.reason.empty() ? "" : ": " + failure.reason);
+  std::string written;
+  if (!WrittenCommandLine(arguments, engine.Program(), findings.commandLine) ||
+      !engine::BuildEngineCommandLine(findings.commandLine, false, "", 0, written)) {
+    engine.Quit();
+    return "the command line naming " + engine.Program().path +
+           " is longer than the adapter's 259 characters";
+  }
   const bool handshakeDone = AwaitFeatures(engine, findings);
   if (handshakeDone) MeasureMateScores(engine, findings);
   engine.Quit();
@@ -298,10 +326,10 @@ std::string Run(const Arguments& arguments) {
 
 }  // namespace
 
-int RunProbe(int argc, char** argv) {
+int RunProbe(const std::vector<std::string>& args) {
   platform::IgnoreBrokenPipes();
   Arguments arguments;
-  if (!ReadArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), arguments)) {
+  if (!ReadArguments(args, arguments)) {
     Report("usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...]");
     return 1;
   }

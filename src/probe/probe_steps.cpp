@@ -19,6 +19,29 @@ bool FlagOn(const std::vector<xboard::Feature>& features, std::string_view name)
   return FeatureValue(features, name) == "1";
 }
 
+bool IsPathSeparator(char c, PathStyle style) {
+  return c == style.separator || (style.separator == '\\' && c == '/');
+}
+
+// The folders of a full path, the file's own name left out; "C:" or "" (the root) first.
+std::vector<std::string> FoldersOf(const std::string& path, PathStyle style) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (!IsPathSeparator(c, style)) {
+      part += c;
+      continue;
+    }
+    parts.push_back(part);
+    part.clear();
+  }
+  return parts;  // the last part, the file name, is not among them
+}
+
+bool SameName(const std::string& a, const std::string& b, PathStyle style) {
+  return style.ignoreCase ? platform::EqualsIgnoreCase(a, b) : a == b;
+}
+
 }  // namespace
 
 bool ReadArguments(const std::vector<std::string>& args, Arguments& out) {
@@ -32,6 +55,38 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments& out) {
   if (first >= args.size() || args[first].empty()) return false;
   out.words.assign(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
   return true;
+}
+
+std::string ProgramAsWritten(const std::string& given, const std::string& path,
+                             const std::string& currentDirectory,
+                             const std::string& definitionFile, PathStyle style) {
+  const bool bare = given.find(style.separator) == std::string::npos &&
+                    (style.separator != '\\' || given.find_first_of("/:") == std::string::npos);
+  const std::vector<std::string> programFolders = FoldersOf(path, style);
+  std::string here = currentDirectory;
+  if (here.empty() || !IsPathSeparator(here.back(), style)) here += style.separator;
+  const std::vector<std::string> hereFolders = FoldersOf(here, style);
+  auto same = [&](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameName(a[i], b[i], style)) return false;
+    return true;
+  };
+  if (bare && !same(programFolders, hereFolders)) return given;
+  if (definitionFile.empty()) return path;
+  const std::vector<std::string> definitionFolders = FoldersOf(definitionFile, style);
+  std::size_t common = 0;
+  while (common < programFolders.size() && common < definitionFolders.size() &&
+         SameName(programFolders[common], definitionFolders[common], style))
+    ++common;
+  // Neither folder holds the other: the full path.
+  if (common < programFolders.size() && common < definitionFolders.size()) return path;
+  std::string relative;
+  for (std::size_t i = common; i < definitionFolders.size(); ++i)
+    relative += std::string("..") + style.separator;
+  for (std::size_t i = common; i < programFolders.size(); ++i)
+    relative += programFolders[i] + style.separator;
+  return relative + ProgramFileName(path);
 }
 
 std::string ProgramFileName(const std::string& program) {

@@ -23,6 +23,22 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments& out);
 // The program's file name, without its directory.
 std::string ProgramFileName(const std::string& program);
 
+// The system's path conventions, for ProgramAsWritten.
+struct PathStyle {
+  char separator;   // '/' or '\\'
+  bool ignoreCase;  // names differ by more than ASCII letter case (Windows)
+};
+
+// How the definition file names the program, so that the adapter finds the same file wherever
+// it is started: a bare name found outside currentDirectory (on the PATH) as given; otherwise
+// the file's full path, or its path relative to the definition file's folder when one of the
+// two folders holds the other. given is the program as the probe was told it, path the file
+// that ran (a full path), currentDirectory and definitionFile full paths (definitionFile empty
+// when the file goes to standard output).
+std::string ProgramAsWritten(const std::string& given, const std::string& path,
+                             const std::string& currentDirectory,
+                             const std::string& definitionFile, PathStyle style);
+
 // What the handshake has seen, in ms after "protover 2"; -1 for not seen.
 struct Handshake {
   bool anyFeature = false;

@@ -123,8 +123,8 @@ struct ProgramCase {
 class ProgramPlaceTest : public DefinitionPlaceTest,
                          public testing::WithParamInterface<ProgramCase> {};
 
-// As the adapter's own directory finds it first; when nothing is found there, beside the
-// definition file.
+// As given (from the adapter's own directory) first; when nothing is found there, beside the
+// definition file. Either way the program found starts in its own folder.
 TEST_P(ProgramPlaceTest, ARelativeProgramIsAlsoLookedForBesideTheDefinitionFile) {
   const ProgramCase& c = GetParam();
   for (const std::string& copy : c.copies) CopyFakeEngine(copy);
@@ -135,14 +135,13 @@ TEST_P(ProgramPlaceTest, ARelativeProgramIsAlsoLookedForBesideTheDefinitionFile)
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
   EXPECT_EQ(Record().cwd, SeenByKolvex(dir.File(c.startedIn)));
   const std::string log = ReadTextFile(dir.File("gui/Kolvex.log"));
-  const bool beside = c.startedIn.rfind("defs", 0) == 0;
   EXPECT_NE(log.find("S- Starting server: " + c.program + Arguments()), std::string::npos) << log;
-  // A second start names the program by its full path.
-  std::size_t second = log.find("S- Starting server: ", log.find("S- Starting server: ") + 1);
-  EXPECT_EQ(second != std::string::npos, beside) << log;
-  if (beside) {
-    EXPECT_NE(log.find(SeenByKolvex(dir.File("defs")), second), std::string::npos) << log;
-  }
+  // One start, and the log says which file it ran.
+  const std::size_t first = log.find("S- Starting server: ");
+  EXPECT_EQ(log.find("S- Starting server: ", first + 1), std::string::npos) << log;
+  EXPECT_NE(log.find("S- Program file: " + SeenByKolvex(dir.File(c.startedIn)), first),
+            std::string::npos)
+      << log;
 }
 
 void PrintTo(const ProgramCase& c, std::ostream* os) {

@@ -323,7 +323,9 @@ TEST_F(ProbeTest, FailuresArePlainAndWriteNothing) {
   } cases[] = {
       {{}, "kolvex-probe: usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...]\n"},
       {{"-o", "x.eng"}, "kolvex-probe: usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...]\n"},
-      {{"-o", "x.eng", missing}, "kolvex-probe: cannot start " + missing + "\n"},
+      {{"-o", "x.eng", missing},
+       "kolvex-probe: cannot start " + missing + ": " +
+           (UnderWine() ? "not found" : "No such file or directory") + "\n"},
       {{"-o", "missing/x.eng", FakeEngine()}, "kolvex-probe: cannot write missing/x.eng\n"},
       {{"-o", "x.eng", FakeEngine(), "a\tb"},
        "kolvex-probe: the command line holds white space a definition file cannot keep\n"},

@@ -40,6 +40,41 @@ TEST(ProbeStepsTest, ReadsItsArguments) {
   EXPECT_EQ(probe::ProgramFileName("sjeng"), "sjeng");
 }
 
+// The program as the written file names it: found the same way from anywhere.
+TEST(ProbeStepsTest, NamesTheProgramSoThatTheAdapterFindsItFromAnywhere) {
+  const probe::PathStyle posix{'/', false}, windows{'\\', true};
+  const struct {
+    const char* given;
+    const char* path;
+    const char* here;
+    const char* definition;
+    probe::PathStyle style;
+    const char* written;
+  } cases[] = {
+      // On the PATH: as given. Found here: like any other path.
+      {"fairymax", "/usr/games/fairymax", "/home/u", "/home/u/fm.eng", posix, "fairymax"},
+      {"fm.exe", "C:\\e\\fm.exe", "C:\\e\\", "", windows, "C:\\e\\fm.exe"},
+      {"fm.exe", "C:\\e\\fm.exe", "c:\\E", "C:\\e\\fm.eng", windows, "fm.exe"},
+      // To standard output: the full path.
+      {"e/fm", "/home/u/e/fm", "/home/u", "", posix, "/home/u/e/fm"},
+      // The program within the definition file's folder, or the other way round: relative.
+      {"e/fm", "/home/u/e/fm", "/home/u", "/home/u/fm.eng", posix, "e/fm"},
+      {"examples\\fairymax.exe", "C:\\Kolvex\\examples\\fairymax.exe", "C:\\Kolvex",
+       "C:\\Kolvex\\fm.eng", windows, "examples\\fairymax.exe"},
+      {"../fm", "/home/u/e/fm", "/home/u/e/defs", "/home/u/e/defs/x/fm.eng", posix, "../../fm"},
+      {"..\\fm", "C:\\E\\fm.exe", "C:\\e\\defs", "c:\\e\\DEFS\\fm.eng", windows,
+       "..\\fm.exe"},
+      // Apart: the full path.
+      {"../fm", "/home/u/e/fm", "/home/u/d", "/home/u/d/fm.eng", posix, "/home/u/e/fm"},
+      {"e/fm", "/home/u/e/fm", "/home/u", "/home/U/e/fm.eng", posix, "/home/u/e/fm"},
+      {"fm.exe", "C:\\e\\fm.exe", "C:\\e", "D:\\e\\fm.eng", windows, "C:\\e\\fm.exe"},
+      {"/opt/fm", "/opt/fm", "/home/u", "/home/u/fm.eng", posix, "/opt/fm"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(probe::ProgramAsWritten(c.given, c.path, c.here, c.definition, c.style), c.written)
+        << c.given << " found at " << c.path << ", written to " << c.definition;
+}
+
 // What came when (ms after "protover 2"), and where the wait ends and InitTime stands then.
 TEST(ProbeStepsTest, WaitsForFeaturesAndChoosesInitTime) {
   const struct {
