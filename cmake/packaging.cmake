@@ -5,21 +5,25 @@ include(GNUInstallDirs)
 set(KOLVEX_EXAMPLES fairymax gnuchess hoichess phalanx sjeng)
 
 if(WIN32)
-  # A flat folder: the programs, the examples rewritten to name an engine beside the definition
-  # file, and the README as text with Windows line ends.
+  # A flat folder: the programs, the examples written for Windows (each names its engine beside
+  # it) and the README for Windows users, as text with Windows line ends.
   install(TARGETS kolvex RUNTIME DESTINATION .)
   if(TARGET kolvex-probe)
     install(TARGETS kolvex-probe RUNTIME DESTINATION .)
   endif()
   foreach(example IN LISTS KOLVEX_EXAMPLES)
-    file(READ ${CMAKE_SOURCE_DIR}/examples/${example}.eng text)
-    string(REGEX REPLACE "(\n[ \t]*Program[ \t]*=[ \t]*)/usr/games/([^ \t\r\n]+)" "\\1\\2.exe"
-                         text "${text}")
+    file(READ ${CMAKE_SOURCE_DIR}/examples/windows/${example}.eng text)
     string(REPLACE "\n" "\r\n" text "${text}")
     file(WRITE ${CMAKE_BINARY_DIR}/package/examples/${example}.eng "${text}")
     install(FILES ${CMAKE_BINARY_DIR}/package/examples/${example}.eng DESTINATION examples)
   endforeach()
-  file(READ ${CMAKE_SOURCE_DIR}/README.md text)
+  file(READ ${CMAKE_SOURCE_DIR}/doc/README-windows.txt text)
+  # Read here, at configure time: an edit of one of them configures anew.
+  list(TRANSFORM KOLVEX_EXAMPLES PREPEND ${CMAKE_SOURCE_DIR}/examples/windows/ OUTPUT_VARIABLE sources)
+  list(TRANSFORM sources APPEND .eng)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources}
+               ${CMAKE_SOURCE_DIR}/doc/README-windows.txt)
+  string(CONFIGURE "${text}" text @ONLY)
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE ${CMAKE_BINARY_DIR}/package/README.txt "${text}")
   install(FILES ${CMAKE_BINARY_DIR}/package/README.txt DESTINATION .)
