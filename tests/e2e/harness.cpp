@@ -80,6 +80,53 @@ std::string ReportExit() {
   return FromEnvironment("KOLVEX_E2E_REPORT_EXIT", "");
 }
 
+namespace {
+
+// Fairy-Max's files for the build under test; empty when they are not there.
+std::vector<std::filesystem::path> FairyMaxFiles() {
+  namespace fs = std::filesystem;
+  if (!UnderWine()) {
+    if (!fs::exists("/usr/games/fairymax")) return {};
+    return {"/usr/games/fairymax"};
+  }
+  const fs::path folder = FromEnvironment("KOLVEX_E2E_FAIRYMAX", "");
+  if (folder.empty() || !fs::exists(folder / "fairymax.exe") || !fs::exists(folder / "fmax.ini"))
+    return {};
+  return {folder / "fairymax.exe", folder / "fmax.ini"};
+}
+
+}  // namespace
+
+std::string FairyMaxMissing() {
+  if (!FairyMaxFiles().empty()) return "";
+  return UnderWine() ? "KOLVEX_E2E_FAIRYMAX names no folder with fairymax.exe and fmax.ini"
+                     : "/usr/games/fairymax is not installed";
+}
+
+std::string CopyFairyMax(const std::string& directory) {
+  namespace fs = std::filesystem;
+  const std::vector<fs::path> files = FairyMaxFiles();
+  if (files.empty()) return "";
+  fs::create_directories(fs::path(directory));
+  for (const fs::path& file : files)
+    fs::copy_file(file, fs::path(directory) / file.filename(),
+                  fs::copy_options::overwrite_existing);
+  return directory + "/" + files[0].filename().string();
+}
+
+std::vector<int> RunningPrograms(const std::string& name) {
+  std::vector<int> found;
+  for (int pid : ChildrenOf(getpid())) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string first = line.substr(0, line.find_first_of(std::string(" \0", 2)));
+    if (ProcessAlive(pid) && first.size() >= name.size() &&
+        first.compare(first.size() - name.size(), name.size(), name) == 0)
+      found.push_back(pid);
+  }
+  return found;
+}
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "kolvex-e2e-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());
@@ -282,6 +329,7 @@ ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& 
   TempDir outputs;
   const std::string out = outputs.File("out"), err = outputs.File("err");
   std::vector<std::string> argv = BinaryPrefix();
+  if (UnderWine() && !ReportExit().empty()) argv.push_back(ReportExit());
   argv.push_back(ProbeBinary());
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv = ArgumentPointers(argv);

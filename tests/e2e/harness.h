@@ -34,6 +34,18 @@ std::string StartAtClass();
 // Under Wine every kolvex runs through it when it is given.
 std::string ReportExit();
 
+// Fairy-Max as the build under test runs it: under Wine the Windows build, fairymax.exe with its
+// fmax.ini, from the folder KOLVEX_E2E_FAIRYMAX names; otherwise Debian's /usr/games/fairymax.
+// Why it is not there, or empty when it is.
+std::string FairyMaxMissing();
+// Copies it into directory (made when missing); the program's path there, or empty when it is
+// not there.
+std::string CopyFairyMax(const std::string& directory);
+
+// Our live children (also the processes handed to us) whose program, the first word of their
+// command line, ends with name ("kolvex.exe", "fairymax.exe").
+std::vector<int> RunningPrograms(const std::string& name);
+
 // A fresh directory under the system's temporary directory, removed when the object dies.
 class TempDir {
  public:
@@ -112,7 +124,7 @@ struct ProgramResult {
   std::string err;              // standard error, carriage returns dropped
 };
 
-// Runs kolvex-probe (through BinaryPrefix()) with args in workDir, standard input empty, until it
+// Runs kolvex-probe (through BinaryPrefix(), and under Wine through ReportExit()) with args in workDir, standard input empty, until it
 // exits or the time-out has passed.
 ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
                        std::chrono::milliseconds timeout);

@@ -77,16 +77,20 @@ TEST_F(FindProgramTest, TheShortestRunOfWordsThatNamesAProgramIsTheProgram) {
       {"engines\\alpha\\alpha.exe xboard", alpha, Started(alpha, " xboard")},
       {"engines\\alpha\\alpha xboard -x", alpha, Started(alpha, " xboard -x")},
       {"engines/alpha/alpha", alpha, Started(alpha)},
-      {"engines\\alpha2 x", here + "engines\\ALPHA2.EXE", Started(here + "engines\\ALPHA2.EXE",
+      // Letter case as written: the file system ignores it.
+      {"engines\\alpha2 x", here + "engines\\alpha2.exe", Started(here + "engines\\alpha2.exe",
                                                                     " x")},
       {here + "with space\\eng x", here + "with space\\eng.exe",
        Started(here + "with space\\eng.exe", " x")},
       {"\"with space\\eng\" x", here + "with space\\eng.exe",
        Started(here + "with space\\eng.exe", " x")},
       {"\"with space\\eng", here + "with space\\eng.exe", Started(here + "with space\\eng.exe")},
-      {"\"with\" space\\eng", "", "", "not found", true},  // the quotes say where it ends
+      // The quotes say where it ends.
+      {"\"with\" space\\eng", "", "", "not found here, beside the definition file or on the PATH",
+       true},
       {"engines\\beta xboard", "", "", "is not a program", false},
-      {"notes.txt", "", "", "is not a program", false},
+      // A name with a suffix of its own is tried as it stands (and then fails to start).
+      {"notes.txt", here + "notes.txt", Started(here + "notes.txt")},
       {"engines\\gamma x", "", "", "not found", true},
       {"kolvex-no-such-program", "", "",
        "not found here, beside the definition file or on the PATH", true},
