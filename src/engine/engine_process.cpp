@@ -5,6 +5,7 @@
 #include "platform/priority.h"
 
 namespace engine {
+
 EngineProcessRecord::EngineProcessRecord()
     : priorityClass_(platform::AdapterPriorityClass()),
       threadPriority_(platform::MainThreadPriority()) {}

@@ -129,8 +129,8 @@ bool EngineLink::Start(std::function<void(bool)> done) {
     return false;
   }
 
-  config_.io.log.Line("Program file: " + process_.Program().path + ", run in " +
-                          process_.Program().directory,
+  const platform::ProgramFile& program = process_.Program();
+  config_.io.log.Line("Program file: " + program.path + ", run in " + program.directory,
                       core::TagEngineNote);
   commandLine_ = commandLine;
   phase_ = Phase::Handshake;

@@ -158,7 +158,6 @@ std::vector<std::pair<std::string, std::size_t>> ProgramRuns(const std::string& 
   }
 }
 
-
 void CloseAll(std::initializer_list<HANDLE> handles) {
   for (HANDLE h : handles)
     if (h != nullptr) ::CloseHandle(h);
@@ -289,9 +288,8 @@ std::vector<std::string> ProgramPlaces(const std::string& program,
     if (directory.size() >= 2 && directory.front() == '"' && directory.back() == '"')
       directory = directory.substr(1, directory.size() - 2);
     if (directory.empty()) continue;
-    places.push_back(JoinPath(IsRelativePath(directory) ? JoinPath(currentDirectory, directory)
-                                                        : directory,
-                              program));
+    places.push_back(JoinPath(
+        IsRelativePath(directory) ? JoinPath(currentDirectory, directory) : directory, program));
   }
   return places;
 }
@@ -401,13 +399,12 @@ bool StartProgram(const ProgramFile& program, const std::string& workingDirector
   if (!created) {
     if (createError == ERROR_DIRECTORY)  // the working directory
       FailStart(failure, false,
-                "working directory " + workingDirectory + ": " + ErrorText(createError,
-                                                                            workingDirectory));
+                "working directory " + workingDirectory + ": " +
+                    ErrorText(createError, workingDirectory));
     else if (IsNotAProgram(createError))
       FailStart(failure, false, NotAProgram, program.path);
     else
-      FailStart(failure,
-                createError == ERROR_FILE_NOT_FOUND || createError == ERROR_PATH_NOT_FOUND,
+      FailStart(failure, createError == ERROR_FILE_NOT_FOUND || createError == ERROR_PATH_NOT_FOUND,
                 ErrorText(createError, program.path), program.path);
     CloseAll({outputRead, inputWrite});
     return false;

@@ -58,8 +58,8 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments& out) {
 }
 
 std::string ProgramAsWritten(const std::string& given, const std::string& path,
-                             const std::string& currentDirectory,
-                             const std::string& definitionFile, PathStyle style) {
+                             const std::string& currentDirectory, const std::string& definitionFile,
+                             PathStyle style) {
   const bool bare = given.find(style.separator) == std::string::npos &&
                     (style.separator != '\\' || given.find_first_of("/:") == std::string::npos);
   const std::vector<std::string> programFolders = FoldersOf(path, style);

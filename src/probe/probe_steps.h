@@ -36,8 +36,8 @@ struct PathStyle {
 // that ran (a full path), currentDirectory and definitionFile full paths (definitionFile empty
 // when the file goes to standard output).
 std::string ProgramAsWritten(const std::string& given, const std::string& path,
-                             const std::string& currentDirectory,
-                             const std::string& definitionFile, PathStyle style);
+                             const std::string& currentDirectory, const std::string& definitionFile,
+                             PathStyle style);
 
 // What the handshake has seen, in ms after "protover 2"; -1 for not seen.
 struct Handshake {

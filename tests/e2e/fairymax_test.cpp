@@ -26,7 +26,8 @@ class FairyMaxTest : public EngineTest {
 
 TEST_F(FairyMaxTest, InAFolderNamedInOtherLettersItIsProbedAndPlayedFromElsewhere) {
   // "Łukasz Шахматы": letters outside every ANSI code page together.
-  const std::string folder = "\xC5\x81ukasz \xD0\xA8\xD0\xB0\xD1\x85\xD0\xBC\xD0\xB0\xD1\x82\xD1\x8B";
+  const std::string folder =
+      "\xC5\x81ukasz \xD0\xA8\xD0\xB0\xD1\x85\xD0\xBC\xD0\xB0\xD1\x82\xD1\x8B";
   const std::string engineDir = dir.File(folder + "/Fairy-Max");
   const std::string program = CopyFairyMax(engineDir);
   ASSERT_FALSE(program.empty());
@@ -45,8 +46,8 @@ TEST_F(FairyMaxTest, InAFolderNamedInOtherLettersItIsProbedAndPlayedFromElsewher
   std::filesystem::create_directories(dir.File("gui"));
   Kolvex kolvex({SeenByKolvex(engineDir + "/fairymax.eng")}, dir.File("gui"));
   kolvex.Send("uci");
-  EXPECT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "id name Fairy-Max 5.0b"; },
-                             10s));
+  EXPECT_TRUE(
+      kolvex.WaitFor([](const std::string& l) { return l == "id name Fairy-Max 5.0b"; }, 10s));
   ASSERT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "uciok"; }, 10s));
   kolvex.Send("setoption name Logfile value true");
   kolvex.Send("isready");
@@ -57,8 +58,8 @@ TEST_F(FairyMaxTest, InAFolderNamedInOtherLettersItIsProbedAndPlayedFromElsewher
     kolvex.Send("ucinewgame");
     kolvex.Send(PositionCommand(moves));
     kolvex.Send("go movetime 300");
-    auto best = kolvex.WaitFor([](const std::string& l) { return l.rfind("bestmove ", 0) == 0; },
-                               20s);
+    auto best =
+        kolvex.WaitFor([](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }, 20s);
     ASSERT_TRUE(best.has_value()) << PositionCommand(moves);
     std::vector<std::string> words = Words(*best);
     ASSERT_GE(words.size(), 2u);
@@ -94,8 +95,8 @@ TEST_F(FairyMaxTest, KillingTheAdapterLeavesNoEngine) {
   ASSERT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "readyok"; }, 30s));
   kolvex.Send("position startpos");
   kolvex.Send("go infinite");
-  ASSERT_TRUE(kolvex.WaitFor([](const std::string& l) { return l.rfind("info depth 2", 0) == 0; },
-                             20s));
+  ASSERT_TRUE(
+      kolvex.WaitFor([](const std::string& l) { return l.rfind("info depth 2", 0) == 0; }, 20s));
   int adapter = kolvex.Pid();
   std::vector<int> engines;
   if (UnderWine()) {

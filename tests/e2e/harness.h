@@ -124,8 +124,8 @@ struct ProgramResult {
   std::string err;              // standard error, carriage returns dropped
 };
 
-// Runs kolvex-probe (through BinaryPrefix(), and under Wine through ReportExit()) with args in workDir, standard input empty, until it
-// exits or the time-out has passed.
+// Runs kolvex-probe (through BinaryPrefix(), and under Wine through ReportExit()) with args in
+// workDir, standard input empty, until it exits or the time-out has passed.
 ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
                        std::chrono::milliseconds timeout);
 

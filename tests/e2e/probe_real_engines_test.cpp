@@ -106,8 +106,8 @@ class ProbedRealEngine : public testing::TestWithParam<ProbedEngine> {
   }
   // The example the written file is compared with: the Windows one under Wine.
   static std::string Example(const ProbedEngine& engine) {
-    return std::string(KOLVEX_SOURCE_DIR) + (e2e::UnderWine() ? "/examples/windows/" : "/examples/") +
-           engine.name + ".eng";
+    return std::string(KOLVEX_SOURCE_DIR) +
+           (e2e::UnderWine() ? "/examples/windows/" : "/examples/") + engine.name + ".eng";
   }
   // What the option lines say of a path: the Windows build's own default differs.
   static std::string Shown(const std::string& option) {

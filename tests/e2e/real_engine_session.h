@@ -78,12 +78,10 @@ class Adapter {
   explicit Adapter(const EngineCase& engine) {
     if (UnderWine() && IsFairyMax(engine)) {
       CopyFairyMax(dir.File("engine"));
-      std::string definition = ReadTextFile(std::string(KOLVEX_SOURCE_DIR) +
-                                            "/examples/windows/" + engine.definition);
-      WriteTextFile(dir.File("engine/engine.eng"),
-                    definition + "\n[OPTIONS]\nLogfile = true\n");
-      kolvex = std::make_unique<Kolvex>(std::vector<std::string>{"engine\\engine.eng"},
-                                        dir.path());
+      std::string definition =
+          ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/windows/" + engine.definition);
+      WriteTextFile(dir.File("engine/engine.eng"), definition + "\n[OPTIONS]\nLogfile = true\n");
+      kolvex = std::make_unique<Kolvex>(std::vector<std::string>{"engine\\engine.eng"}, dir.path());
       return;
     }
     std::string definition =

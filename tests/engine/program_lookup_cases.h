@@ -20,10 +20,10 @@ struct LineCase {
         reason(std::move(why)),
         notFound(missing) {}
   std::string commandLine;
-  std::string path;         // the program file found; empty: none is
-  std::string started;      // the line that starts it; empty: the line as given
-  std::string reason;       // when none is found: what the failure says
-  bool notFound = false;    // ... and whether it says there is no such program
+  std::string path;       // the program file found; empty: none is
+  std::string started;    // the line that starts it; empty: the line as given
+  std::string reason;     // when none is found: what the failure says
+  bool notFound = false;  // ... and whether it says there is no such program
 };
 
 // FindProgram(commandLine, beside) for every case.
@@ -42,8 +42,7 @@ inline void ExpectEach(const std::vector<LineCase>& cases, const std::string& be
     }
     EXPECT_EQ(found.path, c.path) << c.commandLine;
     EXPECT_EQ(found.directory, c.path.substr(0, c.path.find_last_of("/\\") + 1)) << c.commandLine;
-    EXPECT_EQ(found.commandLine, c.started.empty() ? c.commandLine : c.started)
-        << c.commandLine;
+    EXPECT_EQ(found.commandLine, c.started.empty() ? c.commandLine : c.started) << c.commandLine;
   }
 }
 

@@ -27,8 +27,10 @@ TEST(ProgramPlaces, AsGivenThenBesideTheDefinitionThenOnThePath) {
       {"engines/x", "", "/bin", {"/here/engines/x"}},
       // A bare name is never looked for here, as a shell would not; an empty entry of the PATH
       // is here, a relative one is taken from here.
-      {"x", "/defs/", "/bin:rel::/usr/bin", {"/defs/x", "/bin/x", "/here/rel/x", "/here/x",
-                                            "/usr/bin/x"}},
+      {"x",
+       "/defs/",
+       "/bin:rel::/usr/bin",
+       {"/defs/x", "/bin/x", "/here/rel/x", "/here/x", "/usr/bin/x"}},
       {"x", "", "/bin", {"/bin/x"}},
       {"", "/defs/", "/bin", {}},
   };
@@ -108,9 +110,9 @@ TEST_F(FindProgramTest, ABareNameIsLookedForOnThePath) {
   fs::create_directories(dir_ / "folder" / "alpha");
   fs::create_directories(dir_ / "ro");
   WriteFileBytes("ro/alpha", "#!/bin/sh\n");
-  setenv("PATH", (root + "/nothing:" + root + "/folder:" + root + "/ro:" + root +
-                  "/engines/alpha:/usr/bin")
-                     .c_str(),
+  setenv("PATH",
+         (root + "/nothing:" + root + "/folder:" + root + "/ro:" + root + "/engines/alpha:/usr/bin")
+             .c_str(),
          1);
   ExpectEach({{"alpha xboard", root + "/engines/alpha/alpha"},
               {"gamma", "", "", "not found on the PATH", true}});

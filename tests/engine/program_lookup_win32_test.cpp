@@ -78,8 +78,8 @@ TEST_F(FindProgramTest, TheShortestRunOfWordsThatNamesAProgramIsTheProgram) {
       {"engines\\alpha\\alpha xboard -x", alpha, Started(alpha, " xboard -x")},
       {"engines/alpha/alpha", alpha, Started(alpha)},
       // Letter case as written: the file system ignores it.
-      {"engines\\alpha2 x", here + "engines\\alpha2.exe", Started(here + "engines\\alpha2.exe",
-                                                                    " x")},
+      {"engines\\alpha2 x", here + "engines\\alpha2.exe",
+       Started(here + "engines\\alpha2.exe", " x")},
       {here + "with space\\eng x", here + "with space\\eng.exe",
        Started(here + "with space\\eng.exe", " x")},
       {"\"with space\\eng\" x", here + "with space\\eng.exe",

@@ -62,8 +62,7 @@ TEST(ProbeStepsTest, NamesTheProgramSoThatTheAdapterFindsItFromAnywhere) {
       {"examples\\fairymax.exe", "C:\\Kolvex\\examples\\fairymax.exe", "C:\\Kolvex",
        "C:\\Kolvex\\fm.eng", windows, "examples\\fairymax.exe"},
       {"../fm", "/home/u/e/fm", "/home/u/e/defs", "/home/u/e/defs/x/fm.eng", posix, "../../fm"},
-      {"..\\fm", "C:\\E\\fm.exe", "C:\\e\\defs", "c:\\e\\DEFS\\fm.eng", windows,
-       "..\\fm.exe"},
+      {"..\\fm", "C:\\E\\fm.exe", "C:\\e\\defs", "c:\\e\\DEFS\\fm.eng", windows, "..\\fm.exe"},
       // Apart: the full path.
       {"../fm", "/home/u/e/fm", "/home/u/d", "/home/u/d/fm.eng", posix, "/home/u/e/fm"},
       {"e/fm", "/home/u/e/fm", "/home/u", "/home/U/e/fm.eng", posix, "/home/u/e/fm"},
