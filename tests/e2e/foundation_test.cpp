@@ -58,20 +58,23 @@ bool IsWholeLogLine(const std::string& line) {
   return false;
 }
 
+// "Help" is offered only with a help file to open (none lies beside the built program).
 const std::vector<std::string> kAdapterOptions = {
     "Program",  "InitString",  "Hash",        "HashCommand", "HashOnCommandline", "InitTime",
     "Delay",    "Edit",        "Ponder",      "OwnBook",     "ShowThinkingMove",  "Analyze",
     "UseUndo",  "WhiteScore",  "AddHintMove", "Logfile",     "Priority",          "RunIdle",
-    "Computer", "LevelExtend", "TerminateHard", "Protocol",    "Help",        "MateScore"};
+    "Computer", "LevelExtend", "TerminateHard", "Protocol",  "MateScore"};
 
 TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
   TempDir dir;
   auto lines = Converse({"uci"}, {}, dir);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "id name <empty>");
-  EXPECT_EQ(lines[1], "id author <empty>");
+  // Nothing made up: no "<empty>" name, no author line for an author nobody gave.
+  EXPECT_EQ(lines[0], "id name Kolvex (no engine definition)");
+  EXPECT_EQ(lines[1].rfind("option name ", 0), 0u) << lines[1];
   EXPECT_EQ(OptionNames(lines), kAdapterOptions);
   EXPECT_EQ(lines.back(), "uciok");
+  EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
   EXPECT_NE(
       std::find(lines.begin(), lines.end(), "option name Program type string default <empty>"),
       lines.end());
@@ -80,13 +83,48 @@ TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
       lines.end());
 }
 
-TEST(Foundation, DefinitionFileNameIsJoinedArgumentsWithFallback) {
+// The arguments joined name the file; only no name at all falls back to Kolvex.eng: a mistyped
+// name must not run whatever engine Kolvex.eng names.
+TEST(Foundation, DefinitionFileNameIsJoinedArgumentsWithFallbackOnlyWithoutAName) {
   TempDir dir;
   e2e::WriteTextFile(dir.File("my engine.eng"), "[ENGINE]\nName = Joined\n");
   e2e::WriteTextFile(dir.File("Kolvex.eng"), "[ENGINE]\nName = Fallback\n");
   EXPECT_EQ(Converse({"uci"}, {"my", "engine.eng"}, dir)[0], "id name Joined");
-  EXPECT_EQ(Converse({"uci"}, {"missing.eng"}, dir)[0], "id name Fallback");
   EXPECT_EQ(Converse({"uci"}, {"  "}, dir)[0], "id name Fallback");
+  EXPECT_EQ(Converse({"uci"}, {}, dir)[0], "id name Fallback");
+}
+
+// "kolvex NAME" with no such file: the reason on standard error at once, and to the GUI as an
+// "info string" with its first "uci" or "isready"; the engine then cannot start.
+TEST(Foundation, AMissingNamedFileIsReportedAndNothingElseIsRead) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("Kolvex.eng"), "[OPTIONS]\nProgram = /bin/true\n");
+  const std::string reason = "cannot read the engine definition file " +
+                             e2e::SeenByKolvex(dir.File("fairymaxx.eng")) +
+                             ": No such file or directory";
+  for (const char* first : {"uci", "isready"}) {
+    Kolvex kolvex({"fairymaxx.eng"}, dir.path());
+    kolvex.Send(first);
+    kolvex.Send("isready");
+    ASSERT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "Error starting engine."; },
+                               10s))
+        << first;
+    EXPECT_EQ(kolvex.WaitExit(10s), 0);
+    while (kolvex.ReadLine(100ms)) {
+    }
+    const std::vector<std::string>& lines = kolvex.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "info string " + reason), 1) << first;
+    if (std::string(first) == "uci") {
+      EXPECT_EQ(lines[0], "id name Kolvex (no engine definition)");
+      // Told with the handshake, before "uciok".
+      const auto told = std::find(lines.begin(), lines.end(), "info string " + reason);
+      EXPECT_EQ(told + 1, std::find(lines.begin(), lines.end(), "uciok"));
+    }
+    EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
+    const std::string error = kolvex.StandardError();
+    EXPECT_EQ(error.rfind("Kolvex: " + reason + "\n", 0), 0u) << error;
+    EXPECT_EQ(error.find("Kolvex.eng"), std::string::npos) << error;
+  }
 }
 
 TEST(Foundation, DefinitionFileWithByteOrderMark) {
@@ -117,7 +155,7 @@ TEST(Foundation, UnknownAndMiscasedCommandsAreIgnored) {
   auto lines =
       Converse({"UCI", "uci now", "ucinewgame", "debug on", "   \t ", "Isready", "uci"}, {}, dir);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "id name <empty>");
+  EXPECT_EQ(lines[0], "id name Kolvex (no engine definition)");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "uciok"), 1);
 }
 
@@ -173,7 +211,7 @@ TEST(Foundation, HugeAndBinaryInputDoesNotDisturbLaterLines) {
   kolvex.Send("setoption name " + std::string(100000, 'N') + " value 1");
   kolvex.Send("position fen " + std::string(10000, '/') + " moves e2e4");
   kolvex.Send("uci");
-  EXPECT_EQ(kolvex.ReadLine(10s), "id name <empty>");
+  EXPECT_EQ(kolvex.ReadLine(10s), "id name Kolvex (no engine definition)");
   EXPECT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "uciok"; }, 10s));
   kolvex.Send("quit");
   EXPECT_EQ(kolvex.WaitExit(10s), 0);

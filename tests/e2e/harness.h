@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bestmove_ledger.h"
+#include "uci_lines.h"
 
 namespace e2e {
 

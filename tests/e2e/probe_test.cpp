@@ -175,7 +175,7 @@ TEST_F(ProbeTest, EveryOptionTypeReachesTheGuiAndTheEngine) {
   kolvex->Send("go movetime 1000");
   auto mate = kolvex->WaitForPrefix("info depth 1 score mate", 10s);
   ASSERT_TRUE(mate.has_value());
-  EXPECT_EQ(*mate, "info depth 1 score mate 1 time 0 nodes 10 nps 10000 pv a1a8");
+  EXPECT_EQ(*mate, "info depth 1 score mate 1 time 0 nodes 10 pv a1a8");
   EXPECT_TRUE(kolvex->WaitForPrefix("bestmove a1a8", 10s).has_value());
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(10s), 0);
