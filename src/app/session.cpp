@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/usage.h"
 #include "platform/clock.h"
 #include "platform/os_io.h"
 #include "platform/paths.h"
@@ -135,6 +136,12 @@ void Session::Wait() {
 }
 
 int Session::Run(const std::vector<std::string>& arguments) {
+  // "--help" and "--version" start nothing: no log, no definition file, no engine.
+  const config::InfoRequest request = config::ReadInfoRequest(arguments);
+  if (request != config::InfoRequest::None) {
+    const std::string text = config::InfoText(request, "kolvex");
+    return platform::WriteAll(platform::StdOutput(), text.data(), text.size()) ? 0 : 1;
+  }
   StartUp(arguments);
   while (Turn()) Wait();
   io.log.Close();
