@@ -127,6 +127,77 @@ TEST(Foundation, AMissingNamedFileIsReportedAndNothingElseIsRead) {
   }
 }
 
+// "--help" and "--version" answer at once and start nothing: no session reads the input that
+// stays open, no log, no engine.
+TEST(Foundation, HelpAndVersionStartNothing) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("Kolvex.eng"), "[OPTIONS]\nProgram = /bin/sleep 60\nLogfile = true\n");
+  for (const char* word : {"--help", "-h", "--version", "-V"}) {
+    Kolvex kolvex({word}, dir.path());
+    EXPECT_EQ(kolvex.WaitExit(5s), 0) << word;
+    while (kolvex.ReadLine(100ms)) {
+    }
+    std::string out;
+    for (const std::string& line : kolvex.Lines()) out += line + "\n";
+    if (word[1] == 'V' || word[2] == 'v') {
+      EXPECT_EQ(out, "kolvex 1.2\n");
+      continue;
+    }
+    for (const char* part :
+         {"Usage: kolvex [DEFINITION-FILE]\n", "       kolvex-probe [-o FILE] PROGRAM",
+          "Kolvex.eng in the current directory, else Kolvex.eng beside the\nkolvex program",
+          "man kolvex, man kolvex-probe"})
+      EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+    EXPECT_EQ(kolvex.StandardError(), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Kolvex.log")));
+}
+
+// "Help" is offered when there is a help file to open, and pressing it without one says so.
+TEST(Foundation, HelpIsOfferedOnlyWithAHelpFile) {
+  TempDir dir;
+  auto options = OptionNames(Converse({"uci"}, {}, dir));
+  EXPECT_EQ(std::count(options.begin(), options.end(), "Help"), 0);
+  auto lines = Converse({"uci", "setoption name Help"}, {}, dir);
+  EXPECT_EQ(lines.back(), "info string Help: no help file Kolvex.html was found");
+  EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
+  e2e::WriteTextFile(dir.File("Kolvex.html"), "<html></html>\n");
+  options = OptionNames(Converse({"uci"}, {}, dir));
+  EXPECT_EQ(std::count(options.begin(), options.end(), "Help"), 1);
+}
+
+// Mistakes in the definition file reach the GUI before "uciok", once, as "info string" lines.
+TEST(Foundation, UnknownKeysAndMalformedMateScoresAreToldTheGui) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("typo.eng"),
+                     "[ENGINE]\nName = Typo\nVersion = 3\n[OPTIONS]\nhash = 48\n"
+                     "MateScore = garbage\nLogfile = true\n");
+  auto lines = Converse({"uci", "uci"}, {"typo.eng"}, dir);
+  const std::string file = e2e::SeenByKolvex(dir.File("typo.eng"));
+  const std::vector<std::string> told = {
+      "info string " + file +
+          ": [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, Author and Visible",
+      "info string MateScore garbage refused: not BASE+moves, BASE+plies, BASE-moves or "
+      "BASE-plies with BASE above 1000; scores stay centipawns",
+      "info string " + file +
+          ": [OPTIONS] key \"hash\" is ignored: it names no setting and no [EXTRAS] option "
+          "declared before it (keys of [OPTIONS] are case-sensitive: did you mean \"Hash\"?)"};
+  std::vector<std::string> infos;
+  for (const std::string& line : lines)
+    if (line.rfind("info string ", 0) == 0) infos.push_back(line);
+  EXPECT_EQ(infos, told);
+  const auto first = std::find(lines.begin(), lines.end(), told[0]);
+  ASSERT_NE(first, lines.end());
+  EXPECT_EQ(*(first + 3), "uciok");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "option name MateScore type string default <empty>"),
+            lines.end());
+  EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
+  const std::string log = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  for (const std::string& line : told)
+    EXPECT_NE(log.find("** Adapter: " + line.substr(12)), std::string::npos) << line;
+}
+
 TEST(Foundation, DefinitionFileWithByteOrderMark) {
   TempDir dir;
   e2e::WriteTextFile(dir.File("marked.eng"),
