@@ -321,11 +321,12 @@ bool WriteToStandardOutput(const std::string& text) {
   return platform::WriteAll(platform::StdOutput(), text.data(), text.size());
 }
 
-// Why what was probed is no WinBoard engine the adapter can run, from what it wrote: empty when
-// it is one.
-std::string WhyNoWinBoardEngine(const Engine& engine) {
+// Why what was probed is no WinBoard engine the adapter can run, from what it wrote and whether
+// it lived through the handshake: empty when it is one.
+std::string WhyNoWinBoardEngine(const Engine& engine, bool handshakeDone) {
   const std::string uci = "this looks like a UCI engine: it needs no adapter";
   if (engine.WroteUciLine()) return "the program answered \"uci\" with \"id\" or \"uciok\": " + uci;
+  if (!handshakeDone) return "the engine ended during the handshake";
   if (engine.LinesRead() > 0) return "";
   if (engine.LinesAfterQuit() > 0)
     return "the engine's replies came only after \"quit\": its output to a pipe is buffered, so "
@@ -359,9 +360,8 @@ std::string Run(const Arguments& arguments) {
   if (handshakeDone && !findings.handshake.anyFeature) handshakeDone = AskUci(engine);
   if (handshakeDone && !engine.WroteUciLine()) MeasureMateScores(engine, findings);
   engine.Quit();
-  const std::string notAnEngine = WhyNoWinBoardEngine(engine);
+  const std::string notAnEngine = WhyNoWinBoardEngine(engine, handshakeDone);
   if (!notAnEngine.empty()) return notAnEngine;
-  if (!handshakeDone) return "the engine ended during the handshake";
 
   const std::string text = DefinitionText(findings);
   if (output != nullptr) {

@@ -113,16 +113,21 @@ TEST(Foundation, AMissingNamedFileIsReportedAndNothingElseIsRead) {
     while (kolvex.ReadLine(100ms)) {
     }
     const std::vector<std::string>& lines = kolvex.Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "info string " + reason), 1) << first;
+    const auto isReason = [&](const std::string& line) {
+      return e2e::SameWithSystemReason(line + "\n", "info string " + reason + "\n");
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isReason), 1) << first;
     if (std::string(first) == "uci") {
       EXPECT_EQ(lines[0], "id name Kolvex (no engine definition)");
       // Told with the handshake, before "uciok".
-      const auto told = std::find(lines.begin(), lines.end(), "info string " + reason);
+      const auto told = std::find_if(lines.begin(), lines.end(), isReason);
       EXPECT_EQ(told + 1, std::find(lines.begin(), lines.end(), "uciok"));
     }
     EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
     const std::string error = kolvex.StandardError();
-    EXPECT_EQ(error.rfind("Kolvex: " + reason + "\n", 0), 0u) << error;
+    EXPECT_TRUE(e2e::SameWithSystemReason(error.substr(0, error.find('\n') + 1),
+                                          "Kolvex: " + reason + "\n"))
+        << error;
     EXPECT_EQ(error.find("Kolvex.eng"), std::string::npos) << error;
   }
 }

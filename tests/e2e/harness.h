@@ -35,6 +35,11 @@ std::string StartAtClass();
 // Under Wine every kolvex runs through it when it is given.
 std::string ReportExit();
 
+// Whether actual is the message expected, which ends with the POSIX system's words for an error
+// after its last ": " (and a line feed): on Linux exactly; under Wine up to those words, which
+// Windows says its own way, followed by some.
+bool SameWithSystemReason(const std::string& actual, const std::string& expected);
+
 // A fresh directory under the system's temporary directory, removed when the object dies.
 class TempDir {
  public:

@@ -323,13 +323,17 @@ TEST_F(ProbeTest, ARefusedSetUpIsNotScored) {
       << Written();
 }
 
+// Also one that dies before it said a word: it ended, rather than said nothing.
 TEST_F(ProbeTest, AnEngineThatDiesInTheHandshakeLeavesTheFileAlone) {
-  WriteTextFile(dir.File("engine.eng"), "kept\n");
-  ProgramResult probe = Probe("on protover:\n  print feature myname=\"Dying\"\n  crash\n");
-  EXPECT_EQ(probe.exitCode, 1);
-  EXPECT_EQ(probe.err, "kolvex-probe: the engine ended during the handshake\n");
-  EXPECT_EQ(Written(), "kept\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng.partial")));
+  for (const char* script : {"on protover:\n  print feature myname=\"Dying\"\n  crash\n",
+                             "on xboard: crash\n"}) {
+    WriteTextFile(dir.File("engine.eng"), "kept\n");
+    ProgramResult probe = Probe(script);
+    EXPECT_EQ(probe.exitCode, 1) << script;
+    EXPECT_EQ(probe.err, "kolvex-probe: the engine ended during the handshake\n") << script;
+    EXPECT_EQ(Written(), "kept\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng.partial")));
+  }
 }
 
 TEST_F(ProbeTest, AnEngineThatDiesWhileThinkingGetsAFileWithoutMateScore) {
@@ -379,7 +383,7 @@ TEST_F(ProbeTest, FailuresArePlainAndWriteNothing) {
   for (const auto& c : cases) {
     ProgramResult probe = RunProbe(c.args, dir.path(), 20s);
     EXPECT_EQ(probe.exitCode, 1) << c.err;
-    EXPECT_EQ(probe.err, c.err);
+    EXPECT_TRUE(SameWithSystemReason(probe.err, c.err)) << probe.err << "\n" << c.err;
     EXPECT_EQ(probe.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.eng"))) << c.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.eng.partial"))) << c.err;
@@ -439,7 +443,9 @@ TEST_F(ProbeTest, ErrorLinesSayTheSystemsReason) {
   WriteTextFile(dir.File("plain"), "a file, no directory\n");
   ProgramResult probe = RunProbe({"-o", "plain/x.eng", FakeEngine()}, dir.path(), 20s);
   EXPECT_EQ(probe.exitCode, 1);
-  EXPECT_EQ(probe.err, "kolvex-probe: cannot write plain/x.eng: Not a directory\n");
+  EXPECT_TRUE(SameWithSystemReason(probe.err,
+                                   "kolvex-probe: cannot write plain/x.eng: Not a directory\n"))
+      << probe.err;
   std::filesystem::create_directory(dir.File("not-a-program"));
   probe = RunProbe({SeenByKolvex(dir.File("not-a-program"))}, dir.path(), 20s);
   EXPECT_EQ(probe.exitCode, 1);
