@@ -136,7 +136,8 @@ TEST(Foundation, AMissingNamedFileIsReportedAndNothingElseIsRead) {
 // stays open, no log, no engine.
 TEST(Foundation, HelpAndVersionStartNothing) {
   TempDir dir;
-  e2e::WriteTextFile(dir.File("Kolvex.eng"), "[OPTIONS]\nProgram = /bin/sleep 60\nLogfile = true\n");
+  e2e::WriteTextFile(dir.File("Kolvex.eng"),
+                     "[OPTIONS]\nProgram = /bin/sleep 60\nLogfile = true\n");
   for (const char* word : {"--help", "-h", "--version", "-V"}) {
     Kolvex kolvex({word}, dir.path());
     EXPECT_EQ(kolvex.WaitExit(5s), 0) << word;
