@@ -110,6 +110,14 @@ bool InParentheses(std::string_view word) {
   return word.size() >= 2 && word.front() == '(' && word.back() == ')';
 }
 
+// " nps N" when the time tells a speed: a time of 0 would make one up.
+void AppendSpeed(std::string& out, std::int64_t nodes, std::int64_t ms) {
+  const std::int64_t nps = NodesPerSecond(nodes, ms);
+  if (nps < 0) return;
+  out.append(" nps ");
+  AppendNumber(out, nps);
+}
+
 // The score as the GUI sees it: a mate when the MateScore rule says the number is one.
 void AppendScore(std::string& out, std::int64_t score, const config::MateScoreRule& mateScore) {
   const config::UciScore shown = config::ConvertScore(score, mateScore);
@@ -184,8 +192,9 @@ chess::Move GuiPonderMove(const search::GameRecord& gui, const search::GameRecor
 }
 
 std::int64_t NodesPerSecond(std::int64_t nodes, std::int64_t ms) {
+  if (ms <= 0) return -1;
   // The same double arithmetic as always, so ordinary values give the familiar results.
-  double perMs = 1000.0 / static_cast<double>(ms > 0 ? ms : 1);
+  double perMs = 1000.0 / static_cast<double>(ms);
   double nps = static_cast<double>(nodes) * perMs;
   if (!(nps > 0.0)) return 0;
   if (nps >= 9223372036854775807.0) return Max64;
@@ -238,8 +247,7 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   std::int64_t count = platform::ReadInt64(nodes);
   out.append(" nodes ");
   AppendNumber(out, count);
-  out.append(" nps ");
-  AppendNumber(out, NodesPerSecond(count, ms));
+  AppendSpeed(out, count, ms);
 
   chess::Board board = position;
   if (!pondering) {
@@ -280,8 +288,7 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
   std::int64_t count = platform::ReadInt64(nodes);
   out.append(" nodes ");
   AppendNumber(out, count);
-  out.append(" nps ");
-  AppendNumber(out, NodesPerSecond(count, ms));
+  AppendSpeed(out, count, ms);
 
   std::string_view ply = words.Next();
   if (ply.empty()) return result;

@@ -80,8 +80,8 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
 // while the engine ponders, the move the GUI ponders on. Empty otherwise.
 chess::Move GuiPonderMove(const search::GameRecord& gui, const search::GameRecord& engine);
 
-// nodes per second for nodes in ms milliseconds (ms 0 or less counts as 1): never negative,
-// saturated at the 64-bit limit.
+// nodes per second for nodes in ms milliseconds: never negative, saturated at the 64-bit limit;
+// -1 when ms is 0 or less, which tells no speed.
 std::int64_t NodesPerSecond(std::int64_t nodes, std::int64_t ms);
 
 }  // namespace engine

@@ -119,12 +119,17 @@ std::string FeatureValue(const std::vector<xboard::Feature>& features, std::stri
   return {};
 }
 
-// White Ra1 and Kg6 (Kf6 for the mate in 2) against Kh8 and b7. Black's pawn gives it more than
-// one move when it is mated in 1: some engines play a single legal move at once, unthought.
-const MatePosition matePositions[3] = {
-    {"mate in 1", "7k/1p6/6K1/8/8/8/8/R7 w - - 0 1"},
-    {"mate in 2", "7k/1p6/5K2/8/8/8/8/R7 w - - 0 1"},
-    {"mate in 1 against it", "7k/1p6/6K1/8/8/8/8/R7 b - - 0 1"},
+// Black's Kh8 is shut in by White's Kg6 and the pawn on h7; White's knight mates on f7, one knight
+// move off for the mates in 1, two for the mates in 2 and three for the mates in 3. Black's pawn
+// gives it more than one move when it is to move: some engines play a single legal move at once,
+// unthought.
+const MatePosition matePositions[MatePositionCount] = {
+    {"mate in 1", "7k/1p5P/6K1/4N3/8/8/8/8 w - - 0 1"},
+    {"mate in 2", "7k/1p5P/6K1/8/4N3/8/8/8 w - - 0 1"},
+    {"mate in 3", "7k/1p5P/6K1/8/8/8/8/4N3 w - - 0 1"},
+    {"mate in 1 against it", "7k/1p5P/6K1/4N3/8/8/8/8 b - - 0 1"},
+    {"mate in 2 against it", "7k/1p5P/6K1/8/4N3/8/8/8 b - - 0 1"},
+    {"mate in 3 against it", "7k/1p5P/6K1/8/8/8/8/4N3 b - - 0 1"},
 };
 
 std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& features) {
@@ -133,10 +138,26 @@ std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& f
   const xboard::Command setup = xboard::Setup(xboard::BuildPositionSetup(
       edit ? xboard::SetupForm::Edit : xboard::SetupForm::Setboard, fen, FlagOn(features, "san"),
       FlagOn(features, "usermove")));
+  // "force" before the set-up, as the adapter sends it: some engines take "setboard" only then.
   // "easy" before the engine thinks: some engines die on commands they get while pondering.
-  const std::string think = xboard::Lines({setup, xboard::Simple(K::Easy), xboard::Simple(K::Post),
-                                           xboard::MoveTime(ThinkSeconds), xboard::Simple(K::Go)});
-  return edit ? think : xboard::Lines({xboard::Simple(K::New), xboard::Simple(K::Force)}) + "\n" + think;
+  return xboard::Lines({xboard::Simple(K::New), xboard::Simple(K::Force), setup,
+                        xboard::Simple(K::Easy), xboard::Simple(K::Post),
+                        xboard::MoveTime(ThinkSeconds), xboard::Simple(K::Go)});
+}
+
+bool IsSetupRefusal(std::string_view line) {
+  const std::string first = platform::Token(line, 1);
+  if (first.rfind("Error", 0) != 0 && first != "Illegal" && first != "tellusererror") return false;
+  for (std::string_view word : {"setboard", "edit", "position"})
+    if (line.find(word) != std::string_view::npos) return true;
+  return false;
+}
+
+bool IsUciLine(std::string_view line) {
+  const std::string first = platform::Token(line, 1);
+  if (first == "uciok") return platform::Tokens(line).size() == 1;
+  const std::string second = platform::Token(line, 2);
+  return first == "id" && (second == "name" || second == "author");
 }
 
 bool ReadThinkingScore(std::string_view line, std::int64_t& score) {

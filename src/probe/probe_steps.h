@@ -62,15 +62,23 @@ struct MatePosition {
   const char* what;  // for messages
   const char* fen;
 };
-// A mate in 1 and a mate in 2 for the side to move, and a mate in 1 against it, in this order.
-extern const MatePosition matePositions[3];
+// Mates in 1, 2 and 3 for the side to move, then mates in 1, 2 and 3 against it, in this order.
+inline constexpr int MatePositionCount = 6;
+extern const MatePosition matePositions[MatePositionCount];
 
 // How long the engine thinks on each mate position, in seconds ("st").
 inline constexpr int ThinkSeconds = 2;
 
-// The commands that set up fen as the features ask (setboard, or edit when setboard=0) and let
-// the engine think on it for ThinkSeconds, pondering off.
+// The commands that set up fen as the adapter does ("new", "force", then setboard, or edit when
+// setboard=0) and let the engine think on it for ThinkSeconds, pondering off.
 std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& features);
+
+// Whether line is the engine's refusal of the set-up ("Error (command not legal now):
+// setboard", "Illegal position", "tellusererror ... edit ..."), after which it would think on
+// another position than the one it was given.
+bool IsSetupRefusal(std::string_view line);
+// Whether line is one only a UCI engine writes: "id name ...", "id author ...", "uciok".
+bool IsUciLine(std::string_view line);
 
 // The score of a thinking line ("PLY SCORE TIME NODES PV..."); false when line is none.
 bool ReadThinkingScore(std::string_view line, std::int64_t& score);

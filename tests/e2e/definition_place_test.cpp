@@ -57,7 +57,8 @@ struct DefinitionCase {
 class DefinitionLookupTest : public DefinitionPlaceTest,
                              public testing::WithParamInterface<DefinitionCase> {};
 
-// The named file, else Kolvex.eng in the current directory, else Kolvex.eng beside the program.
+// The named file alone; without a name, Kolvex.eng in the current directory, else Kolvex.eng
+// beside the program.
 TEST_P(DefinitionLookupTest, TakesTheFirstFileFound) {
   const DefinitionCase& c = GetParam();
   const std::string binary = CopyKolvex();
@@ -74,16 +75,17 @@ TEST_P(DefinitionLookupTest, TakesTheFirstFileFound) {
     EXPECT_EQ(*name, "id name " + c.expected);
     return;
   }
-  EXPECT_EQ(*name, "id name <empty>");
+  EXPECT_EQ(*name, "id name Kolvex (no engine definition)");
   kolvex.Send("isready");
   EXPECT_TRUE(
       kolvex.WaitFor([](const std::string& l) { return l == "Error starting engine."; }, 5000ms));
   EXPECT_EQ(kolvex.WaitExit(3000ms), 0);
   // Standard error names every file looked for and says how to write one.
   const std::string error = kolvex.StandardError();
+  // A named file is the only one looked for.
   std::vector<std::string> tried = {SeenByKolvex(dir.File("gui/Kolvex.eng")),
                                     SeenByKolvex(dir.File("bin/Kolvex.eng"))};
-  if (!c.args.empty()) tried.insert(tried.begin(), SeenByKolvex(dir.File("gui/" + c.args[0])));
+  if (!args.empty()) tried = {SeenByKolvex(dir.File("gui/" + args[0]))};
   std::string list;
   for (const std::string& file : tried) list += (list.empty() ? "" : ", ") + file;
   EXPECT_NE(error.find("Kolvex: cannot start the engine: no engine definition file was found "
@@ -105,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"TheNamedFile", {"NAMED"}, true, true, true, "Named"},
         DefinitionCase{"HereBeforeBesideTheProgram", {}, false, true, true, "Here"},
         DefinitionCase{"BesideTheProgram", {}, false, false, true, "Beside"},
-        DefinitionCase{
-            "BesideTheProgramForAMissingNamedFile", {"NAMED"}, false, false, true, "Beside"},
+        DefinitionCase{"NoFallbackForAMissingNamedFile", {"NAMED"}, false, true, true, ""},
         DefinitionCase{"None", {"missing.eng"}, false, false, false, ""},
         DefinitionCase{"NoneWithoutArguments", {}, false, false, false, ""}),
     [](const testing::TestParamInfo<DefinitionCase>& param) {

@@ -30,6 +30,23 @@ TEST_F(EngineStartupTest, SendsTheHandshakeAndTheSetUpCommandsInOrder) {
                      "accepted done", "new", "level 0 5 0", "post", "hard", "quit"}));
 }
 
+// The engine's myname replaces the definition file's Name for the next "uci", without the quotes
+// the feature carries; an author nobody gave is left out.
+TEST_F(EngineStartupTest, TheEnginesOwnNameReachesTheGuiWithoutQuotes) {
+  auto kolvex = Start("on protover: print feature myname=\"Fairy-Max 5.0b\" done=1\n",
+                      {"InitTime = 0"});
+  kolvex->Send("uci");
+  EXPECT_EQ(kolvex->ReadLine(5000ms), "id name Fake");
+  kolvex->Send("isready");
+  ASSERT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));
+  kolvex->Send("uci");
+  EXPECT_EQ(kolvex->ReadLine(5000ms), "id name Fairy-Max 5.0b");
+  EXPECT_EQ(kolvex->ReadLine(5000ms).value_or("").rfind("option name ", 0), 0u);
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(5000ms), 0);
+  EXPECT_EQ(NonUciLines(kolvex->Lines()), Strings{});
+}
+
 TEST_F(EngineStartupTest, SendsTheInitStringHashPonderModeAndQueuedCommands) {
   std::string definition =
       "[EXTRAS]\nThreads = cores %i|spin|1|1|8\n[OPTIONS]\nProgram = " + FakeEngineCommand("") +

@@ -127,6 +127,21 @@ std::vector<int> RunningPrograms(const std::string& name) {
   return found;
 }
 
+bool SameWithSystemReason(const std::string& actual, const std::string& expected) {
+  if (!UnderWine()) return actual == expected;
+  const std::size_t words = expected.rfind(": ");
+  if (words == std::string::npos) return actual == expected;
+  const std::string reason = expected.substr(words + 2);
+  bool posixWords = false;
+  for (const char* known : {"No such file or directory", "Not a directory", "Permission denied",
+                            "Is a directory"})
+    if (reason.rfind(known, 0) == 0) posixWords = true;
+  if (!posixWords) return actual == expected;
+  const std::string head = expected.substr(0, words + 2);
+  return actual.size() > head.size() + 1 && actual.compare(0, head.size(), head) == 0 &&
+         actual.back() == expected.back();
+}
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "kolvex-e2e-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());

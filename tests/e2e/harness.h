@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bestmove_ledger.h"
+#include "uci_lines.h"
 
 namespace e2e {
 
@@ -45,6 +46,10 @@ std::string CopyFairyMax(const std::string& directory);
 // Our live children (also the processes handed to us) whose program, the first word of their
 // command line, ends with name ("kolvex.exe", "fairymax.exe").
 std::vector<int> RunningPrograms(const std::string& name);
+// Whether actual is the message expected, which ends with the POSIX system's words for an error
+// after its last ": " (and a line feed): on Linux exactly; under Wine up to those words, which
+// Windows says its own way, followed by some.
+bool SameWithSystemReason(const std::string& actual, const std::string& expected);
 
 // A fresh directory under the system's temporary directory, removed when the object dies.
 class TempDir {

@@ -168,9 +168,7 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
   for (const std::string& line : SectionLines(example, "[EXTRAS]"))
     exampleValues.push_back(ValueOf(line));
   for (const std::string& line : SectionLines(written, "[EXTRAS]")) {
-    std::string value = ValueOf(line);
-    // The machine's cores bound Threads; the example has the count of one machine.
-    if (line.rfind("Threads = ", 0) == 0) value = value.substr(0, value.rfind('|'));
+    const std::string value = ValueOf(line);
     const bool inExample =
         std::any_of(exampleValues.begin(), exampleValues.end(),
                     [&](const std::string& v) { return v.rfind(value, 0) == 0; });
@@ -217,6 +215,20 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
   if (engine.refused != nullptr) {
     EXPECT_EQ(fromEngine.find(engine.refused), std::string::npos) << fromEngine;
   }
+}
+
+// A UCI engine needs no adapter: stockfish is reported, and no file is written.
+TEST(ProbedUciEngine, StockfishIsReportedAsAUciEngine) {
+  if (e2e::UnderWine()) GTEST_SKIP() << "Debian's engines are Linux programs";
+  if (!std::filesystem::exists("/usr/games/stockfish")) GTEST_SKIP() << "stockfish not installed";
+  TempDir dir;
+  e2e::ProgramResult probe =
+      e2e::RunProbe({"-o", "engine.eng", "/usr/games/stockfish"}, dir.path(), 30s);
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_EQ(probe.err,
+            "kolvex-probe: the program answered \"uci\" with \"id\" or \"uciok\": this looks "
+            "like a UCI engine: it needs no adapter\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, ProbedRealEngine, testing::ValuesIn(engines),

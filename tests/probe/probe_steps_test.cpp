@@ -109,32 +109,99 @@ int LegalMoveCount(chess::Board& board) {
   return legal.count;
 }
 
-// Engines that play a single legal move at once print no thinking line for it.
-TEST(ProbeStepsTest, MatePositionsLeaveTheSideToMoveAChoice) {
-  for (const probe::MatePosition& position : probe::matePositions) {
+// Whether the side to move in board mates within moves of its own moves, whatever the other side
+// plays (a small search: the positions hold five pieces).
+bool MatesWithin(const chess::Board& board, int moves) {
+  if (moves == 0) return false;
+  chess::MoveGenerator generator;
+  chess::MoveList legal;
+  chess::Board copy = board;
+  generator.GenerateLegal(copy, legal);
+  for (int i = 0; i < legal.count; ++i) {
+    chess::Board after = board;
+    chess::Move move = legal.moves[i];
+    after.PlayMove(move);
+    chess::MoveList replies;
+    generator.GenerateLegal(after, replies);
+    if (replies.count == 0) {
+      if (generator.InCheck(after, after.sideToMove)) return true;
+      continue;  // stalemate
+    }
+    bool all = true;
+    for (int r = 0; r < replies.count && all; ++r) {
+      chess::Board next = after;
+      chess::Move reply = replies.moves[r];
+      next.PlayMove(reply);
+      all = MatesWithin(next, moves - 1);
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// Whether the side to move in board is mated within moves of its own moves, whatever it plays.
+bool MatedWithin(const chess::Board& board, int moves) {
+  chess::MoveGenerator generator;
+  chess::MoveList legal;
+  chess::Board copy = board;
+  generator.GenerateLegal(copy, legal);
+  if (legal.count == 0) return false;
+  for (int i = 0; i < legal.count; ++i) {
+    chess::Board after = board;
+    chess::Move move = legal.moves[i];
+    after.PlayMove(move);
+    if (!MatesWithin(after, moves)) return false;
+  }
+  return true;
+}
+
+// The positions are the mates they claim, no shorter; and the side to move has a choice, since
+// engines that play a single legal move at once print no thinking line for it.
+TEST(ProbeStepsTest, MatePositionsAreTheMatesTheyClaim) {
+  for (int i = 0; i < probe::MatePositionCount; ++i) {
+    const probe::MatePosition& position = probe::matePositions[i];
     chess::Board board;
     board.ReadFen(position.fen);
     EXPECT_GT(LegalMoveCount(board), 1) << position.what;
+    const int n = i % 3 + 1;
+    const bool against = i >= 3;
+    EXPECT_EQ(board.sideToMove, against ? chess::Black : chess::White) << position.what;
+    if (against) {
+      EXPECT_TRUE(MatedWithin(board, n)) << position.what;
+      EXPECT_FALSE(MatedWithin(board, n - 1)) << position.what;
+    } else {
+      EXPECT_TRUE(MatesWithin(board, n)) << position.what;
+      EXPECT_FALSE(MatesWithin(board, n - 1)) << position.what;
+    }
   }
-  chess::Board mate;
-  mate.ReadFen(probe::matePositions[0].fen);
-  chess::Move rookMate = mate.ReadMove("Ra8");
-  ASSERT_FALSE(rookMate.IsEmpty());
-  mate.PlayMove(rookMate);
-  EXPECT_EQ(LegalMoveCount(mate), 0);
 }
 
-TEST(ProbeStepsTest, SetsUpPositionsAsTheFeaturesAsk) {
-  const char* fen = probe::matePositions[2].fen;  // Black to move
+TEST(ProbeStepsTest, SetsUpPositionsAsTheAdapterDoes) {
+  const char* fen = probe::matePositions[3].fen;  // Black to move
   EXPECT_EQ(probe::ThinkCommands(fen, {{"setboard", "1"}}),
             std::string("new\nforce\nsetboard ") + fen + "\neasy\npost\nst 2\ngo");
   EXPECT_EQ(probe::ThinkCommands(fen, {}),
             std::string("new\nforce\nsetboard ") + fen + "\neasy\npost\nst 2\ngo");
-  EXPECT_EQ(
-      probe::ThinkCommands(fen, {{"setboard", "0"}, {"usermove", "1"}}),
-      "new\nforce\nusermove a2a3\nedit\n#\nRa1\nKg6\nc\nPb7\nKh8\nc\n.\neasy\npost\nst 2\ngo");
+  EXPECT_EQ(probe::ThinkCommands(fen, {{"setboard", "0"}, {"usermove", "1"}}),
+            "new\nforce\nnew\nforce\nusermove a2a3\nedit\n#\nNe5\nKg6\nPh7\nc\nPb7\nKh8\nc\n."
+            "\neasy\npost\nst 2\ngo");
   EXPECT_EQ(probe::ThinkCommands(probe::matePositions[0].fen, {{"setboard", "0"}}),
-            "new\nedit\n#\nRa1\nKg6\nc\nPb7\nKh8\nc\nc\n.\neasy\npost\nst 2\ngo");
+            "new\nforce\nnew\nedit\n#\nNe5\nKg6\nPh7\nc\nPb7\nKh8\nc\nc\n.\neasy\npost\nst 2\ngo");
+}
+
+TEST(ProbeStepsTest, TellsRefusedSetUpsAndUciLines) {
+  for (const char* line :
+       {"Error (command not legal now): setboard", "Error (unknown command): edit",
+        "Illegal position", "tellusererror Illegal position: no black king"})
+    EXPECT_TRUE(probe::IsSetupRefusal(line)) << line;
+  for (const char* line : {"Error (unknown command): easy", "Illegal move: option x",
+                           "telluser setboard done", "1 100 0 5 Nf7", "move e5f7"})
+    EXPECT_FALSE(probe::IsSetupRefusal(line)) << line;
+  for (const char* line : {"id name Stockfish 15.1", "id author the Stockfish developers", "uciok"})
+    EXPECT_TRUE(probe::IsUciLine(line)) << line;
+  for (const char* line : {"uciok now", "id", "idname x", "feature done=1",
+                           "Unknown command: 'xboard'. Type help for more information."})
+    EXPECT_FALSE(probe::IsUciLine(line)) << line;
 }
 
 TEST(ProbeStepsTest, ReadsScoresAndMoves) {
