@@ -131,9 +131,8 @@ class EngineTest : public testing::Test {
 
   // The nice field of a /proc stat file, or nothing.
   static std::optional<int> NiceAt(const std::string& statPath) {
-    std::ifstream stat(statPath);
-    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t close = content.rfind(')');
+    const std::string content = ReadProcFile(statPath);
+    const std::size_t close = content.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     std::istringstream fields(content.substr(close + 2));
     std::string field;

@@ -23,6 +23,24 @@ extern char** environ;
 
 namespace e2e {
 
+std::string ReadProcFile(const std::string& path) {
+  std::string content;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return content;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got <= 0) {
+      if (got < 0) content.clear();
+      break;
+    }
+    content.append(block, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return content;
+}
+
+
 namespace {
 
 std::string FromEnvironment(const char* name, const char* fallback) {
@@ -117,8 +135,7 @@ std::string CopyFairyMax(const std::string& directory) {
 std::vector<int> RunningPrograms(const std::string& name) {
   std::vector<int> found;
   for (int pid : ChildrenOf(getpid())) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
     std::string first = line.substr(0, line.find_first_of(std::string(" \0", 2)));
     if (ProcessAlive(pid) && first.size() >= name.size() &&
         first.compare(first.size() - name.size(), name.size(), name) == 0)
@@ -383,10 +400,8 @@ ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& 
 }
 
 bool ProcessAlive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return false;
-  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t close = content.rfind(')');
+  const std::string content = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = content.rfind(')');
   return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
 }
 
@@ -397,9 +412,8 @@ std::vector<int> ChildrenOf(int pid) {
   while (dirent* entry = readdir(proc)) {
     int candidate = std::atoi(entry->d_name);
     if (candidate <= 0) continue;
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t close = content.rfind(')');
+    const std::string content = ReadProcFile(std::string("/proc/") + entry->d_name + "/stat");
+    const std::size_t close = content.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream rest(content.substr(close + 2));
     char state;

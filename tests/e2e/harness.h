@@ -134,6 +134,10 @@ struct ProgramResult {
 ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
                        std::chrono::milliseconds timeout);
 
+// A file of /proc, read with plain system calls: its process may end while it is read, and then
+// the read fails (a stream would throw); that reads as an empty file.
+std::string ReadProcFile(const std::string& path);
+
 // Whether a process with this id exists (and is not a zombie).
 bool ProcessAlive(int pid);
 // Ids of the processes whose parent is pid.
