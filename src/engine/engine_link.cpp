@@ -115,8 +115,8 @@ void EngineLink::OnTime(std::int64_t nowMs) {
     case Step::HelloWritten:
       // The waits for features are the engine's time to answer: they count from here.
       if (due || config_.io.engine.Written() >= awaitedWrite_) {
-        featureStage_ = 0;
-        SetStep(Step::FeatureWait, nowMs + 1000);
+        helloWritten_ = nowMs;
+        FeatureCheck(nowMs);
       }
       break;
     case Step::FeatureWait:
