@@ -20,6 +20,9 @@
 //                               installed). kolvex only: Polyglot has no such wait.
 //
 // Usage: kolvex_process_bench [LINES]   (LINES thinking lines per run, default 20000)
+// KOLVEX_BENCH_PREFIX, words separated by blanks, runs kolvex through another program: with
+// "valgrind --tool=callgrind" the instructions it executes can be counted, which a busy machine
+// does not change.
 //
 // Linux only: it reads /proc. Each figure is the median of a few runs; they are this machine's
 // and vary with its load. Nothing here judges them.
@@ -218,11 +221,47 @@ class Program {
   std::size_t scanned_ = 0;
 };
 
+// posix_spawn does not search PATH: a bare program name is looked up there.
+std::string FindOnPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t at = 0;
+  while (at <= dirs.size()) {
+    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    const std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return name;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// kolvex's command: the prefix of KOLVEX_BENCH_PREFIX, the program and its arguments.
+std::vector<std::string> KolvexCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command;
+  if (const char* prefix = std::getenv("KOLVEX_BENCH_PREFIX")) {
+    std::string word;
+    for (const char* c = prefix;; ++c) {
+      if (*c == ' ' || *c == '\0') {
+        if (!word.empty()) command.push_back(word);
+        word.clear();
+        if (*c == '\0') break;
+      } else {
+        word += *c;
+      }
+    }
+  }
+  if (!command.empty()) command[0] = FindOnPath(command[0]);
+  command.push_back(e2e::KolvexBinary());
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
 }
 
 std::string FindPolyglot() {
@@ -251,8 +290,7 @@ class KolvexAdapter : public Adapter {
     e2e::WriteTextFile(dir_.File("bench.eng"), "[OPTIONS]\nProgram = " + e2e::FakeEngine() + " " +
                                                    dir_.File("engine.script") +
                                                    "\nLogfile = false\n");
-    program_ = std::make_unique<Program>(
-        std::vector<std::string>{e2e::KolvexBinary(), dir_.File("bench.eng")}, dir_.path());
+    program_ = std::make_unique<Program>(KolvexCommand({dir_.File("bench.eng")}), dir_.path());
     if (!program_->Started()) return;
     program_->Write("uci\nisready\n");
     ready_ = program_->WaitForPrefix("readyok", 20s).has_value();
@@ -337,63 +375,49 @@ std::optional<long long> SearchCpu(const std::string& polyglot, const std::strin
   return after - before;
 }
 
-// Own CPU per line: a search with the lines less the same search without them, the median of
-// a few runs.
+// Own CPU per line in one run: a search with the lines less the same search without them.
 std::optional<double> MicrosPerLine(const std::string& polyglot, const std::string& line,
                                     int count, long long* peakKb) {
-  const char* goWord = "go";
-  std::vector<double> runs;
-  for (int run = 0; run < Runs; ++run) {
-    const std::optional<long long> with = SearchCpu(polyglot, line, count, goWord, peakKb);
-    long long ignored = 0;
-    const std::optional<long long> without = SearchCpu(polyglot, line, 0, goWord, &ignored);
-    if (!with || !without) return std::nullopt;
-    runs.push_back(static_cast<double>(*with - *without) / count / 1000.0);
-  }
-  return Median(runs);
+  const std::optional<long long> with = SearchCpu(polyglot, line, count, "go", peakKb);
+  long long ignored = 0;
+  const std::optional<long long> without = SearchCpu(polyglot, line, 0, "go", &ignored);
+  if (!with || !without) return std::nullopt;
+  return static_cast<double>(*with - *without) / count / 1000.0;
 }
 
 struct Relay {
-  std::vector<double> ms;  // one per continuing move, of all runs
-  double cpuMicros = 0;    // the adapter's CPU time per continuing move, median of the runs
+  std::vector<double> ms;  // one per continuing move
+  double cpuMicros = 0;    // the adapter's CPU time per continuing move
 };
 
 // The GUI's moves one at a time, each answered at once by the engine; the first search starts
 // the game, the 20 after it continue it.
 std::optional<Relay> MoveRelay(const std::string& polyglot, long long* peakKb) {
   Relay relay;
-  std::vector<double> cpu;
-  for (int run = 0; run < Runs; ++run) {
-    std::string rules;
-    for (int k = 1; 2 * k <= GameMoveCount; ++k) {
-      rules += (polyglot.empty() ? "on usermove #" : "on go #") + std::to_string(k) + ": print " +
-               (polyglot.empty() ? "move " : "bestmove ") + gameMoves[2 * k - 1] + "\n";
-    }
-    std::unique_ptr<Adapter> adapter = MakeAdapter(polyglot, rules);
-    if (!adapter->Ready()) return std::nullopt;
-    std::string moves;
-    long long cpuBefore = 0;
-    int continuing = 0;
-    for (int k = 1; 2 * k <= GameMoveCount; ++k) {
-      if (k == 2) cpuBefore = CpuNanoseconds(adapter->Pid());
-      moves += std::string(" ") + gameMoves[2 * k - 2];
-      const auto start = Clock::now();
-      if (!adapter->Move(k, moves)) {
-        std::fprintf(stderr, "move %d: no answer\n", k);
-        return std::nullopt;
-      }
-      const auto end = Clock::now();
-      moves += std::string(" ") + gameMoves[2 * k - 1];
-      if (k > 1) {
-        relay.ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        ++continuing;
-      }
-    }
-    cpu.push_back(static_cast<double>(CpuNanoseconds(adapter->Pid()) - cpuBefore) / continuing /
-                  1000.0);
-    *peakKb = std::max(*peakKb, PeakKilobytes(adapter->Pid()));
+  std::string rules;
+  for (int k = 1; 2 * k <= GameMoveCount; ++k) {
+    rules += (polyglot.empty() ? "on usermove #" : "on go #") + std::to_string(k) + ": print " +
+             (polyglot.empty() ? "move " : "bestmove ") + gameMoves[2 * k - 1] + "\n";
   }
-  relay.cpuMicros = Median(cpu);
+  std::unique_ptr<Adapter> adapter = MakeAdapter(polyglot, rules);
+  if (!adapter->Ready()) return std::nullopt;
+  std::string moves;
+  long long cpuBefore = 0;
+  for (int k = 1; 2 * k <= GameMoveCount; ++k) {
+    if (k == 2) cpuBefore = CpuNanoseconds(adapter->Pid());
+    moves += std::string(" ") + gameMoves[2 * k - 2];
+    const auto start = Clock::now();
+    if (!adapter->Move(k, moves)) {
+      std::fprintf(stderr, "move %d: no answer\n", k);
+      return std::nullopt;
+    }
+    const auto end = Clock::now();
+    moves += std::string(" ") + gameMoves[2 * k - 1];
+    if (k > 1) relay.ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  relay.cpuMicros = static_cast<double>(CpuNanoseconds(adapter->Pid()) - cpuBefore) /
+                    static_cast<double>(relay.ms.size()) / 1000.0;
+  *peakKb = std::max(*peakKb, PeakKilobytes(adapter->Pid()));
   return relay;
 }
 
@@ -431,7 +455,7 @@ std::optional<double> KolvexStartMs(const std::string& commandLine) {
   e2e::TempDir dir;
   e2e::WriteTextFile(dir.File("engine.eng"),
                      "[OPTIONS]\nProgram = " + commandLine + "\nLogfile = false\n");
-  Program kolvex({e2e::KolvexBinary(), dir.File("engine.eng")}, dir.path());
+  Program kolvex(KolvexCommand({dir.File("engine.eng")}), dir.path());
   if (!kolvex.Started()) return std::nullopt;
   kolvex.Write("uci\n");
   if (!kolvex.WaitForPrefix("uciok", 10s)) return std::nullopt;
@@ -469,39 +493,49 @@ int main(int argc, char** argv) {
   std::printf("  %-46s %13s %13s %6s   %s\n", "measure", "kolvex", "Polyglot", "ratio", "goal");
 
   long long kolvexPeak = -1, polyglotPeak = -1;
-  const std::optional<double> san = MicrosPerLine("", SanLine, lines, &kolvexPeak);
-  const std::optional<double> coordinates = MicrosPerLine("", CoordinateLine, lines, &kolvexPeak);
-  const std::optional<double> status = MicrosPerLine("", StatusLine, lines, &kolvexPeak);
-  if (!san || !coordinates || !status) {
-    std::fprintf(stderr, "kolvex did not answer\n");
-    return 1;
+  // kolvex and Polyglot take turns, so that a change in the machine's load falls on both.
+  std::vector<double> san, coordinates, status, reference;
+  std::vector<double> relayMs, referenceMs, relayCpu, referenceCpu;
+  for (int run = 0; run < Runs; ++run) {
+    const std::optional<double> k1 = MicrosPerLine("", SanLine, lines, &kolvexPeak);
+    const std::optional<double> k2 = MicrosPerLine("", CoordinateLine, lines, &kolvexPeak);
+    const std::optional<double> k3 = MicrosPerLine("", StatusLine, lines, &kolvexPeak);
+    const std::optional<Relay> relay = MoveRelay("", &kolvexPeak);
+    if (!k1 || !k2 || !k3 || !relay) {
+      std::fprintf(stderr, "kolvex did not answer\n");
+      return 1;
+    }
+    san.push_back(*k1);
+    coordinates.push_back(*k2);
+    status.push_back(*k3);
+    relayMs.insert(relayMs.end(), relay->ms.begin(), relay->ms.end());
+    relayCpu.push_back(relay->cpuMicros);
+    if (polyglot.empty()) continue;
+    const std::optional<double> p = MicrosPerLine(polyglot, UciInfoLine, lines, &polyglotPeak);
+    const std::optional<Relay> referenceRelay = MoveRelay(polyglot, &polyglotPeak);
+    if (!p || !referenceRelay) {
+      std::fprintf(stderr, "Polyglot did not answer\n");
+      return 1;
+    }
+    reference.push_back(*p);
+    referenceMs.insert(referenceMs.end(), referenceRelay->ms.begin(), referenceRelay->ms.end());
+    referenceCpu.push_back(referenceRelay->cpuMicros);
   }
-  std::optional<double> reference;
-  if (!polyglot.empty()) {
-    reference = MicrosPerLine(polyglot, UciInfoLine, lines, &polyglotPeak);
-    if (!reference) std::fprintf(stderr, "Polyglot did not answer\n");
-  }
-  Row("CPU per thinking line, 12-move SAN variation", "us", *san, reference, "ratio <= 0.05");
-  Row("CPU per thinking line, 12-move coordinates", "us", *coordinates, std::nullopt, "");
-  Row("CPU per status line", "us", *status, std::nullopt, "");
-
-  const std::optional<Relay> relay = MoveRelay("", &kolvexPeak);
-  if (!relay) return 1;
-  std::optional<Relay> referenceRelay;
-  if (!polyglot.empty()) {
-    referenceRelay = MoveRelay(polyglot, &polyglotPeak);
-    if (!referenceRelay) std::fprintf(stderr, "Polyglot did not relay\n");
-  }
-  Row("move relay, median of 20 moves x 3", "ms", Median(relay->ms),
-      referenceRelay ? std::optional<double>(Median(referenceRelay->ms)) : std::nullopt,
+  auto median = [](const std::vector<double>& values) {
+    return values.empty() ? std::nullopt : std::optional<double>(Median(values));
+  };
+  auto fastest = [](const std::vector<double>& values) {
+    return values.empty() ? std::nullopt
+                          : std::optional<double>(*std::min_element(values.begin(), values.end()));
+  };
+  Row("CPU per thinking line, 12-move SAN variation", "us", Median(san), median(reference),
+      "ratio <= 0.05");
+  Row("CPU per thinking line, 12-move coordinates", "us", Median(coordinates), std::nullopt, "");
+  Row("CPU per status line", "us", Median(status), std::nullopt, "");
+  Row("move relay, median of 20 moves x runs", "ms", Median(relayMs), median(referenceMs),
       "ratio <= 0.8");
-  Row("  fastest move", "ms", *std::min_element(relay->ms.begin(), relay->ms.end()),
-      referenceRelay ? std::optional<double>(*std::min_element(referenceRelay->ms.begin(),
-                                                               referenceRelay->ms.end()))
-                     : std::nullopt,
-      "");
-  Row("  CPU per move", "us", relay->cpuMicros,
-      referenceRelay ? std::optional<double>(referenceRelay->cpuMicros) : std::nullopt, "");
+  Row("  fastest move", "ms", *fastest(relayMs), fastest(referenceMs), "");
+  Row("  CPU per move", "us", Median(relayCpu), median(referenceCpu), "");
   Row("peak resident memory (VmHWM), largest run", "MB", static_cast<double>(kolvexPeak) / 1024.0,
       polyglotPeak > 0 ? std::optional<double>(static_cast<double>(polyglotPeak) / 1024.0)
                        : std::nullopt,

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "config/settings.h"
-#include "engine/engine_position.h"
 #include "engine/engine_process.h"
+#include "engine/thinking.h"
 #include "platform/event_loop.h"
 #include "search/search_control.h"
 #include "xboard/features.h"
@@ -50,7 +50,7 @@ class EngineLink {
 
   // The loop's part: the source of the engine's output, its events, and the deadlines.
   int OutputSource() const { return outputSource_; }
-  void HandleEngineLine(const std::string& line);
+  void HandleEngineLine(std::string_view line);
   void HandleCutLine();
   void HandleOutputEnd();
   // The earliest deadline now (-1: none), and what is due by nowMs.
@@ -69,12 +69,14 @@ class EngineLink {
   void HandleResignation(const std::string& line);
   void HandleIllegalMoveReport(const std::string& named);
   void HandlePong(const std::string& number);
-  void HandleFeatureLine(const std::string& line);
-  void HandleThinkingLine(const std::string& line);
-  void HandleStatusLine(const std::string& line);
+  void HandleFeatureLine(std::string_view line);
+  void HandleThinkingLine(std::string_view line);
+  void HandleStatusLine(std::string_view line);
 
   // The engine's position: engineGame with its moves played.
-  const chess::Board& EnginePosition() { return positions_.Of(search_.state.engineGame); }
+  const chess::Board& EnginePosition() {
+    return search_.state.enginePosition.Of(search_.state.engineGame);
+  }
 
  private:
   enum class Step {
@@ -111,7 +113,10 @@ class EngineLink {
   xboard::Capabilities& capabilities_;
   platform::EventLoop& loop_;
   EngineProcessRecord process_;
-  EnginePositionCache positions_;
+  // What the last thinking or status line became, its room kept for the next one.
+  ThinkingResult thinking_;
+  StatusResult status_;
+  VariationMemo variationMemo_;
 
   Phase phase_ = Phase::None;
   Step step_ = Step::None;

@@ -207,7 +207,7 @@ void EngineLink::FailStart(const std::string& why) {
   if (startDone_) std::exchange(startDone_, {})(false);
 }
 
-void EngineLink::HandleFeatureLine(const std::string& line) {
+void EngineLink::HandleFeatureLine(std::string_view line) {
   for (const xboard::Feature& feature : xboard::ReadFeatures(line))
     config_.io.engine.Send(xboard::ApplyFeature(capabilities_, feature));
   // done=1 ends the wait for features at once; done=0 makes it longer.

@@ -9,7 +9,7 @@ namespace xboard {
 namespace {
 
 bool IsWhiteSpace(char c) {
-  return platform::CharInSet(c, platform::WhiteSpace);
+  return platform::IsWhiteSpace(c);
 }
 
 struct OptionKind {
