@@ -55,7 +55,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 constexpr int StartRuns = 5;
 
 // The same 12-move variation from the start position, as each adapter reads it.
@@ -66,6 +66,12 @@ constexpr const char* StatusLine = "stat01: 95 890 7 12 30 Nf3";
 constexpr const char* UciInfoLine =
     "info depth 12 score cp 35 time 1230 nodes 123456 pv e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 "
     "g8f6 e1g1 f8e7 f1e1 b7b5";
+// Another variation with nothing in common with the first from its first move on: lines that
+// alternate between the two are each read afresh, nothing taken from the line before.
+constexpr const char* OtherSanLine = "12 30 123 123456 d4 d5 c4 e6 Nc3 Nf6 Bg5 Be7 e3 O-O Nf3 h6";
+constexpr const char* OtherUciInfoLine =
+    "info depth 12 score cp 30 time 1230 nodes 123456 pv d2d4 d7d5 c2c4 e7e6 b1c3 g8f6 c1g5 "
+    "f8e7 e2e3 e8g8 g1f3 h7h6";
 
 // A Ruy Lopez of 21 moves each: the GUI plays White's, the fake engine answers with Black's.
 const char* const gameMoves[] = {
@@ -353,22 +359,23 @@ std::unique_ptr<Adapter> MakeAdapter(const std::string& polyglot, const std::str
   return std::make_unique<PolyglotAdapter>(polyglot, rules);
 }
 
-// The adapter's CPU time for one search from the start position in which the engine prints the
-// line count times before its move, in nanoseconds; its peak memory is kept in peakKb.
-std::optional<long long> SearchCpu(const std::string& polyglot, const std::string& line,
-                                   int count, const char* goWord, long long* peakKb) {
+// The adapter's CPU time for one search from the start position in which the engine prints
+// count lines (lines in turn) before its move, in nanoseconds; its peak memory is kept in peakKb.
+std::optional<long long> SearchCpu(const std::string& polyglot,
+                                   const std::vector<std::string>& lines, int count,
+                                   const char* goWord, long long* peakKb) {
   std::string rules = std::string("on ") + goWord + ":\n";
-  for (int i = 0; i < count; ++i) rules += "  print " + line + "\n";
+  for (int i = 0; i < count; ++i) rules += "  print " + lines[i % lines.size()] + "\n";
   rules += polyglot.empty() ? "  print move e2e4\n" : "  print bestmove e2e4\n";
   std::unique_ptr<Adapter> adapter = MakeAdapter(polyglot, rules);
   if (!adapter->Ready()) return std::nullopt;
   const long long before = CpuNanoseconds(adapter->Pid());
-  long long lines = 0;
-  if (!adapter->SearchFromStart(&lines)) return std::nullopt;
+  long long read = 0;
+  if (!adapter->SearchFromStart(&read)) return std::nullopt;
   const long long after = CpuNanoseconds(adapter->Pid());
   // Every line must have reached the GUI, or the figure would flatter.
-  if (lines < count) {
-    std::fprintf(stderr, "%lld lines of %d reached the GUI\n", lines, count);
+  if (read < count) {
+    std::fprintf(stderr, "%lld lines of %d reached the GUI\n", read, count);
     return std::nullopt;
   }
   *peakKb = std::max(*peakKb, PeakKilobytes(adapter->Pid()));
@@ -376,11 +383,12 @@ std::optional<long long> SearchCpu(const std::string& polyglot, const std::strin
 }
 
 // Own CPU per line in one run: a search with the lines less the same search without them.
-std::optional<double> MicrosPerLine(const std::string& polyglot, const std::string& line,
-                                    int count, long long* peakKb) {
-  const std::optional<long long> with = SearchCpu(polyglot, line, count, "go", peakKb);
+std::optional<double> MicrosPerLine(const std::string& polyglot,
+                                    const std::vector<std::string>& lines, int count,
+                                    long long* peakKb) {
+  const std::optional<long long> with = SearchCpu(polyglot, lines, count, "go", peakKb);
   long long ignored = 0;
-  const std::optional<long long> without = SearchCpu(polyglot, line, 0, "go", &ignored);
+  const std::optional<long long> without = SearchCpu(polyglot, lines, 0, "go", &ignored);
   if (!with || !without) return std::nullopt;
   return static_cast<double>(*with - *without) / count / 1000.0;
 }
@@ -418,6 +426,28 @@ std::optional<Relay> MoveRelay(const std::string& polyglot, long long* peakKb) {
   relay.cpuMicros = static_cast<double>(CpuNanoseconds(adapter->Pid()) - cpuBefore) /
                     static_cast<double>(relay.ms.size()) / 1000.0;
   *peakKb = std::max(*peakKb, PeakKilobytes(adapter->Pid()));
+  return relay;
+}
+
+// The same moves sent to the fake engine itself, as kolvex sends them: the time its own part of
+// the relay takes, below which no adapter can go.
+std::optional<Relay> EngineAloneRelay() {
+  e2e::TempDir dir;
+  std::string rules;
+  for (int k = 1; 2 * k <= GameMoveCount; ++k)
+    rules += "on usermove #" + std::to_string(k) + ": print move " + gameMoves[2 * k - 1] + "\n";
+  e2e::WriteTextFile(dir.File("engine.script"), rules);
+  Program engine({e2e::FakeEngine(), dir.File("engine.script")}, dir.path());
+  if (!engine.Started()) return std::nullopt;
+  Relay relay;
+  for (int k = 1; 2 * k <= GameMoveCount; ++k) {
+    const auto start = Clock::now();
+    engine.Write(std::string("time 6000\notim 6000\nusermove ") + gameMoves[2 * k - 2] + "\n");
+    if (!engine.WaitForPrefix("move ", 10s)) return std::nullopt;
+    const auto end = Clock::now();
+    if (k > 1) relay.ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  engine.Write("quit\n");
   return relay;
 }
 
@@ -494,30 +524,38 @@ int main(int argc, char** argv) {
 
   long long kolvexPeak = -1, polyglotPeak = -1;
   // kolvex and Polyglot take turns, so that a change in the machine's load falls on both.
-  std::vector<double> san, coordinates, status, reference;
-  std::vector<double> relayMs, referenceMs, relayCpu, referenceCpu;
+  std::vector<double> san, coordinates, status, reference, alternating, referenceAlternating;
+  std::vector<double> relayMs, referenceMs, relayCpu, referenceCpu, aloneMs;
   for (int run = 0; run < Runs; ++run) {
-    const std::optional<double> k1 = MicrosPerLine("", SanLine, lines, &kolvexPeak);
-    const std::optional<double> k2 = MicrosPerLine("", CoordinateLine, lines, &kolvexPeak);
-    const std::optional<double> k3 = MicrosPerLine("", StatusLine, lines, &kolvexPeak);
+    const std::optional<double> k1 = MicrosPerLine("", {SanLine}, lines, &kolvexPeak);
+    const std::optional<double> k2 = MicrosPerLine("", {CoordinateLine}, lines, &kolvexPeak);
+    const std::optional<double> k3 = MicrosPerLine("", {StatusLine}, lines, &kolvexPeak);
+    const std::optional<double> k4 =
+        MicrosPerLine("", {SanLine, OtherSanLine}, lines, &kolvexPeak);
     const std::optional<Relay> relay = MoveRelay("", &kolvexPeak);
-    if (!k1 || !k2 || !k3 || !relay) {
+    if (!k1 || !k2 || !k3 || !k4 || !relay) {
       std::fprintf(stderr, "kolvex did not answer\n");
       return 1;
     }
     san.push_back(*k1);
     coordinates.push_back(*k2);
     status.push_back(*k3);
+    alternating.push_back(*k4);
     relayMs.insert(relayMs.end(), relay->ms.begin(), relay->ms.end());
     relayCpu.push_back(relay->cpuMicros);
+    if (const std::optional<Relay> alone = EngineAloneRelay())
+      aloneMs.insert(aloneMs.end(), alone->ms.begin(), alone->ms.end());
     if (polyglot.empty()) continue;
-    const std::optional<double> p = MicrosPerLine(polyglot, UciInfoLine, lines, &polyglotPeak);
+    const std::optional<double> p = MicrosPerLine(polyglot, {UciInfoLine}, lines, &polyglotPeak);
+    const std::optional<double> p2 =
+        MicrosPerLine(polyglot, {UciInfoLine, OtherUciInfoLine}, lines, &polyglotPeak);
     const std::optional<Relay> referenceRelay = MoveRelay(polyglot, &polyglotPeak);
-    if (!p || !referenceRelay) {
+    if (!p || !p2 || !referenceRelay) {
       std::fprintf(stderr, "Polyglot did not answer\n");
       return 1;
     }
     reference.push_back(*p);
+    referenceAlternating.push_back(*p2);
     referenceMs.insert(referenceMs.end(), referenceRelay->ms.begin(), referenceRelay->ms.end());
     referenceCpu.push_back(referenceRelay->cpuMicros);
   }
@@ -530,12 +568,17 @@ int main(int argc, char** argv) {
   };
   Row("CPU per thinking line, 12-move SAN variation", "us", Median(san), median(reference),
       "ratio <= 0.05");
+  Row("  two variations in turn, each read afresh", "us", Median(alternating),
+      median(referenceAlternating), "");
   Row("CPU per thinking line, 12-move coordinates", "us", Median(coordinates), std::nullopt, "");
   Row("CPU per status line", "us", Median(status), std::nullopt, "");
   Row("move relay, median of 20 moves x runs", "ms", Median(relayMs), median(referenceMs),
       "ratio <= 0.8");
   Row("  fastest move", "ms", *fastest(relayMs), fastest(referenceMs), "");
   Row("  CPU per move", "us", Median(relayCpu), median(referenceCpu), "");
+  if (!aloneMs.empty())
+    std::printf("  %-46s %9.2f ms   (the fake engine driven directly: no adapter goes below)\n",
+                "  the engine alone, median", Median(aloneMs));
   Row("peak resident memory (VmHWM), largest run", "MB", static_cast<double>(kolvexPeak) / 1024.0,
       polyglotPeak > 0 ? std::optional<double>(static_cast<double>(polyglotPeak) / 1024.0)
                        : std::nullopt,
