@@ -106,14 +106,8 @@ void EngineLink::OnTime(std::int64_t nowMs) {
   switch (step_) {
     case Step::None:
       break;
-    case Step::Launched:
-      if (due) {
-        config_.io.engine.Send(xboard::Hello(false));
-        FinishStart();
-      }
-      break;
     case Step::HelloWritten:
-      // The waits for features are the engine's time to answer: they count from here.
+      // The waits are the engine's time to answer: they count from here.
       if (due || config_.io.engine.Written() >= awaitedWrite_) {
         helloWritten_ = nowMs;
         FeatureCheck(nowMs);

@@ -81,8 +81,7 @@ class EngineLink {
  private:
   enum class Step {
     None,
-    Launched,      // protocol 1: InitTime, then "xboard"
-    HelloWritten,  // until "xboard" and "protover 2" have left
+    HelloWritten,  // until "xboard" (and "protover 2") have left
     FeatureWait,   // the wait for features (NextFeatureWait)
     QuitWritten,   // until the "?" of a quit during a search has left
     QuitMoveWait,  // the engine's move may still come
@@ -128,7 +127,7 @@ class EngineLink {
   std::int64_t stepAt_ = -1;        // when the current step is due (-1: no time)
   std::int64_t stepStart_ = 0;      // when the current step began
   std::uint64_t awaitedWrite_ = 0;  // the line count a written-wait waits for
-  std::int64_t helloWritten_ = 0;  // when "xboard" and "protover 2" had left
+  std::int64_t helloWritten_ = 0;  // when "xboard" (and "protover 2") had left
   bool hardEnd_ = false;
   bool killed_ = false;
 
@@ -149,12 +148,13 @@ bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
 
 // The wait for features after "protover 2": done=1 ends it at once; otherwise it lasts the
 // larger of 1 second and InitTime, or, once done=0 has come within that time, up to 59 seconds
-// longer for done=1. Given what the engine's "done" said last: whether the wait is over, else
-// how long after "protover 2" it ends at the latest.
+// longer for done=1. With protocol 1 it is InitTime after "xboard", whatever the engine says.
+// Given what the engine's "done" said last: whether the wait is over, else how long after
+// "xboard" and "protover 2" it ends at the latest.
 struct FeatureWait {
   bool over = false;
   std::int64_t endMs = 0;
 };
-FeatureWait NextFeatureWait(xboard::DoneFeature done, std::int64_t initTime);
+FeatureWait NextFeatureWait(std::int64_t protocol, xboard::DoneFeature done, std::int64_t initTime);
 
 }  // namespace engine

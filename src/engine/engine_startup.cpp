@@ -73,7 +73,9 @@ bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
   return out.size() <= MaxCommandLine;
 }
 
-FeatureWait NextFeatureWait(xboard::DoneFeature done, std::int64_t initTime) {
+FeatureWait NextFeatureWait(std::int64_t protocol, xboard::DoneFeature done,
+                            std::int64_t initTime) {
+  if (protocol == 1) return {false, SecondsToMs(initTime)};
   if (done == xboard::DoneFeature::One) return {true, 0};
   const std::int64_t plain = std::max<std::int64_t>(1000, SecondsToMs(initTime));
   if (done == xboard::DoneFeature::Unsaid) return {false, plain};
@@ -143,13 +145,10 @@ bool EngineLink::Start(std::function<void(bool)> done) {
   config_.io.engine.Attach(loop_, loop_.AddWriter(process_.TakeInput()));
   inputOpen_ = true;
 
-  const std::int64_t now = platform::NowMs();
-  if (settings.Protocol == 1) {
-    SetStep(Step::Launched, AddMs(now, SecondsToMs(settings.InitTime)));
-  } else {
-    config_.io.engine.Send(xboard::Hello(true));
-    AwaitWritten(Step::HelloWritten, now);
-  }
+  // "xboard" goes at once, as WinBoard sends it, and the waits follow it: engines such as GNU
+  // Chess drop what comes within a few milliseconds after it.
+  config_.io.engine.Send(xboard::Hello(settings.Protocol != 1));
+  AwaitWritten(Step::HelloWritten, platform::NowMs());
   return true;
 }
 
@@ -159,7 +158,8 @@ void EngineLink::AwaitWritten(Step step, std::int64_t nowMs) {
 }
 
 void EngineLink::FeatureCheck(std::int64_t nowMs) {
-  const FeatureWait wait = NextFeatureWait(capabilities_.done, config_.settings.InitTime);
+  const FeatureWait wait = NextFeatureWait(config_.settings.Protocol, capabilities_.done,
+                                          config_.settings.InitTime);
   const std::int64_t end = AddMs(helloWritten_, wait.endMs);
   if (wait.over || nowMs >= end) {
     FinishStart();
@@ -213,7 +213,10 @@ void EngineLink::HandleFeatureLine(std::string_view line) {
   // done=1 ends the wait for features at once; done=0 makes it longer.
   if (step_ == Step::FeatureWait) {
     FeatureCheck(platform::NowMs());
-  } else if (step_ == Step::HelloWritten && capabilities_.done == xboard::DoneFeature::One) {
+  } else if (step_ == Step::HelloWritten &&
+             NextFeatureWait(config_.settings.Protocol, capabilities_.done,
+                             config_.settings.InitTime)
+                 .over) {
     FinishStart();
   }
 }

@@ -179,18 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "on protover:\n  print feature done=0\n  sleep 2500\n  print feature done=1\n",
                    {"InitTime = 0"},
                    {NewAtDoneOne, NotBefore(2500)}},
-        TimingCase{"Protocol1WaitsBeforeXboard",
+        // Protocol 1: "xboard" at once, then InitTime whatever the engine says.
+        TimingCase{"Protocol1WaitsInitTimeAfterXboard",
                    "at-start: print feature done=1\n",
                    {"Protocol = 1", "InitTime = 1"},
-                   {{"S-", "Starting server", "S<", "xboard", 1000 - Truncation, 1000 + Late}}},
-        TimingCase{"Protocol1SendsNewRightAfterXboard",
-                   "at-start: print feature done=0\n",
-                   {"Protocol = 1", "InitTime = 1"},
-                   {{"S<", "xboard", "S<", "new", -Truncation, Late}}},
+                   {{"S-", "Starting server", "S<", "xboard", -Truncation, Late},
+                    {"S<", "xboard", "S<", "new", 1000 - Truncation, 1000 + Late}}},
+        TimingCase{"Protocol1DoneOneChangesNothing",
+                   "on xboard: print feature done=1\n",
+                   {"Protocol = 1", "InitTime = 2"},
+                   {{"S<", "xboard", "S<", "new", 2000 - Truncation, 2000 + Late}}},
         TimingCase{"Protocol1NegativeInitTime",
                    "",
                    {"Protocol = 1", "InitTime = -1"},
-                   {{"S-", "Starting server", "S<", "xboard", -Truncation, Late}}}),
+                   {{"S<", "xboard", "S<", "new", -Truncation, Late}}}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
 
 // With done=1 the GUI has its "readyok" as soon as the set-up is sent, not at InitTime.
