@@ -261,8 +261,11 @@ void ReadInput() {
       pending.erase(0, lf + 1);
       Record("recv", line);
       if (script.crashAfter > 0 && ++count == script.crashAfter) ExitNow(1);
-      deaf = deaf || (!script.deafAfter.empty() && FirstWord(line) == script.deafAfter);
+      deaf = !script.deafAfter.empty() && FirstWord(line) == script.deafAfter;
       queue.Push(line);
+      // What came after it in the same read was not received: a busy engine reads late, and
+      // finds more than that line in the pipe.
+      if (deaf) break;
     }
   }
   if (deaf) IdleForEver();
