@@ -124,8 +124,10 @@ void Session::HandleEvent(const platform::LoopEvent& event) {
 bool Session::Turn() {
   core::GuiChannel::Batch batch(io.gui);
   engine.OnTime(platform::NowMs());
-  platform::LoopEvent event;
-  while (loop.Take(event)) HandleEvent(event);
+  {
+    core::EngineChannel::Batch toEngine(io.engine);
+    while (loop.Take(event_)) HandleEvent(event_);
+  }
   engine.OnTime(platform::NowMs());
   return guiSource_ != 0 || !engine.Ended();
 }

@@ -1,5 +1,7 @@
 #include "probe/probe_steps.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "xboard/commands.h"
 #include "xboard/position_setup.h"
@@ -10,6 +12,7 @@ namespace {
 constexpr std::int64_t NoFeatureWaitMs = 2000;
 constexpr std::int64_t DoneWaitMs = 60000;
 constexpr std::int64_t DefaultInitTime = 2;
+constexpr std::int64_t MaxInitTime = 30;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -109,8 +112,8 @@ std::int64_t FeatureWaitEnd(const Handshake& handshake) {
 
 std::int64_t InitTimeFor(const Handshake& handshake) {
   if (handshake.done1Ms < 0) return DefaultInitTime;
-  const std::int64_t seconds = (handshake.done1Ms + 999) / 1000;
-  return seconds < 1 ? 1 : seconds;
+  const std::int64_t room = std::min<std::int64_t>(handshake.done1Ms, MaxInitTime * 1000) * 2;
+  return std::clamp<std::int64_t>((room + 999) / 1000, 1, MaxInitTime);
 }
 
 std::string FeatureValue(const std::vector<xboard::Feature>& features, std::string_view name) {

@@ -51,8 +51,10 @@ void NoteFeature(Handshake& handshake, const xboard::Feature& feature, std::int6
 // When the wait for features ends, in ms after "protover 2": at done=1; 60 s after done=0;
 // otherwise after 2 s.
 std::int64_t FeatureWaitEnd(const Handshake& handshake);
-// The InitTime that lets the adapter see done=1 as it came: its time rounded up to whole
-// seconds (at least 1); the adapter's default of 2 when done=1 never came.
+// The InitTime for the engine: the adapter goes on at done=1 however early it comes, so this is
+// only its longest wait for it: twice the time the engine needed, in whole seconds rounded up,
+// from 1 to 30 (the range the GUI is shown). The adapter's default of 2 when done=1 never
+// came: then InitTime is the wait at every start.
 std::int64_t InitTimeFor(const Handshake& handshake);
 
 // The value of the last feature of that name, or empty.

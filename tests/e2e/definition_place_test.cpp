@@ -213,7 +213,7 @@ TEST_F(DefinitionPlaceTest, APreSetupFileIsAlsoLookedForBesideTheDefinitionFile)
     auto kolvex = StartFromGui("[OPTIONS]\nProgram = " + FakeEngine() + Arguments() +
                                "\nInitTime = 0\n[EXTRAS]\n"
                                "Book = <readfile> %s|combo|none|none|openings\n");
-    ASSERT_TRUE(Ready(*kolvex));
+    ASSERT_TRUE(Ready(*kolvex)) << kolvex->StandardError();
     kolvex->Send("setoption name Book value openings");
     kolvex->Send("isready");
     EXPECT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));

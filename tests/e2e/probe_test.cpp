@@ -1,5 +1,6 @@
 // kolvex-probe with the scripted fake engine: the file it writes from the engine's features and
 // mate scores, kolvex reading that file, and the probe's failures.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,8 +238,13 @@ TEST_F(ProbeTest, DoneZeroHoldsTheWaitUntilDoneOne) {
       MateAnswers);
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   const std::string written = Written();
-  // done=1 came after 2.2 s: past the 2 s the probe waits without done=0, within 3 s.
-  EXPECT_NE(written.find("\nInitTime = 3\n"), std::string::npos) << written;
+  // done=1 came after 2.2 s (past the 2 s the probe waits without done=0): twice that, in whole
+  // seconds, is at least 5; a loaded machine may have made the engine later still.
+  const std::size_t at = written.find("\nInitTime = ");
+  ASSERT_NE(at, std::string::npos) << written;
+  const int initTime = std::atoi(written.c_str() + at + 12);
+  EXPECT_GE(initTime, 5) << written;
+  EXPECT_LE(initTime, 8) << written;
   EXPECT_NE(written.find("\nLate = option Late|button\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("Protocol"), std::string::npos) << written;
 }

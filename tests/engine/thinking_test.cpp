@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -214,6 +216,95 @@ TEST_P(ThinkingTranslation, Translates) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ThinkingTranslation, testing::ValuesIn(thinkingCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+void ExpectSame(const engine::ThinkingResult& memoised, const engine::ThinkingResult& fresh,
+                const std::string& what) {
+  EXPECT_EQ(memoised.recognised, fresh.recognised) << what;
+  EXPECT_EQ(memoised.info, fresh.info) << what;
+  EXPECT_EQ(memoised.searchState, fresh.searchState) << what;
+  EXPECT_EQ(memoised.moveNow, fresh.moveNow) << what;
+  EXPECT_EQ(memoised.pvMoves, fresh.pvMoves) << what;
+  if (fresh.pvMoves >= 1) {
+    EXPECT_EQ(Coordinates(memoised.pvFirst), Coordinates(fresh.pvFirst)) << what;
+  }
+  if (fresh.pvMoves >= 2) {
+    EXPECT_EQ(Coordinates(memoised.pvSecond), Coordinates(fresh.pvSecond)) << what;
+  }
+}
+
+// Whatever the line read before it through the memo (another position, another state, a
+// pondering line), each line translates as it does on its own.
+TEST(VariationMemo, EveryCaseAfterEveryOtherTranslatesAsAlone) {
+  auto memo = std::make_unique<engine::VariationMemo>();
+  engine::ThinkingResult reused;
+  const std::size_t n = std::size(thinkingCases);
+  for (std::size_t pass = 0; pass < 3; ++pass) {
+    for (std::size_t k = 0; k < n; ++k) {
+      // Forwards, backwards, then each case twice running.
+      const ThinkingCase& c = thinkingCases[pass == 0 ? k : pass == 1 ? n - 1 - k : k];
+      chess::Board position = PositionAfter(c.moves);
+      ThinkingContext context;
+      context.searchState = static_cast<search::SearchState>(c.state);
+      if (*c.hint) context.hintMove = position.ReadMove(c.hint);
+      if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
+      context.depthLimit = c.depthLimit;
+      context.addHintMove = c.addHintMove;
+      const engine::ThinkingResult fresh = engine::TranslateThinking(c.line, position, context);
+      for (int twice = 0; twice < (pass == 2 ? 2 : 1); ++twice) {
+        engine::TranslateThinking(c.line, position, context, reused, memo.get());
+        ExpectSame(reused, fresh, c.name);
+      }
+    }
+  }
+}
+
+// Variations one after the other on one position, as engines print them: repeated, sharing
+// their first moves, going other ways, with marks, numbers and words that are no moves.
+TEST(VariationMemo, VariationsSharingTheirStartTranslateAsAlone) {
+  const char* const lines[] = {
+      "5 20 10 1000 e4 e5 Nf3 Nc6 Bb5",
+      "5 20 10 1000 e4 e5 Nf3 Nc6 Bb5",
+      "6 25 20 2000 e4 e5 Nf3 Nc6 Bb5 a6 Ba4",
+      "6 22 30 3000 e4 e5 Nf3 Nf6 Nxe5",
+      "6 22 30 3000 e4 e5 Nf3 Nf6",
+      "7 30 40 4000 d4 d5 c4",
+      "7 31 40 4000 d4 d5 c4 e6 Nc3",
+      "7 31 40 4000 d4 xx c4 e6 Nc3",
+      "7 31 40 4000 d4 d5 c4 e6 Nc3 Nf6 Bg5 Be7 e3 O-O Nf3 h6 Bh4 b6 cxd5 Nxd5 Bxe7 Qxe7",
+      "8 31 40 4000 d4 d5 c4 e6 Nc3 Nf6 Bg5 Be7 e3 O-O Nf3 h6 Bh4 b6 cxd5 Nxd5 Bxe7 Qxe7 Nxd5",
+      "8 31 40 4000 1. d4 d5 2. c4 e6 (+) 3. Nc3 !",
+      "8 31 40 4000 1. d4 d5 2. c4 e6 (+) 3. Nc3 ! Nf6",
+      "8 31 40 4000 e2e4 e7e5 g1f3",
+      "8 31 40 4000 e4 e5 Nf3",
+      "8 31 40 4000",
+      "8 31 40 4000 e4",
+      // Past the words the memo keeps: 40 knight moves back and forth.
+      "9 0 50 5000 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 "
+      "Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6",
+      "9 0 50 5000 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 "
+      "Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8",
+  };
+  const chess::Board position = PositionAfter("");
+  ThinkingContext context;
+  context.searchState = search::SearchState::Thinking;
+  auto memo = std::make_unique<engine::VariationMemo>();
+  engine::ThinkingResult reused;
+  for (const char* line : lines) {
+    const engine::ThinkingResult fresh = engine::TranslateThinking(line, position, context);
+    ASSERT_TRUE(fresh.recognised) << line;
+    engine::TranslateThinking(line, position, context, reused, memo.get());
+    ExpectSame(reused, fresh, line);
+  }
+  // The long one reads all its moves, more than the memo keeps.
+  const std::string last = engine::TranslateThinking(lines[17], position, context).info;
+  const std::string pv = last.substr(last.find(" pv ") + 3);
+  EXPECT_EQ(std::count(pv.begin(), pv.end(), ' '), 40) << last;
+  // The same variation from another position is read there.
+  const chess::Board other = PositionAfter("d4");
+  const engine::ThinkingResult fresh = engine::TranslateThinking(lines[0], other, context);
+  engine::TranslateThinking(lines[0], other, context, reused, memo.get());
+  ExpectSame(reused, fresh, "after d4");
+}
 
 // The score from the engine's side, or from White's with WhiteScore, whatever side the engine
 // searched for.
