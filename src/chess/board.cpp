@@ -1,13 +1,13 @@
 #include "chess/board.h"
 
+#include <cstring>
+
 #include "chess/move_generator.h"
 
 namespace chess {
 
 int Board::Compare(const Board& other) const {
-  for (int i = 0; i < 128; ++i) {
-    if (squares[i] != other.squares[i]) return 1;
-  }
+  if (std::memcmp(squares, other.squares, sizeof squares) != 0) return 1;
   if (castling != other.castling || chess960 != other.chess960) return 2;
   for (int right = 0; right < 4; ++right) {
     if ((castling & (1 << right)) && castleRook_[right] != other.castleRook_[right]) return 2;

@@ -72,8 +72,9 @@ class Configuration {
   // Commands for the engine that arose while no engine ran; sent after its start-up.
   std::vector<std::string> pendingEngineCommands;
 
-  // Reads the whole definition file; false only when it cannot be opened.
-  bool ReadEngineDefinition(const std::string& fileName);
+  // Reads the whole definition file; false only when it cannot be opened (whyNot, when given,
+  // then holds the system's reason).
+  bool ReadEngineDefinition(const std::string& fileName, std::string* whyNot = nullptr);
   // Handles a whole "setoption" line (also the ones built from [OPTIONS] lines).
   void HandleSetOption(const std::string& line);
   // Applies a value to the first engine option of that name.
@@ -89,8 +90,21 @@ class Configuration {
   // The engine's game may no longer be the one the search knows: the next search starts anew.
   void EngineGameReset();
 
+  // Something the user must learn (a mistake in the definition file, a refused value, a missing
+  // help file): logged at once, and told the GUI as "info string". Before the GUI has said "uci"
+  // or "isready" nothing may go to it, so the lines wait for GuiListens.
+  void Tell(const std::string& text);
+  // The GUI has said "uci" or "isready": what waits is told now, and later lines at once.
+  void GuiListens();
+
+  // The help file "Help" opens: Kolvex.html in the current directory, beside the definition file,
+  // beside the program, or where the package puts it; empty when there is none.
+  std::string HelpFile() const;
+
  private:
   Links links_;
+  bool guiListens_ = false;
+  std::vector<std::string> untold_;
 };
 
 // One adapter option: how setoption sets it and how "uci" announces it. In announcement order.

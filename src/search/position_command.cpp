@@ -33,6 +33,17 @@ bool IsNumberWord(std::string_view w) {
   return true;
 }
 
+// Reads word as a move on board and plays it; false when it is none there.
+bool PlayMoveWord(std::string_view word, chess::Board& board, GameRecord& record) {
+  // ReadMove reads a bounded prefix: a word longer than that is no move.
+  if (word.size() > 32) return false;
+  const std::string text(word);
+  chess::Move move = board.ReadMove(text.c_str());
+  if (move.IsEmpty() || !board.PlayMove(move)) return false;
+  record.moves.push_back(move);
+  return true;
+}
+
 }  // namespace
 
 chess::FenReading ReadPositionCommand(const std::string& line, GameRecord& record,
@@ -72,15 +83,11 @@ chess::FenReading ReadPositionCommand(const std::string& line, GameRecord& recor
       // Every later word is a move. One that is not legal where it stands ends the game: the
       // moves after it were meant for another position.
       for (; next < count; ++next) {
-        // ReadMove reads a bounded prefix; a word longer than that is no move anyway.
-        const std::string text(words[next].substr(0, 32));
-        chess::Move move = board.ReadMove(text.c_str());
-        if (move.IsEmpty() || words[next].size() > 32 || !board.PlayMove(move)) {
+        if (!PlayMoveWord(words[next], board, record)) {
           record.refusedAt = MoveCount(record) + 1;
           record.refusedMove = std::string(words[next]);
           return reading;
         }
-        record.moves.push_back(move);
       }
     }
   }
@@ -97,9 +104,43 @@ std::string RefusedPositionText(const GameRecord& record) {
          move + ", is not legal where it stands; it is not searched (bestmove 0000)";
 }
 
+void RememberPositionCommand(const std::string& line, const GameRecord& record,
+                             const chess::Board& position, PositionMemo& memo, bool chess960) {
+  memo.line.clear();
+  const std::vector<std::string_view> words = platform::Tokens(line);
+  std::size_t moves = 1;
+  while (moves < words.size() && words[moves] != "moves") ++moves;
+  // The first word after "fen" is the position, whatever it says.
+  if (moves >= words.size() || words[moves - 1] == "fen") return;
+  if (words.size() - moves - 1 != record.moves.size()) return;
+  memo.line = line;
+  memo.chess960 = chess960;
+  memo.record = record;
+  memo.position = position;
+}
+
+bool ContinuePositionCommand(const std::string& line, PositionMemo& memo, GameRecord& record,
+                             bool chess960) {
+  const std::string& last = memo.line;
+  // Moves read under the other rules may read otherwise (e1h1, e1g1).
+  if (last.empty() || memo.chess960 != chess960 || line.size() <= last.size() || line.compare(0, last.size(), last) != 0 ||
+      !platform::IsWhiteSpace(line[last.size()]))
+    return false;
+  GameRecord longer = memo.record;
+  chess::Board board = memo.position;
+  for (std::string_view word : platform::Tokens(std::string_view(line).substr(last.size())))
+    if (!PlayMoveWord(word, board, longer)) return false;
+  record = longer;
+  memo.line = line;
+  memo.record = std::move(longer);
+  memo.position = board;
+  return true;
+}
+
 void SearchControl::HandlePosition(const std::string& line) {
-  const chess::FenReading reading =
-      ReadPositionCommand(line, state.guiGame, config_.settings.UCI_Chess960);
+  const bool chess960 = config_.settings.UCI_Chess960;
+  if (ContinuePositionCommand(line, positionMemo_, state.guiGame, chess960)) return;
+  const chess::FenReading reading = ReadPositionCommand(line, state.guiGame, chess960);
   if (!reading.droppedRights.empty())
     config_.io.log.Line("castling rights " + reading.droppedRights +
                             " dropped: the position has no king and rook for them",
@@ -108,6 +149,8 @@ void SearchControl::HandlePosition(const std::string& line) {
     config_.io.log.Line(RefusedPositionText(state.guiGame).substr(12), core::TagAdapter);
     config_.io.gui.Send(RefusedPositionText(state.guiGame));
   }
+  RememberPositionCommand(line, state.guiGame, state.guiPosition.Of(state.guiGame), positionMemo_,
+                          chess960);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "search/position_command.h"
 #include "search/search_output.h"
 #include "search/search_start.h"
 #include "search/search_state.h"
@@ -44,6 +45,7 @@ class SearchControl {
  private:
   config::Configuration& config_;
   const xboard::Capabilities& capabilities_;
+  PositionMemo positionMemo_;
 };
 
 }  // namespace search

@@ -103,7 +103,7 @@ bool SearchStart::Run() {
   }
   // Mate or stalemate: there is nothing to ask the engine (some resign, some never answer). An
   // analysis is answered on "stop", as any analysis is.
-  if (!chess::HasLegalMove(CurrentPosition(gui))) {
+  if (!chess::HasLegalMove(s_.guiPosition.Of(gui))) {
     s_.searchState = SearchState::Idle;
     if (!p_.infinite) BestMoveReport(s_, out_);
     return true;
@@ -251,7 +251,7 @@ void SearchStart::SendMoves() {
   if (p_.infinite && cfg_.analyze && !inForce_) SendForce();
 
   engine.moves.resize(static_cast<std::size_t>(common));
-  chess::Board board = CurrentPosition(engine);
+  chess::Board board = s_.enginePosition.Of(engine);
   for (int i = common; i < guiMoves_; ++i) {
     if (!inForce_ && i == guiMoves_ - 1) SendLimits();
     chess::Move move = gui.moves[i];

@@ -21,6 +21,10 @@ struct Feature {
 // follows); words without "=" or without a name are skipped.
 std::vector<Feature> ReadFeatures(std::string_view line);
 
+// What the engine's "done" feature said last: the end of its features (One), or that they take
+// longer and done=1 is to follow (Zero).
+enum class DoneFeature { Unsaid, Zero, One };
+
 // What the engine can do, from what it announced (the protocol's defaults before that). The
 // settings decide what the adapter uses; this only says what is possible.
 struct Capabilities {
@@ -37,7 +41,7 @@ struct Capabilities {
   // The variants it plays (feature variants="..."); until it says, nothing is known of them.
   bool variantsAnnounced = false;
   std::vector<std::string> variants;
-  bool waitingForDone = false;  // done=0 came, done=1 not yet
+  DoneFeature done = DoneFeature::Unsaid;
 };
 
 // Whether name is a feature of the protocol, which the adapter accepts; any other is rejected.
