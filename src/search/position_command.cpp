@@ -23,8 +23,8 @@ bool IsCastlingWord(std::string_view w) {
   return true;
 }
 bool IsEpWord(std::string_view w) {
-  return w == "-" ||
-         (w.size() >= 2 && platform::CharInSet(w[0], "abcdefgh") && platform::CharInSet(w[1], "36"));
+  return w == "-" || (w.size() >= 2 && platform::CharInSet(w[0], "abcdefgh") &&
+                      platform::CharInSet(w[1], "36"));
 }
 bool IsNumberWord(std::string_view w) {
   if (w.empty()) return false;
@@ -122,9 +122,9 @@ void RememberPositionCommand(const std::string& line, const GameRecord& record,
 bool ContinuePositionCommand(const std::string& line, PositionMemo& memo, GameRecord& record,
                              bool chess960) {
   const std::string& last = memo.line;
-  // Moves read under the other rules may read otherwise (e1h1, e1g1).
-  if (last.empty() || memo.chess960 != chess960 || line.size() <= last.size() || line.compare(0, last.size(), last) != 0 ||
-      !platform::IsWhiteSpace(line[last.size()]))
+  // A game read under the other rules keeps them (its castling, its move text): read afresh.
+  if (last.empty() || memo.chess960 != chess960 || line.size() <= last.size() ||
+      line.compare(0, last.size(), last) != 0 || !platform::IsWhiteSpace(line[last.size()]))
     return false;
   GameRecord longer = memo.record;
   chess::Board board = memo.position;

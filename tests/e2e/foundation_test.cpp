@@ -182,8 +182,8 @@ TEST(Foundation, UnknownKeysAndMalformedMateScoresAreToldTheGui) {
   const std::string file = e2e::SeenByKolvex(dir.File("typo.eng"));
   const std::vector<std::string> told = {
       "info string " + file +
-          ": [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, Author, Visible, Variants "
-          "and CastlingForm",
+          ": [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, Author, Visible, "
+          "Variants and CastlingForm",
       "info string MateScore garbage refused: not BASE+moves, BASE+plies, BASE-moves or "
       "BASE-plies with BASE above 1000; scores stay centipawns",
       "info string " + file +

@@ -252,6 +252,23 @@ INSTANTIATE_TEST_SUITE_P(
                      {false, false, false, false, true}}),
     [](const testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
 
+// A line read under standard chess's rules is not continued under Chess960's, nor the other
+// way round: the game is read afresh in the rules now set, and its moves written in them.
+TEST(PositionCommand, ALineIsContinuedOnlyUnderTheRulesItWasReadIn) {
+  auto session = std::make_unique<app::Session>();
+  const std::string line = "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves a1b1";
+  for (bool chess960 : {true, false}) {
+    session->config.settings.UCI_Chess960 = !chess960;
+    session->search.HandlePosition(line);
+    session->config.settings.UCI_Chess960 = chess960;
+    session->search.HandlePosition(line + " a8b8");
+    const GameRecord& read = session->search.state.guiGame;
+    EXPECT_EQ(read.start.chess960, chess960);
+    EXPECT_EQ(Moves(read), (std::vector<std::string>{"a1b1", "a8b8"})) << chess960;
+    EXPECT_EQ(session->search.state.guiPosition.Of(read).chess960, chess960);
+  }
+}
+
 struct MatchCase {
   const char* gui;
   const char* engine;
