@@ -62,9 +62,12 @@ class Chess960RealGames : public testing::Test {
   std::string Search(Adapter& adapter, Referee& referee, const std::string& fen,
                      const std::vector<std::string>& moves, const std::string& go,
                      long long timeoutMs) {
+    const auto start = Clock::now();
     adapter.Send(e2e::PositionCommand(fen, moves));
     adapter.Send(go);
     const std::vector<std::string> lines = adapter.Until("bestmove ", timeoutMs);
+    // The search's own time: refereeing its lines below is no time of the engine's clock.
+    searchMs = Since(start);
     EXPECT_FALSE(lines.empty()) << "no bestmove after " << e2e::PositionCommand(fen, moves);
     if (lines.empty()) return "";
     for (const std::string& line : lines) {
@@ -87,6 +90,7 @@ class Chess960RealGames : public testing::Test {
   }
 
   int variations = 0;
+  long long searchMs = 0;  // the last Search's, from "position" to "bestmove"
 };
 
 // Castling is the one mate in 1 (the king on g1 or g8 stays, the one on b1 or b8 steps to c1
@@ -176,7 +180,7 @@ TEST_F(Chess960RealGames, GamesAgainstStockfish) {
         ASSERT_TRUE(IsIn(legal, move)) << move;
         guiCastlings += isCastling(move);
       }
-      clock[side] -= Since(start);
+      clock[side] -= (side == 0) == engineWhite ? searchMs : Since(start);
       ASSERT_GT(clock[side], 0) << (side == 0 ? "White" : "Black") << " lost on time at ply "
                                 << ply;
       clock[side] += IncrementMs;
