@@ -133,7 +133,7 @@ TEST_F(Chess960RealGames, CastlingForcedBothWays) {
 
 // Whole games: kolvex's engine alternately White and Black from start positions with the king
 // on b1 (rooks a1 and e1, or a1 and c1), on g1, and between two adjacent rooks; the GUI's side
-// (stockfish at its lowest level) castles whenever it may.
+// (stockfish at its lowest level) castles whenever it may, and the castlings are counted.
 TEST_F(Chess960RealGames, GamesAgainstStockfish) {
   constexpr int PlyCap = 30;
   constexpr long long BaseMs = 10000, IncrementMs = 100;
@@ -193,7 +193,8 @@ TEST_F(Chess960RealGames, GamesAgainstStockfish) {
   }
   std::printf("castling: %d by the engine, %d by the GUI's side; %d info lines refereed\n",
               engineCastlings, guiCastlings, variations);
-  EXPECT_GT(guiCastlings, 0);
+  // Whether the GUI's side may castle within the plies depends on the engine's moves, which
+  // vary with the machine's load: the castling both ways is held by CastlingForcedBothWays.
 }
 
 }  // namespace
