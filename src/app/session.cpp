@@ -13,7 +13,8 @@ Session::Session()
     : config(io, {.engineRuns = [this] { return engine.IsRunning(); },
                   .engineGameReset = [this] { search.ForgetEngineGame(); },
                   .statusPollOff = [this] { search.StatusPollOff(); }}),
-      search(config, capabilities),
+      search(config, capabilities,
+             {.restartEngine = [this](const std::string& why) { engine.Restart(why); }}),
       engine(config, search, capabilities, loop),
       commands(config, search, engine, capabilities, [this](gui::GuiCommands::Next next) {
         if (next == gui::GuiCommands::Next::Stop) {
@@ -112,6 +113,8 @@ bool Session::Turn() {
   platform::LoopEvent event;
   while (loop.Take(event)) HandleEvent(event);
   engine.OnTime(platform::NowMs());
+  // An engine that could not be started again is gone as a dead one is.
+  if (engine.Lost()) StopGuiInput();
   return guiSource_ != 0 || !engine.Ended();
 }
 

@@ -290,36 +290,52 @@ void Configuration::ApplyEngineOption(const std::string& name, const std::string
   if (found == definition.options.end()) return;
   const EngineOption& option = *found;
 
+  std::vector<std::string> commands;
   switch (option.type) {
     case OptionType::Spin:
       if (value.empty()) return;
-      SendOrQueue(platform::FillTemplate(option.command, true, platform::ReadInt64(value), "",
-                                         OptionCommandLimit));
-      return;
+      commands.push_back(platform::FillTemplate(option.command, true, platform::ReadInt64(value),
+                                                "", OptionCommandLimit));
+      break;
     case OptionType::Button:
       SendOrQueue(option.command);
       return;
     case OptionType::Check: {
       if (value.empty()) return;
       bool on = value[0] == 't' || value[0] == 'T' || value[0] == '1';
-      SendOrQueue(FillText(option.command, on ? option.maxText : option.minText));
-      return;
+      commands.push_back(FillText(option.command, on ? option.maxText : option.minText));
+      break;
     }
     case OptionType::Combo: {
       if (value.empty()) return;
       std::string chosen = value;
       if (!ResolveComboValue(option, chosen)) return;
       if (option.command == "<readfile> %s") {
-        ReadPreSetup(chosen);
+        commands = ReadPreSetupLines(chosen, place, io.log);
       } else {
-        SendOrQueue(FillText(option.command, chosen));
+        commands.push_back(FillText(option.command, chosen));
       }
-      return;
+      break;
     }
     case OptionType::String:
-      SendOrQueue(FillText(option.command, value));
-      return;
+      commands.push_back(FillText(option.command, value));
+      break;
   }
+  for (const std::string& command : commands) SendOrQueue(command);
+  auto kept = std::find_if(optionCommands_.begin(), optionCommands_.end(),
+                           [&](const auto& entry) { return entry.first == name; });
+  if (kept == optionCommands_.end()) {
+    optionCommands_.emplace_back(name, std::move(commands));
+  } else {
+    kept->second = std::move(commands);
+  }
+}
+
+std::vector<std::string> Configuration::OptionCommands() const {
+  std::vector<std::string> all;
+  for (const auto& entry : optionCommands_)
+    all.insert(all.end(), entry.second.begin(), entry.second.end());
+  return all;
 }
 
 void Configuration::ReadPreSetup(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/definition_place.h"
@@ -69,6 +70,9 @@ class Configuration {
   DefinitionPlace place;
   // Commands for the engine that arose while no engine ran; sent after its start-up.
   std::vector<std::string> pendingEngineCommands;
+  // The commands of the engine options as last set (buttons aside), in the order the options
+  // were first set: what an engine started again is told.
+  std::vector<std::string> OptionCommands() const;
 
   // Reads the whole definition file; false only when it cannot be opened.
   bool ReadEngineDefinition(const std::string& fileName);
@@ -87,6 +91,7 @@ class Configuration {
 
  private:
   Links links_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> optionCommands_;
 };
 
 // One adapter option: how setoption sets it and how "uci" announces it. In announcement order.

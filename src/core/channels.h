@@ -71,6 +71,9 @@ class EngineChannel {
 
   // Hands over the lines whose Delay has passed by nowMs.
   void Pump(std::int64_t nowMs);
+  // Drops the lines still waiting out their Delay (they count as written, and are logged as not
+  // sent); how many.
+  std::size_t DropQueued();
   // When the next waiting line is due, or -1 when none waits.
   std::int64_t NextDueMs() const;
   // Whether lines sent are still waiting, here or in the writer.

@@ -101,6 +101,11 @@ bool EngineLink::Start(std::function<void(bool)> done) {
     done(true);
     return true;
   }
+  if (phase_ == Phase::Handshake) {
+    // A start under way (a restart): its end answers this one too.
+    alsoDone_.push_back(std::move(done));
+    return true;
+  }
   startDone_ = std::move(done);
   const config::SettingsRecord& settings = config_.settings;
   if (!IsSet(settings.Program)) {
@@ -192,9 +197,8 @@ void EngineLink::FinishStart() {
   for (const std::string& command : std::exchange(config_.pendingEngineCommands, {}))
     engine.Send(command);
   ApplyEnginePriorities();
-  tickEpoch_ = platform::NowMs();
-  lastTickSlot_ = 0;
   if (startDone_) std::exchange(startDone_, {})(true);
+  for (auto& waiting : std::exchange(alsoDone_, {})) waiting(true);
 }
 
 void EngineLink::FailStart(const std::string& why) {
@@ -212,6 +216,7 @@ void EngineLink::FailStart(const std::string& why) {
   watchArmed_ = true;
   phase_ = Phase::Gone;
   if (startDone_) std::exchange(startDone_, {})(false);
+  for (auto& waiting : std::exchange(alsoDone_, {})) waiting(false);
 }
 
 void EngineLink::HandleFeatureLine(const std::string& line) {
@@ -252,9 +257,8 @@ void EngineLink::Quit() {
   s.statusPoll = search::StatusPoll::Off;
   DisarmForEngineChange();
   const std::int64_t now = platform::NowMs();
-  if (s.searchState == search::SearchState::Thinking) {
-    // Armed before "?" goes out, so that an answer that comes at once finds it set.
-    s.moveNowCountdown = 2;
+  const bool moveNowTaken = !capabilities_.refused.Refused(xboard::Command::Kind::MoveNow);
+  if (s.searchState == search::SearchState::Thinking && moveNowTaken) {
     config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
     if (!outputEnded_) {
       AwaitWritten(Step::QuitWritten, now);
@@ -316,7 +320,6 @@ void EngineLink::CloseEngine() {
   inputOpen_ = false;
   if (outputSource_ != 0) loop_.RemoveReader(outputSource_, true);
   outputSource_ = 0;
-  tickEpoch_ = -1;
   phase_ = Phase::Gone;
   watchArmed_ = true;
 }

@@ -7,6 +7,7 @@
 
 #include "config/settings.h"
 #include "engine/engine_link.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "search/search_state.h"
 #include "xboard/commands.h"
@@ -229,13 +230,16 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   out.append("info depth ");
   AppendNumber(out, depth);
   result.moveNow = DepthLimitPassed(effective, depth);
-  AppendScore(out,
-              ScoreForGui(platform::ReadInt64(score), scoredFor, engineSide, context.whiteScore),
+  const std::int64_t printed = platform::ReadInt64(score);
+  result.engineScore = scoredFor == engineSide ? printed : Negate(printed);
+  result.uciScore = config::ConvertScore(result.engineScore, context.mateScore);
+  AppendScore(out, ScoreForGui(printed, scoredFor, engineSide, context.whiteScore),
               context.mateScore);
   std::int64_t ms = Times10(platform::ReadInt64(time));
   out.append(" time ");
   AppendNumber(out, ms);
   std::int64_t count = platform::ReadInt64(nodes);
+  result.nodes = count;
   out.append(" nodes ");
   AppendNumber(out, count);
   out.append(" nps ");
@@ -247,17 +251,14 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
         AppendVariation(out, words.Rest(), board, false, &result.pvFirst, &result.pvSecond), 2);
     return result;
   }
-  // The GUI is shown a variation only from its own position: after the move it ponders on.
+  // The GUI is shown a variation only from its own position: after the move it ponders on,
+  // which that position already holds, so the variation never starts with it.
   if (ponder.start == PonderStart::Unknown || context.guiPonderMove.IsEmpty() ||
       !chess::SameMove(ponder.prediction, context.guiPonderMove))
     return result;
   chess::Move prediction = ponder.prediction;
   board.PlayMove(prediction);
-  if (context.addHintMove) {
-    out.append(" pv ");
-    AppendMove(out, prediction);
-  }
-  AppendVariation(out, ponder.rest, board, context.addHintMove);
+  AppendVariation(out, ponder.rest, board, false);
   return result;
 }
 
@@ -278,6 +279,7 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
   std::string_view nodes = words.Next();
   if (nodes.empty()) return result;
   std::int64_t count = platform::ReadInt64(nodes);
+  result.nodes = count;
   out.append(" nodes ");
   AppendNumber(out, count);
   out.append(" nps ");
@@ -327,12 +329,26 @@ ThinkingContext ContextFrom(const search::SearchStateRecord& s,
     context.guiPonderMove = GuiPonderMove(s.guiGame, s.engineGame);
   context.depthLimit = s.depthLimit;
   context.whiteScore = settings.WhiteScore;
-  context.addHintMove = settings.AddHintMove;
   context.mateScore = settings.MateScore;
   return context;
 }
 
 }  // namespace
+
+// The limits a line of the running search may reach: its node count, a mate, the depth.
+void EngineLink::CheckSearchLimits(bool depthPassed, std::int64_t nodes, bool mate,
+                                   std::int64_t mateMoves) {
+  search::SearchStateRecord& s = search_.state;
+  if (nodes > 0) s.limits.nodeCountSeen = true;
+  if (s.searchFinished || s.searchState != search::SearchState::Thinking) return;
+  if (s.limits.nodes > 0 && nodes >= s.limits.nodes) {
+    search_.EndNow("it reached its node limit");
+  } else if (mate && s.limits.mateMoves > 0 && mateMoves > 0 && mateMoves <= s.limits.mateMoves) {
+    search_.EndNow("it found the mate");
+  } else if (depthPassed) {
+    search_.EndNow("it passed its depth");
+  }
+}
 
 void EngineLink::HandleThinkingLine(const std::string& line) {
   search::SearchStateRecord& s = search_.state;
@@ -342,16 +358,29 @@ void EngineLink::HandleThinkingLine(const std::string& line) {
   s.searchState = result.searchState;
   if (result.pvMoves >= 1) s.pvFirst = result.pvFirst;
   if (result.pvMoves >= 2) s.pvSecond = result.pvSecond;
-  if (result.moveNow) config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
+  // With searchmoves, the best score each listed move has had as the first of a variation.
+  search::SearchLimitState& limits = s.limits;
+  if (result.pvMoves >= 1 && s.searchState == search::SearchState::Thinking) {
+    for (std::size_t i = 0; i < limits.searchMoves.size(); ++i) {
+      if (!chess::SameMove(limits.searchMoves[i], result.pvFirst)) continue;
+      if (!limits.searchMoveScored[i] || result.engineScore > limits.searchMoveScores[i])
+        limits.searchMoveScores[i] = result.engineScore;
+      limits.searchMoveScored[i] = true;
+    }
+  }
   config_.io.gui.Send(result.info);
-  if (s.statusPoll == search::StatusPoll::Armed) s.statusPoll = search::StatusPoll::Sending;
+  if (s.statusPoll == search::StatusPoll::Armed) {
+    s.statusPoll = search::StatusPoll::Sending;
+    s.limits.statusPollAt = platform::NowMs() + 1000;
+  }
+  CheckSearchLimits(result.moveNow, result.nodes, result.uciScore.mate, result.uciScore.value);
 }
 
 void EngineLink::HandleStatusLine(const std::string& line) {
   StatusResult result =
       TranslateStatus(line, EnginePosition(), ContextFrom(search_.state, config_.settings));
-  if (result.moveNow) config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
   if (result.send) config_.io.gui.Send(result.info);
+  CheckSearchLimits(result.moveNow, result.nodes, false, 0);
 }
 
 }  // namespace engine

@@ -7,6 +7,19 @@
 
 namespace search {
 
+namespace {
+
+bool IsKeyword(std::string_view w) {
+  static constexpr std::string_view keywords[] = {
+      "ponder", "infinite", "wtime", "btime", "winc",  "binc",
+      "movestogo", "depth", "movetime", "nodes", "mate", "searchmoves"};
+  for (std::string_view k : keywords)
+    if (w == k) return true;
+  return false;
+}
+
+}  // namespace
+
 SearchParams ReadSearchParams(const std::string& line) {
   SearchParams p;
   const std::vector<std::string_view> words = platform::Tokens(line);
@@ -16,6 +29,14 @@ SearchParams ReadSearchParams(const std::string& line) {
   };
   while (next < words.size()) {
     const std::string_view w = words[next++];
+    if (w == "searchmoves") {
+      // A GUI names at most the moves of a position; more words are no moves.
+      while (next < words.size() && !IsKeyword(words[next])) {
+        if (p.searchmoves.size() < 256) p.searchmoves.emplace_back(words[next]);
+        ++next;
+      }
+      continue;
+    }
     if (w == "ponder") {
       p.ponder = true;
     } else if (w == "infinite") {
@@ -34,15 +55,33 @@ SearchParams ReadSearchParams(const std::string& line) {
       p.depth = value();
     } else if (w == "movetime") {
       p.movetime = value();
-    } else if (w == "nodes" || w == "mate") {
-      value();
+      p.movetimeGiven = true;
+    } else if (w == "nodes") {
+      p.nodes = value();
+      p.nodesGiven = true;
+    } else if (w == "mate") {
+      p.mate = value();
+      p.mateGiven = true;
     }
   }
   return p;
 }
 
+std::string KeptPonderLimits(const SearchParams& params) {
+  std::string text;
+  if (params.movetimeGiven) text += " movetime " + std::to_string(params.movetime);
+  if (params.nodesGiven) text += " nodes " + std::to_string(params.nodes);
+  if (params.mateGiven) text += " mate " + std::to_string(params.mate);
+  if (!params.searchmoves.empty()) {
+    text += " searchmoves";
+    for (const std::string& move : params.searchmoves) text += " " + move;
+  }
+  return text;
+}
+
 std::string BuildPonderHitLine(std::int64_t savedMovesToGo, std::int64_t depthLimit,
-                               std::int64_t moverTime, std::int64_t ponderLeft, bool whiteToMove) {
+                               std::int64_t moverTime, std::int64_t ponderLeft, bool whiteToMove,
+                               const std::string& kept) {
   std::string text = "go";
   if (savedMovesToGo >= 0) text += " movestogo " + std::to_string(savedMovesToGo);
   if (depthLimit > 0) text += " depth " + std::to_string(depthLimit);
@@ -50,7 +89,7 @@ std::string BuildPonderHitLine(std::int64_t savedMovesToGo, std::int64_t depthLi
     text += (whiteToMove ? " wtime " : " btime ") + std::to_string(moverTime);
     if (ponderLeft > 0) text += (whiteToMove ? " btime " : " wtime ") + std::to_string(ponderLeft);
   }
-  return text;
+  return text + kept;
 }
 
 }  // namespace search

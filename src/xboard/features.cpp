@@ -181,6 +181,10 @@ std::string ApplyFeature(Capabilities& capabilities, const Feature& feature) {
     ReadFlag(value, capabilities.analyze);
   } else if (name == "ping") {
     ReadFlag(value, capabilities.ping);
+  } else if (name == "exclude") {
+    ReadFlag(value, capabilities.exclude);
+  } else if (name == "nps") {
+    ReadFlag(value, capabilities.nps);
   } else if (name == "myname") {
     capabilities.myname = value;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xboard/engine_option.h"
+#include "xboard/refusals.h"
 
 namespace xboard {
 
@@ -33,8 +34,14 @@ struct Capabilities {
   // protocol 1 announce nothing and take them.
   bool setboard = true;
   bool analyze = true;
+  // Commands only sent to an engine that asked for them: "exclude"/"include", "nps".
+  bool exclude = false;
+  bool nps = false;
   std::string myname;           // empty: none announced
   bool waitingForDone = false;  // done=0 came, done=1 not yet
+  // What the engine refused during the session, and how it took "?": learnt from its answers,
+  // not announced, so no feature line (nor a restart of the engine) changes it.
+  Refusals refused;
 };
 
 // Whether name is a feature of the protocol, which the adapter accepts; any other is rejected.

@@ -1,0 +1,35 @@
+// The commands an engine has refused ("Error (unknown command): X" and the like), kept for the
+// rest of the session so that the adapter takes its other way and never sends them again; and
+// what it has shown of "?" by its conduct.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "xboard/commands.h"
+
+namespace xboard {
+
+class Refusals {
+ public:
+  // Records a refusal of a command of that kind; false (and nothing recorded) for the kinds no
+  // other way exists for (new, force, go, moves, level, ...): those are refused only now.
+  bool Refuse(Command::Kind kind);
+  bool Refused(Command::Kind kind) const;
+  // The engine moved soon after "?": it honours it, and its silence some other time is no
+  // refusal.
+  void MoveNowAnswered() { moveNowAnswered_ = true; }
+  // The engine stayed silent after "?" while it thought: unless it has answered "?" before,
+  // that is its refusal.
+  void MoveNowUnanswered();
+  bool MoveNowKnownToWork() const { return moveNowAnswered_ && !Refused(Command::Kind::MoveNow); }
+
+ private:
+  std::uint64_t bits_ = 0;
+  bool moveNowAnswered_ = false;
+};
+
+// Whether a refusal of kind is kept for the session: the commands the adapter can do without.
+bool RefusalKept(Command::Kind kind);
+
+}  // namespace xboard
