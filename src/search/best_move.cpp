@@ -108,8 +108,14 @@ void AdapterAnswer(SearchStateRecord& state, const TimerSettings& settings, std:
   if (!engineThinks) return;
   // The engine's answer to this search may still come: it must not answer the next one. Its
   // game goes on by that move, so the next search starts a new one.
+  if (!state.answerOwed) {
+    state.answerOwedSince = state.limits.moveNowSentAt >= 0 ? state.limits.moveNowSentAt : nowMs;
+    state.answerOwedUntil = state.limits.ownLimitEndAt;
+  } else {
+    // A second search waits behind the first one owed: their ends add up, past any wait.
+    state.answerOwedUntil = -1;
+  }
   state.answerOwed = true;
-  state.answerOwedSince = state.limits.moveNowSentAt >= 0 ? state.limits.moveNowSentAt : nowMs;
   state.engineGameUnknown = true;
   if (settings.ping) {
     state.awaitedPong = ++state.lastPing;
@@ -126,7 +132,8 @@ void SendMoveNow(SearchStateRecord& state, std::int64_t nowMs, Outputs& out) {
   ToEngine(out, Kind::MoveNow);
   state.limits.moveNowSentAt = nowMs;
   state.limits.moveNowAt = -1;
-  state.moveNowWatchAt = nowMs + MoveNowPatienceMs;
+  // A watch under way is kept: the "?" it watches has had the longer time.
+  if (state.moveNowWatchAt < 0) state.moveNowWatchAt = nowMs + MoveNowPatienceMs;
 }
 
 }  // namespace
@@ -252,6 +259,8 @@ StopResult StopStep(SearchStateRecord& state, const TimerSettings& settings, std
 
 bool EngineMustRestart(const SearchStateRecord& state, bool moveNowRefused, std::int64_t nowMs) {
   if (!state.answerOwed) return false;
+  // Its own limit ends the search soon: the next one's commands wait in its input meanwhile.
+  if (state.answerOwedUntil >= 0 && state.answerOwedUntil - nowMs <= OwnLimitWaitMs) return false;
   return moveNowRefused || nowMs - state.answerOwedSince >= MoveNowPatienceMs;
 }
 

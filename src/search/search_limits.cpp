@@ -43,7 +43,7 @@ Deadlines MoveDeadline(const DeadlineInputs& in) {
     return d;
   }
   d.answerAt = SatAdd(in.goAtMs, std::max(limit - AnswerLeadMs, limit / 2));
-  const std::int64_t lead = std::clamp(limit / 5, MoveNowLeadMinMs, MoveNowLeadMaxMs);
+  const std::int64_t lead = std::clamp(limit / 4, MoveNowLeadMinMs, MoveNowLeadMaxMs);
   d.moveNowAt = in.moveNowRefused ? -1 : std::max(in.goAtMs, d.answerAt - lead);
   return d;
 }
@@ -61,18 +61,27 @@ Deadlines EndNowDeadline(std::int64_t nowMs, const Deadlines& current, bool move
 
 EngineLimits ChooseEngineLimits(const LimitInputs& in) {
   EngineLimits out;
+  const bool refused = in.moveNow == MoveNowTaken::No;
   auto takeSt = [&](std::int64_t seconds) { out.st = out.st < 0 ? seconds : std::min(out.st, seconds); };
   auto takeClock = [&](std::int64_t ms) {
     out.engineClock = out.engineClock < 0 ? ms : std::min(out.engineClock, ms);
+  };
+  // "st" is the one limit every engine keeps by itself; below a second a clock stands in.
+  auto bound = [&](std::int64_t ms) {
+    if (!in.moveTimeRefused) {
+      takeSt(std::clamp<std::int64_t>(ms / 1000, 1, DaySeconds));
+    } else {
+      takeClock(ms);
+    }
   };
 
   if (in.depth > 0 && !in.depthRefused) out.sd = in.depth;
   if (in.mate > 0 && in.mateScore) {
     out.mateTrigger = true;
-    // A mate in N moves lies within 2N-1 plies; a bigger N than any search reaches needs no
-    // limit of its own.
+    // A mate in N moves lies within 2N-1 plies, but HoiChess needs two more to see it there;
+    // a bigger N than any search reaches needs no limit of its own.
     if (!in.depthRefused && in.mate < 1000) {
-      const std::int64_t plies = 2 * in.mate - 1;
+      const std::int64_t plies = 2 * in.mate + 1;
       out.sd = out.sd < 0 ? plies : std::min(out.sd, plies);
     }
   }
@@ -83,29 +92,36 @@ EngineLimits ChooseEngineLimits(const LimitInputs& in) {
       takeSt(1);
     } else {
       out.nodeCap = std::max(MinNodeCapMs, in.nodes / (AssumedNodesPerSecond / 1000));
-      if (in.moveNowRefused) {
+      if (refused) {
         // "?" cannot end it at the node count: the cap is its own limit, and a time it keeps.
         out.approximateNodes = true;
         takeClock(out.nodeCap);
       } else {
         out.nodeTrigger = true;
         out.nodeCapIfSilent = true;
+        // Until it has shown that it moves on "?", a bound it keeps by itself.
+        if (in.moveNow == MoveNowTaken::Unknown)
+          bound(std::max<std::int64_t>(1000, in.nodes / (SlowNodesPerSecond / 1000)));
       }
     }
   }
   if (in.movetime > 0) {
     // Whole seconds that end inside the move time; an engine that ignores "?" overruns a little.
-    const std::int64_t usable = in.moveNowRefused ? in.movetime - MoveTimeOverrunMs : in.movetime;
+    const std::int64_t usable = refused ? in.movetime - MoveTimeOverrunMs : in.movetime;
     const std::int64_t seconds = usable / 1000;
     if (seconds >= 1 && !in.moveTimeRefused) {
       takeSt(std::min(seconds, DaySeconds));
-    } else if (in.moveNowRefused || in.moveTimeRefused) {
+    } else if (refused || in.moveTimeRefused) {
       // No "st" fits: the engine's own clock is the move time.
       takeClock(in.movetime);
+    } else if (in.moveNow == MoveNowTaken::Unknown) {
+      // Below a second, an engine that may not move on "?" is bounded by the least "st" there
+      // is; once it has moved on "?" it needs none.
+      takeSt(1);
     }
   }
   if (in.unboundedSearch) {
-    const std::int64_t seconds = in.moveNowRefused ? UnstoppableSearchSeconds : DaySeconds;
+    const std::int64_t seconds = refused ? UnstoppableSearchSeconds : DaySeconds;
     if (!in.moveTimeRefused) {
       takeSt(seconds);
     } else {
@@ -113,6 +129,14 @@ EngineLimits ChooseEngineLimits(const LimitInputs& in) {
     }
   }
   return out;
+}
+
+std::int64_t OwnLimitEnd(const EngineLimits& limits) {
+  std::int64_t end = -1;
+  if (limits.st > 0 && limits.st < DaySeconds) end = limits.st * 1000 + MoveTimeOverrunMs;
+  if (limits.engineClock >= 0 && (end < 0 || limits.engineClock < end))
+    end = limits.engineClock + MoveTimeOverrunMs;
+  return end;
 }
 
 }  // namespace search

@@ -10,8 +10,9 @@ namespace search {
 // The answer leaves this long before the GUI's limit: its way to the GUI, and a loop turn late.
 inline constexpr std::int64_t AnswerLeadMs = 20;
 // "?" goes at most this long (and at least MoveNowLeadMinMs) before the answer's deadline, a
-// fifth of the limit in between: an engine that honours "?" moves within a few milliseconds.
-inline constexpr std::int64_t MoveNowLeadMaxMs = 80;
+// quarter of the limit in between: most engines that honour "?" move within a few milliseconds,
+// Phalanx within 80.
+inline constexpr std::int64_t MoveNowLeadMaxMs = 120;
 inline constexpr std::int64_t MoveNowLeadMinMs = 10;
 // After "stop", or a line that reaches the node, mate or depth limit: the engine's time to move
 // on "?" before the adapter answers (so "stop" is answered within 200 ms).
@@ -31,6 +32,15 @@ inline constexpr std::int64_t DaySeconds = 86400;
 inline constexpr std::int64_t UnstoppableSearchSeconds = 10;
 // An engine that ignores "?" may overrun its "st" by this much (HoiChess: 25 ms).
 inline constexpr std::int64_t MoveTimeOverrunMs = 100;
+// The node rate that bounds a node limit with "st" for an engine whose way with "?" is not known
+// yet: slow enough that the node count, and "?", come first for an engine that takes it.
+inline constexpr std::int64_t SlowNodesPerSecond = 100000;
+// An engine that owes a search's answer and keeps a limit of its own that ends within this
+// long is waited for rather than started again.
+inline constexpr std::int64_t OwnLimitWaitMs = 1000;
+
+// What the engine has shown of "?": nothing yet, that it moves on it, that it does not.
+enum class MoveNowTaken { Unknown, Yes, No };
 
 struct DeadlineInputs {
   std::int64_t goAtMs = 0;
@@ -59,7 +69,8 @@ struct LimitInputs {
   // The search runs until "stop" but as a search, not an analysis ("go infinite" without one).
   bool unboundedSearch = false;
   bool mateScore = false;  // the MateScore setting reads the engine's mates
-  bool moveNowRefused = false, moveTimeRefused = false, depthRefused = false;
+  MoveNowTaken moveNow = MoveNowTaken::Unknown;
+  bool moveTimeRefused = false, depthRefused = false;
   bool nps = false;  // the engine announced nps=1 and has not refused it
 };
 struct EngineLimits {
@@ -74,6 +85,9 @@ struct EngineLimits {
   bool approximateNodes = false;  // the GUI is told the node limit is approximate
   bool mateTrigger = false;       // the search ends at a mate in mate moves or fewer
 };
+// How many ms after "go" the engine's own limits end its search at the latest, or -1 when they
+// may not (a search of a day counts as one that does not end).
+std::int64_t OwnLimitEnd(const EngineLimits& limits);
 EngineLimits ChooseEngineLimits(const LimitInputs& in);
 
 }  // namespace search

@@ -224,7 +224,7 @@ void SearchStart::ReadLimits() {
   in.depth = p_.depth;
   in.unboundedSearch = s_.infiniteSearch && !analysis_;
   in.mateScore = cfg_.mateScore;
-  in.moveNowRefused = cfg_.moveNowRefused;
+  in.moveNow = cfg_.moveNow;
   in.moveTimeRefused = cfg_.moveTimeRefused;
   in.depthRefused = cfg_.depthRefused;
   in.nps = cfg_.nps;
@@ -235,7 +235,9 @@ void SearchStart::SetDeadlines() {
   SearchLimitState& limits = s_.limits;
   DeadlineInputs in;
   in.goAtMs = goAt_;
-  in.moveNowRefused = cfg_.moveNowRefused;
+  in.moveNowRefused = cfg_.moveNow == MoveNowTaken::No;
+  const std::int64_t ownEnd = OwnLimitEnd(limits_);
+  limits.ownLimitEndAt = ownEnd < 0 ? -1 : goAt_ + ownEnd;
   if (p_.movetimeGiven) in.movetimeMs = std::max<std::int64_t>(0, p_.movetime);
   // A node or mate limit of nothing: at once.
   if ((p_.nodesGiven && p_.nodes <= 0) || (p_.mateGiven && p_.mate <= 0)) in.movetimeMs = 0;
@@ -405,7 +407,7 @@ void PlanAnalysisAsSearch(const SearchSettings& settings, SearchStateRecord& sta
   if (state.searchFinished || state.searchState != SearchState::Analysing) return;
   LimitInputs in;
   in.unboundedSearch = true;
-  in.moveNowRefused = settings.moveNowRefused;
+  in.moveNow = settings.moveNow;
   in.moveTimeRefused = settings.moveTimeRefused;
   const EngineLimits limits = ChooseEngineLimits(in);
   // The engine is in force mode on the position since "analyze": it plays the side to move.
@@ -476,7 +478,9 @@ SearchSettings SearchControl::CurrentSettings() const {
   s.mateScore = set.MateScore.set;
   s.exclude = capabilities_.exclude && !refused.Refused(Kind::Exclude);
   s.nps = capabilities_.nps && !refused.Refused(Kind::Nps);
-  s.moveNowRefused = refused.Refused(Kind::MoveNow);
+  s.moveNow = refused.Refused(Kind::MoveNow)    ? MoveNowTaken::No
+               : refused.MoveNowKnownToWork() ? MoveNowTaken::Yes
+                                              : MoveNowTaken::Unknown;
   s.moveTimeRefused = refused.Refused(Kind::MoveTime);
   s.depthRefused = refused.Refused(Kind::Depth);
   s.postRefused = refused.Refused(Kind::Post);
@@ -500,7 +504,7 @@ void SearchControl::Start(const std::string& line, std::int64_t goAtMs, std::int
   // An engine still deep in a search the adapter answered for it, and deaf to "?", would
   // answer every later search late: it is started again, and this "go" waits for it.
   if (settings.engineRuns && links_.restartEngine &&
-      EngineMustRestart(state, settings.moveNowRefused, nowMs)) {
+      EngineMustRestart(state, settings.moveNow == MoveNowTaken::No, nowMs)) {
     const SearchParams p = ReadSearchParams(line);
     if (!p.ponder) {
       state.searchFinished = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "search/search_limits.h"
 #include "search/search_output.h"
 #include "search/search_state.h"
 
@@ -26,8 +27,9 @@ struct SearchSettings {
   bool mateScore = false;  // the MateScore setting reads the engine's mates
   bool exclude = false;    // the engine takes "exclude"/"include"
   bool nps = false;        // the engine takes "nps"
-  // What the engine has refused, or shown it does not take.
-  bool moveNowRefused = false, moveTimeRefused = false, depthRefused = false;
+  // What the engine has shown of "?", and what it has refused.
+  MoveNowTaken moveNow = MoveNowTaken::Unknown;
+  bool moveTimeRefused = false, depthRefused = false;
   bool postRefused = false, computerRefused = false;
   std::int64_t nowMs = 0;  // when the search starts
 };

@@ -33,6 +33,8 @@ struct SearchLimitState {
   std::int64_t nodeCapAt = -1;
   bool nodeCapIfSilent = false;
   std::int64_t statusPollAt = -1;
+  // When the engine's own limits end its search at the latest (-1: they may not).
+  std::int64_t ownLimitEndAt = -1;
   // Why the adapter answers once answerAt comes, for the log and the GUI.
   std::string answerReason;
   // When this search sent "?" (-1: not yet), and whether the GUI has said "stop" (a search that
@@ -91,9 +93,11 @@ struct SearchStateRecord {
   bool engineMayPonder = false;
   // The adapter answered a search the engine still thinks on: its answer is owed, and is
   // dropped when it comes. With ping it is the output before awaitedPong; without, the first
-  // move legal in abandonedGame (lateMoveOwed). owedSince: when "?" went to it, or the answer.
+  // move legal in abandonedGame (lateMoveOwed). Since: when "?" went to it (or the answer), for
+  // the first search owed.
   bool answerOwed = false;
   std::int64_t answerOwedSince = 0;
+  std::int64_t answerOwedUntil = -1;  // the owed search's own limits end it by then (-1: no)
   bool lateMoveOwed = false;
   GameRecord abandonedGame;
   // Until then the engine's move tells that it takes "?" (-1: no "?" watched).

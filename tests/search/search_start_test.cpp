@@ -216,42 +216,46 @@ TEST_F(SearchStartTest, DepthAndMoveTimeBeforeTheMove) {
   EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:level 0 1440 0", "E:f1c4"}));
 }
 
-// "st" in whole seconds that end inside the move time, none below a second: HoiChess exits on
-// "st 0", Sjeng takes it for 72 minutes, and "st 1" would run past the GUI's move time. An
-// engine that ignores "?" gets a clock that fits the move time instead; the adapter keeps the
-// move time itself ("?" and its answer at the deadlines of MoveDeadline, from goAt 0).
+// "st" in whole seconds that end inside the move time: HoiChess exits on "st 0", Sjeng takes it
+// for 72 minutes. Below a second an engine that moves on "?" needs none, one whose way with "?"
+// is not known yet gets "st 1" as a bound it keeps itself, and one that ignores "?" a clock
+// that fits the move time. The adapter keeps the move time itself ("?" and its answer at the
+// deadlines of MoveDeadline, from goAt 0).
 TEST_F(SearchStartTest, MoveTimeReachesTheEngineInWholeSecondsOrAsAClock) {
+  using T = MoveNowTaken;
   struct Case {
     const char* go;
-    bool moveNowRefused;
+    T moveNow;
     Lines limits;  // between the new game and the move
     std::int64_t answerAt;
   };
   const Case cases[] = {
-      {"go movetime 300", false, {"E:level 0 1440 0"}, 280},
-      {"go movetime 999", false, {"E:level 0 1440 0"}, 979},
-      {"go movetime 1000", false, {"E:level 0 1440 0", "E:st 1"}, 980},
-      {"go movetime 2999", false, {"E:level 0 1440 0", "E:st 2"}, 2979},
-      {"go movetime 300", true, {"E:level 0 0:01 0", "E:time 30", "E:otim 30"}, 280},
+      {"go movetime 300", T::Yes, {"E:level 0 1440 0"}, 280},
+      {"go movetime 999", T::Yes, {"E:level 0 1440 0"}, 979},
+      {"go movetime 300", T::Unknown, {"E:level 0 1440 0", "E:st 1"}, 280},
+      {"go movetime 1000", T::Yes, {"E:level 0 1440 0", "E:st 1"}, 980},
+      {"go movetime 2999", T::Unknown, {"E:level 0 1440 0", "E:st 2"}, 2979},
+      {"go movetime 300", T::No, {"E:level 0 0:01 0", "E:time 30", "E:otim 30"}, 280},
       // An engine that ignores "?" overruns its "st" a little: 1050 ms leave no whole second.
-      {"go movetime 1050", true, {"E:level 0 0:01 0", "E:time 105", "E:otim 105"}, 1030},
-      {"go movetime 1200", true, {"E:level 0 1440 0", "E:st 1"}, 1180},
+      {"go movetime 1050", T::No, {"E:level 0 0:01 0", "E:time 105", "E:otim 105"}, 1030},
+      {"go movetime 1200", T::No, {"E:level 0 1440 0", "E:st 1"}, 1180},
       // The GUI's clock and the move time together: the first limit to run out.
-      {"go wtime 500 btime 500 movetime 2000", false,
+      {"go wtime 500 btime 500 movetime 2000", T::Yes,
        {"E:level 0 0:01 0", "E:time 50", "E:otim 50", "E:st 2"}, 480},
   };
   for (const Case& c : cases) {
     s = testing_util::NewState();
-    cfg.moveNowRefused = c.moveNowRefused;
+    cfg.moveNow = c.moveNow;
     Position("position startpos moves e2e4");
+    const int shown = static_cast<int>(c.moveNow);
     EXPECT_EQ(Go(c.go), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.limits, {"E:e2e4"}}))
-        << c.go << " " << c.moveNowRefused;
-    EXPECT_EQ(s->limits.answerAt, c.answerAt) << c.go << " " << c.moveNowRefused;
-    EXPECT_EQ(s->limits.moveNowAt >= 0, !c.moveNowRefused) << c.go;
+        << c.go << " " << shown;
+    EXPECT_EQ(s->limits.answerAt, c.answerAt) << c.go << " " << shown;
+    EXPECT_EQ(s->limits.moveNowAt >= 0, c.moveNow != T::No) << c.go;
   }
   // Analysis and pondering have no move time to keep.
   s = testing_util::NewState();
-  cfg.moveNowRefused = false;
+  cfg.moveNow = T::Unknown;
   Go("go infinite movetime 300");
   EXPECT_EQ(s->limits.answerAt, -1);
   Go("go ponder movetime 300");
@@ -282,23 +286,26 @@ TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
   // Without an analysis: a search of a day that "stop" ends; for an engine that ignores "?" one
   // it ends by itself; with "st" refused, the longest level.
   struct Case {
-    bool moveNowRefused, moveTimeRefused;
+    MoveNowTaken moveNow;
+    bool moveTimeRefused;
     Lines limits;
   };
   const Case cases[] = {
-      {false, false, {"E:black", "E:time 864000", "E:otim 864000", "E:st 86400", "E:white", "E:go"}},
-      {true, false, {"E:black", "E:time 864000", "E:otim 864000", "E:st 10", "E:white", "E:go"}},
-      {false, true,
+      {MoveNowTaken::Unknown, false,
+       {"E:black", "E:time 864000", "E:otim 864000", "E:st 86400", "E:white", "E:go"}},
+      {MoveNowTaken::No, false,
+       {"E:black", "E:time 864000", "E:otim 864000", "E:st 10", "E:white", "E:go"}},
+      {MoveNowTaken::Unknown, true,
        {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white", "E:go"}},
   };
   for (const Case& c : cases) {
     s = testing_util::NewState();
     cfg.analyze = false;
-    cfg.moveNowRefused = c.moveNowRefused;
+    cfg.moveNow = c.moveNow;
     cfg.moveTimeRefused = c.moveTimeRefused;
     Position("position startpos");
     EXPECT_EQ(Go("go infinite"), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.limits}))
-        << c.moveNowRefused << c.moveTimeRefused;
+        << static_cast<int>(c.moveNow) << c.moveTimeRefused;
     EXPECT_EQ(s->searchState, SearchState::Thinking);
     EXPECT_TRUE(s->infiniteSearch);
     EXPECT_EQ(s->limits.answerAt, -1);
