@@ -12,7 +12,11 @@ namespace app {
 Session::Session()
     : config(io, {.engineRuns = [this] { return engine.IsRunning(); },
                   .engineGameReset = [this] { search.ForgetEngineGame(); },
-                  .statusPollOff = [this] { search.StatusPollOff(); }}),
+                  .statusPollOff = [this] { search.StatusPollOff(); },
+                  .engineTakes =
+                      [this](const std::string& command) {
+                        return xboard::Announces(capabilities, command);
+                      }}),
       search(config, capabilities,
              {.restartEngine = [this](const std::string& why) { engine.Restart(why); }}),
       engine(config, search, capabilities, loop),

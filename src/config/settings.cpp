@@ -342,12 +342,20 @@ void Configuration::ReadPreSetup(const std::string& name) {
   for (const std::string& line : ReadPreSetupLines(name, place, io.log)) SendOrQueue(line);
 }
 
+void Configuration::SendToEngine(const std::string& command) {
+  if (links_.engineTakes && !links_.engineTakes(command)) {
+    io.log.Line("not sent, the engine did not announce it: " + command, core::TagEngineNote);
+    return;
+  }
+  io.engine.Send(command);
+}
+
 void Configuration::SendOrQueue(const std::string& command) {
   if (!EngineRuns()) {
     pendingEngineCommands.push_back(command);
     return;
   }
-  io.engine.Send(command);
+  SendToEngine(command);
   // Such a command may have reset the engine's game ("new" on a button, a pre-setup file).
   if (links_.engineGameReset) links_.engineGameReset();
 }
@@ -355,7 +363,7 @@ void Configuration::SendOrQueue(const std::string& command) {
 void Configuration::SendHashCommand() {
   if (!EngineRuns() || settings.HashOnCommandline) return;
   if (settings.HashCommand.empty() || settings.HashCommand == EmptyText) return;
-  io.engine.Send(
+  SendToEngine(
       platform::FillTemplate(settings.HashCommand, true, settings.Hash, "", HashCommandLimit));
 }
 

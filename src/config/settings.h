@@ -59,6 +59,9 @@ class Configuration {
     std::function<bool()> engineRuns;       // whether an engine is running
     std::function<void()> engineGameReset;  // a command may have reset the engine's game
     std::function<void()> statusPollOff;    // ShowThinkingMove stops the current status poll
+    // Whether the engine may be sent a command line (a command of the protocol that needs a
+    // feature it did not announce may not).
+    std::function<bool(const std::string&)> engineTakes;
   };
   Configuration(core::Runtime& runtime, Links links) : io(runtime), links_(std::move(links)) {}
   Configuration(const Configuration&) = delete;
@@ -87,6 +90,9 @@ class Configuration {
   void SendHashCommand();
   void SendPonderMode();
   bool EngineRuns() const { return links_.engineRuns && links_.engineRuns(); }
+  // Sends a command line to the running engine unless it needs a feature the engine did not
+  // announce (then it is only logged).
+  void SendToEngine(const std::string& command);
   void StatusPollOff();
 
  private:

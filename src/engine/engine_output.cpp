@@ -40,12 +40,6 @@ bool MoveUnasked(const SearchStateRecord& s) {
   return SearchOutstanding(s) && s.searchState != SearchState::Thinking;
 }
 
-// Only "stop" (or "ponderhit") may end the search the GUI waits for: UCI allows no "bestmove"
-// before it, whatever the engine does.
-bool OnlyTheGuiEndsIt(const SearchStateRecord& s) {
-  return SearchOutstanding(s) && (s.ponderSearch || (s.infiniteSearch && !s.limits.stopped));
-}
-
 void StopSearchTimers(SearchStateRecord& s) {
   s.searchClock.Stop();
   s.statusPoll = search::StatusPoll::Off;
@@ -164,7 +158,7 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
     search_.AnswerForEngine("its move " + Coordinates(move) + " is not among the searchmoves");
     return;
   }
-  if (OnlyTheGuiEndsIt(s)) {
+  if (search::AnswerWaitsForTheGui(s)) {
     // A search only "stop" ends has its answer from the engine early: held until then.
     s.heldAnswer = reply;
     return;
@@ -195,7 +189,7 @@ void EngineLink::HandleGameEnd(const std::string& line, bool decisive,
   if (!resultCommand.empty()) config_.io.engine.Send(xboard::Result(resultCommand).text);
   // An analysis goes on until "stop", which answers it; a ponder search until "ponderhit" or
   // "stop": the result is kept for them (the next search starts a new game).
-  if (OnlyTheGuiEndsIt(s)) {
+  if (search::AnswerWaitsForTheGui(s)) {
     if (s.searchState == SearchState::Thinking) s.searchState = SearchState::Idle;
     return;
   }
@@ -222,7 +216,7 @@ void EngineLink::HandleIllegalMoveReport(const std::string& named) {
   SearchStateRecord& s = search_.state;
   if (AnswerIsLate(s) || s.lateMoveOwed || !RejectsOurMove(s, named)) return;
   search_.ForgetEngineGame();
-  if (OnlyTheGuiEndsIt(s) || s.searchState != SearchState::Thinking) {
+  if (search::AnswerWaitsForTheGui(s) || s.searchState != SearchState::Thinking) {
     // Nothing is answered before UCI allows it: "stop" or "ponderhit" find the game unknown.
     if (s.searchState == SearchState::Thinking) s.searchState = SearchState::Idle;
     return;
@@ -276,7 +270,7 @@ void EngineLink::HandleRefusal(const std::string& text) {
     case K::Undo:
       // It will not search, or not on our position.
       search_.ForgetEngineGame();
-      if (s.searchState == SearchState::Thinking && !OnlyTheGuiEndsIt(s)) {
+      if (s.searchState == SearchState::Thinking && !search::AnswerWaitsForTheGui(s)) {
         StopSearchTimers(s);
         s.searchState = SearchState::Idle;
         search_.AnswerForEngine("it refused \"" + text + "\"");

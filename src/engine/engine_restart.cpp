@@ -27,10 +27,11 @@ void EngineLink::Restart(const std::string& why) {
       // Gone for good: the "go" that waited is answered, and the adapter ends as it does when
       // its engine dies.
       lost_ = true;
+      search_.state.engineRestarting = false;
       search_.AnswerForEngine("the engine could not be started again");
       return;
     }
-    for (const std::string& command : config_.OptionCommands()) config_.io.engine.Send(command);
+    for (const std::string& command : config_.OptionCommands()) config_.SendToEngine(command);
     search_.ResumeAfterRestart();
   });
 }

@@ -195,7 +195,7 @@ void EngineLink::FinishStart() {
   config_.SendHashCommand();
   config_.SendPonderMode();
   for (const std::string& command : std::exchange(config_.pendingEngineCommands, {}))
-    engine.Send(command);
+    config_.SendToEngine(command);
   ApplyEnginePriorities();
   if (startDone_) std::exchange(startDone_, {})(true);
   for (auto& waiting : std::exchange(alsoDone_, {})) waiting(true);

@@ -94,9 +94,20 @@ void BestMoveReport(SearchStateRecord& state, Outputs& out) {
   state.heldAnswer.clear();
 }
 
+bool AnswerWaitsForTheGui(const SearchStateRecord& state) {
+  return !state.searchFinished &&
+         (state.ponderSearch || (state.infiniteSearch && !state.limits.stopped));
+}
+
 void AdapterAnswer(SearchStateRecord& state, const TimerSettings& settings, std::int64_t nowMs,
                    const std::string& reason, Outputs& out) {
   if (state.searchFinished) return;
+  if (AnswerWaitsForTheGui(state)) {
+    // UCI allows no answer yet: "stop" (or "ponderhit") gives one, from what is known then.
+    ToLog(out, "no answer before the GUI ends the search (" + reason + ")");
+    if (state.searchState == SearchState::Thinking) state.searchState = SearchState::Idle;
+    return;
+  }
   const bool engineThinks = state.searchState == SearchState::Thinking;
   ++state.adapterAnswers;
   ToGui(out, "info string Kolvex answers for the engine: " + reason + " (" +
@@ -265,6 +276,7 @@ bool EngineMustRestart(const SearchStateRecord& state, bool moveNowRefused, std:
 }
 
 void SearchControl::ReportBestMove() {
+  if (AnswerWaitsForTheGui(state)) return;
   Outputs out;
   EndSearch(state, CurrentTimerSettings(), out);
   BestMoveReport(state, out);
@@ -272,6 +284,10 @@ void SearchControl::ReportBestMove() {
 }
 
 void SearchControl::ReportEngineAnswer(const std::string& reply) {
+  if (AnswerWaitsForTheGui(state)) {
+    state.heldAnswer = reply;
+    return;
+  }
   Outputs out;
   EndSearch(state, CurrentTimerSettings(), out);
   state.searchClock.Stop();

@@ -21,6 +21,10 @@ std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
 // adds the "bestmove" line to out.
 void BestMoveReport(SearchStateRecord& state, Outputs& out);
 
+// The GUI has not let the search end: "go ponder" before "ponderhit" or "stop", "go infinite"
+// before "stop". No "bestmove" may go out for it yet.
+bool AnswerWaitsForTheGui(const SearchStateRecord& state);
+
 // What the move timer and "stop" need of the engine.
 struct TimerSettings {
   bool ping = false;             // it takes "ping" (and has not refused it)

@@ -23,6 +23,22 @@ using Kind = xboard::Command::Kind;
 
 constexpr std::int64_t InfiniteTime = 8640000;  // 2.4 hours
 
+// Neither side can ever mate: the kings and at most one knight or bishop. The game is over by
+// rule, and HoiChess quits when it is asked to search a game that is over.
+bool NoMatePossible(const chess::Board& board) {
+  int minors = 0;
+  for (int square = 0; square < 128; ++square) {
+    if (!chess::OnBoard(square)) continue;
+    const std::int32_t piece = board.squares[square];
+    if (piece == chess::Empty) continue;
+    const std::int32_t type = piece > 6 ? piece - 6 : piece;
+    if (type == chess::King) continue;
+    if (type != chess::Knight && type != chess::Bishop) return false;
+    if (++minors > 1) return false;
+  }
+  return true;
+}
+
 // One pass of the search start; false when a Failsafe level change asks for a second pass.
 class SearchStart {
  public:
@@ -115,9 +131,10 @@ bool SearchStart::Run() {
   }
   s_.keptPonderLimits.clear();
   ReadSearchMoves();
-  // Mate or stalemate: there is nothing to ask the engine (some resign, some never answer). An
-  // analysis is answered on "stop", as any analysis is.
-  if (!chess::HasLegalMove(CurrentPosition(gui))) {
+  // Mate or stalemate, or no mate possible: there is nothing to ask the engine (some resign,
+  // some never answer, one quits). An analysis is answered on "stop", as any analysis is.
+  const chess::Board position = CurrentPosition(gui);
+  if (!chess::HasLegalMove(position) || NoMatePossible(position)) {
     s_.searchState = SearchState::Idle;
     if (!s_.infiniteSearch) BestMoveReport(s_, out_);
     return true;
@@ -502,32 +519,33 @@ TimerSettings SearchControl::CurrentTimerSettings() const {
 void SearchControl::Start(const std::string& line, std::int64_t goAtMs, std::int64_t nowMs) {
   const SearchSettings settings = CurrentSettings();
   // An engine still deep in a search the adapter answered for it, and deaf to "?", would
-  // answer every later search late: it is started again, and this "go" waits for it.
-  if (settings.engineRuns && links_.restartEngine &&
-      EngineMustRestart(state, settings.moveNow == MoveNowTaken::No, nowMs)) {
-    const SearchParams p = ReadSearchParams(line);
-    if (!p.ponder) {
-      state.searchFinished = false;
-      state.ponderSearch = false;
-      state.searchState = SearchState::Idle;
-      state.infiniteSearch = p.infinite;
-      state.heldAnswer.clear();
-      state.limits = SearchLimitState{};
-      state.goAt = goAtMs;
-      state.pendingGo = line;
-      if (!p.infinite) {
-        DeadlineInputs in;
-        in.goAtMs = goAtMs;
-        in.moveNowRefused = true;
-        if (p.movetimeGiven) in.movetimeMs = std::max<std::int64_t>(0, p.movetime);
-        in.clockMs = WhiteToMove(state.guiGame) ? p.wtime : p.btime;
-        state.limits.answerAt = MoveDeadline(in).answerAt;
-        state.limits.answerReason = "the engine was being started again";
-      }
+  // answer every later search late: it is started again, and this "go" waits for it (as any
+  // "go" does while it starts).
+  const bool restart = settings.engineRuns && links_.restartEngine &&
+                       EngineMustRestart(state, settings.moveNow == MoveNowTaken::No, nowMs);
+  const SearchParams p = ReadSearchParams(line);
+  if ((restart || state.engineRestarting) && !p.ponder) {
+    state.searchFinished = false;
+    state.ponderSearch = false;
+    state.searchState = SearchState::Idle;
+    state.infiniteSearch = p.infinite;
+    state.heldAnswer.clear();
+    state.limits = SearchLimitState{};
+    state.goAt = goAtMs;
+    state.pendingGo = line;
+    if (!p.infinite) {
+      DeadlineInputs in;
+      in.goAtMs = goAtMs;
+      in.moveNowRefused = true;
+      if (p.movetimeGiven) in.movetimeMs = std::max<std::int64_t>(0, p.movetime);
+      in.clockMs = WhiteToMove(state.guiGame) ? p.wtime : p.btime;
+      state.limits.answerAt = MoveDeadline(in).answerAt;
+      state.limits.answerReason = "the engine was being started again";
+    }
+    if (restart)
       links_.restartEngine("it has not answered a search that Kolvex answered for it " +
                            std::to_string(nowMs - state.answerOwedSince) + " ms ago");
-      return;
-    }
+    return;
   }
   Outputs out;
   PlanStartSearch(line, settings, state, out, goAtMs);
@@ -560,10 +578,12 @@ void SearchControl::EngineReplaced() {
   s.npsInForce = false;
   s.npsRate = -1;
   s.limits.searchMovesTold = false;
+  s.engineRestarting = true;
   if (s.searchState != SearchState::Idle) s.searchState = SearchState::Idle;
 }
 
 void SearchControl::ResumeAfterRestart() {
+  state.engineRestarting = false;
   if (state.pendingGo.empty() || state.searchFinished) {
     state.pendingGo.clear();
     return;

@@ -107,7 +107,8 @@ struct SearchStateRecord {
   // The engine line count after the running search's commands: until they are written (a Delay
   // paces them) the engine has not begun it.
   std::uint64_t startSentCount = 0;
-  // A "go" waits for the engine, which is being started again (empty: none).
+  // The engine is being started again; a "go" meanwhile waits for it (empty: none).
+  bool engineRestarting = false;
   std::string pendingGo;
   std::int64_t moverTime = -1;
   std::int64_t otherTime = -1;

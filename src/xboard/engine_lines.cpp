@@ -34,9 +34,9 @@ bool IsIllegalMoveLine(std::string_view line) {
 
 // The command text of an "Error (TYPE): COMMAND" line that refuses a command, or nothing.
 bool ReadErrorRefusal(std::string_view line, std::string_view& command) {
-  static constexpr std::string_view refusals[] = {"Error (unknown command):",
-                                                   "Error (unkown command):",
-                                                   "Error (command not legal now):"};
+  static constexpr std::string_view refusals[] = {
+      "Error (unknown command):", "Error (unkown command):", "Error (command not legal now):",
+      "Error (command not implemented):"};
   for (std::string_view start : refusals) {
     if (!line.starts_with(start)) continue;
     command = line.substr(start.size());

@@ -17,8 +17,9 @@ struct EngineLine {
     Pong,         // "pong N"; text is N
     IllegalMove,  // "Illegal move ..."; text is the move it names, or empty
     // The engine refused a command: "Error (unknown command): X" (also spelled "unkown"),
-    // "Error (command not legal now): X", or an "Illegal move: X" / "Invalid move: X" whose X
-    // is a command of ours ("Illegal move: sd 5"); text is X.
+    // "Error (command not legal now): X", "Error (command not implemented): X" (HoiChess), or an
+    // "Illegal move: X" / "Invalid move: X" whose X is a command of ours ("Illegal move: sd 5");
+    // text is X.
     Refusal,
     Status,       // "stat01: ..."
     Other,        // a thinking line, or anything else the engine says

@@ -27,23 +27,31 @@ int CountReceived(const FakeEngineSession& session, const std::string& prefix) {
   return e2e::Count(session.EngineReceived(), prefix);
 }
 
-// A move time below a second: no "st" at all, and "?" inside the move time, early enough for
-// the engine's move to make it (here it moves only on "?", or after 5 s): 600 ms give "?" at
-// 500 ms after "go" as the engine sees it.
+// A move time below a second: "?" inside the move time, early enough for the engine's move to
+// make it (here it moves only on "?", or after 5 s): 600 ms give "?" at 460 ms after "go" as
+// the engine sees it. Until it has moved on "?" the engine gets "st 1", a bound it keeps itself;
+// after that, no "st" at all.
 TEST(MoveTime, BelowASecondTheEngineIsToldToMove) {
-  FakeEngineSession session("on go:\n  wait-for ? 5000\n  print move e2e4\n");
+  FakeEngineSession session("on go:\n  wait-for ? 5000\n  print move e2e4\n"
+                            "on e7e5:\n  wait-for ? 5000\n  print move g1f3\n");
   ASSERT_TRUE(session.Start());
   session.Send("position startpos");
   session.Send("go movetime 600");
   EXPECT_EQ(session.Until("bestmove ", 6s), "bestmove e2e4");
-  EXPECT_EQ(CountReceived(session, "st"), 0);
+  EXPECT_EQ(CountReceived(session, "st 1"), 1);
   EXPECT_EQ(CountReceived(session, "?"), 1);
   const fake::Record record = fake::ReadRecord(session.dir.File("engine.record"));
   const fake::Received* go = record.Find("go");
   const fake::Received* now = record.Find("?");
   ASSERT_TRUE(go != nullptr && now != nullptr);
-  EXPECT_GE(now->rel - go->rel, 450);
+  EXPECT_GE(now->rel - go->rel, 380);
   EXPECT_LT(now->rel - go->rel, 600);
+
+  session.Send("position startpos moves e2e4 e7e5");
+  session.Send("go movetime 600");
+  EXPECT_EQ(session.Until("bestmove ", 6s), "bestmove g1f3");
+  EXPECT_EQ(CountReceived(session, "st"), 1);
+  EXPECT_EQ(CountReceived(session, "?"), 2);
   session.Quit();
 }
 

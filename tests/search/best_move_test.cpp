@@ -137,7 +137,7 @@ TEST(StopStep, GivesTheHeldAnswer) {
 }
 
 // A search with a 300 ms move time from goAt 1000 (its deadlines as MoveDeadline sets them: "?"
-// at 1220, the answer at 1280), the move timer running at each time of the case.
+// at 1205, the answer at 1280), the move timer running at each time of the case.
 struct TimelineCase {
   const char* name;
   bool ping;
@@ -152,12 +152,12 @@ TEST(TimerStep, MoveTimeTimeline) {
   const std::string log =
       "L:answered for the engine (its move time ran out): bestmove e7e5, 1 this session";
   const TimelineCase cases[] = {
-      {"WithPing", true, false, {1100, 1219, 1220, 1279, 1280, 1400},
+      {"WithPing", true, false, {1100, 1204, 1205, 1279, 1280, 1400},
        {{}, {}, {"E:?"}, {}, {answer, "G:bestmove e7e5", log, "E:ping 8"}, {}}},
-      {"WithoutPing", false, false, {1220, 1280, 1300},
+      {"WithoutPing", false, false, {1205, 1280, 1300},
        {{"E:?"}, {answer, "G:bestmove e7e5", log}, {}}},
       // Nothing is asked of an engine that ignores "?": its answer waits for the deadline.
-      {"MoveNowRefused", true, true, {1220, 1280},
+      {"MoveNowRefused", true, true, {1205, 1280},
        {{}, {answer, "G:bestmove e7e5", log, "E:ping 8"}}},
       // A late turn of the loop does what was due, in order.
       {"LateTurn", false, false, {1500}, {{"E:?", answer, "G:bestmove e7e5", log}}},
