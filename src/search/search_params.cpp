@@ -1,5 +1,6 @@
 #include "search/search_params.h"
 
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,12 @@ SearchParams ReadSearchParams(const std::string& line) {
   std::size_t next = 1;
   auto value = [&]() -> std::int64_t {
     return next < words.size() ? platform::ReadInt64(words[next++]) : 0;
+  };
+  // A limit past the 64-bit range is no limit a GUI means: it asks for an answer at once, as 0
+  // and a negative one do.
+  auto limit = [&]() -> std::int64_t {
+    const std::int64_t v = value();
+    return v == std::numeric_limits<std::int64_t>::max() || v < 0 ? 0 : v;
   };
   while (next < words.size()) {
     const std::string_view w = words[next++];
@@ -54,13 +61,13 @@ SearchParams ReadSearchParams(const std::string& line) {
     } else if (w == "depth") {
       p.depth = value();
     } else if (w == "movetime") {
-      p.movetime = value();
+      p.movetime = limit();
       p.movetimeGiven = true;
     } else if (w == "nodes") {
-      p.nodes = value();
+      p.nodes = limit();
       p.nodesGiven = true;
     } else if (w == "mate") {
-      p.mate = value();
+      p.mate = limit();
       p.mateGiven = true;
     }
   }

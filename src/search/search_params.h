@@ -16,7 +16,8 @@ struct SearchParams {
   std::int64_t movetime = -1;
   std::int64_t nodes = -1;
   std::int64_t mate = -1;
-  // Whether the line gave each of these: a value of 0 or less asks for an answer at once.
+  // Whether the line gave each of these: a value of 0 asks for an answer at once (a negative one,
+  // or one past the 64-bit range, reads as 0).
   bool movetimeGiven = false, nodesGiven = false, mateGiven = false;
   bool infinite = false;
   // The words after "searchmoves" up to the next keyword, as the GUI wrote them.
