@@ -1,10 +1,12 @@
 // Moves, hints, results, rejections, refusals and pongs: the engine's answers to the search.
+#include <algorithm>
 #include <string_view>
 
 #include "chess/board.h"
 #include "chess/move.h"
 #include "chess/move_generator.h"
 #include "engine/engine_link.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "search/game_record.h"
 #include "search/search_limits.h"
@@ -101,7 +103,8 @@ void EngineLink::NoteEngineMoved() {
   // A move while "?" is watched: the engine takes "?" (a move it would have made anyway, inside
   // the watch, says no more than that it does not refuse it).
   if (s.moveNowWatchAt >= 0) {
-    capabilities_.refused.MoveNowAnswered();
+    const std::int64_t asked = s.moveNowWatchAt - search::MoveNowPatienceMs;
+    capabilities_.refused.MoveNowAnswered(std::max<std::int64_t>(0, platform::NowMs() - asked));
     s.moveNowWatchAt = -1;
   }
 }

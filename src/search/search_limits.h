@@ -50,6 +50,9 @@ struct DeadlineInputs {
   std::int64_t clockMs = -1;
   std::int64_t capMs = -1;
   bool moveNowRefused = false;  // the engine does not take "?": none is sent
+  // The longest the engine has taken to move on "?" (-1: not seen yet): "?" then goes twice that
+  // (and 10 ms) before the answer's deadline, when that is less than the usual lead.
+  std::int64_t moveNowLatencyMs = -1;
 };
 struct Deadlines {
   std::int64_t moveNowAt = -1;  // when "?" goes (-1: never)

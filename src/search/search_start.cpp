@@ -253,6 +253,7 @@ void SearchStart::SetDeadlines() {
   DeadlineInputs in;
   in.goAtMs = goAt_;
   in.moveNowRefused = cfg_.moveNow == MoveNowTaken::No;
+  in.moveNowLatencyMs = cfg_.moveNowLatency;
   const std::int64_t ownEnd = OwnLimitEnd(limits_);
   limits.ownLimitEndAt = ownEnd < 0 ? -1 : goAt_ + ownEnd;
   if (p_.movetimeGiven) in.movetimeMs = std::max<std::int64_t>(0, p_.movetime);
@@ -498,6 +499,7 @@ SearchSettings SearchControl::CurrentSettings() const {
   s.moveNow = refused.Refused(Kind::MoveNow)    ? MoveNowTaken::No
                : refused.MoveNowKnownToWork() ? MoveNowTaken::Yes
                                               : MoveNowTaken::Unknown;
+  s.moveNowLatency = refused.MoveNowLatency();
   s.moveTimeRefused = refused.Refused(Kind::MoveTime);
   s.depthRefused = refused.Refused(Kind::Depth);
   s.postRefused = refused.Refused(Kind::Post);

@@ -29,6 +29,7 @@ struct SearchSettings {
   bool nps = false;        // the engine takes "nps"
   // What the engine has shown of "?", and what it has refused.
   MoveNowTaken moveNow = MoveNowTaken::Unknown;
+  std::int64_t moveNowLatency = -1;  // the longest it has taken to move on "?" (-1: unseen)
   bool moveTimeRefused = false, depthRefused = false;
   bool postRefused = false, computerRefused = false;
   std::int64_t nowMs = 0;  // when the search starts

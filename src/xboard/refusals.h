@@ -16,9 +16,14 @@ class Refusals {
   // other way exists for (new, force, go, moves, level, ...): those are refused only now.
   bool Refuse(Command::Kind kind);
   bool Refused(Command::Kind kind) const;
-  // The engine moved soon after "?": it honours it, and its silence some other time is no
-  // refusal.
-  void MoveNowAnswered() { moveNowAnswered_ = true; }
+  // The engine moved latencyMs after "?", within the watch: it honours it, and its silence some
+  // other time is no refusal.
+  void MoveNowAnswered(std::int64_t latencyMs = 0) {
+    moveNowAnswered_ = true;
+    if (latencyMs > moveNowLatency_) moveNowLatency_ = latencyMs;
+  }
+  // The longest it has taken to move on "?", or -1 when it never has.
+  std::int64_t MoveNowLatency() const { return moveNowAnswered_ ? moveNowLatency_ : -1; }
   // The engine stayed silent after "?" while it thought: unless it has answered "?" before,
   // that is its refusal.
   void MoveNowUnanswered();
@@ -27,6 +32,7 @@ class Refusals {
  private:
   std::uint64_t bits_ = 0;
   bool moveNowAnswered_ = false;
+  std::int64_t moveNowLatency_ = 0;
 };
 
 // Whether a refusal of kind is kept for the session: the commands the adapter can do without.

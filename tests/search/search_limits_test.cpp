@@ -57,6 +57,21 @@ TEST(MoveDeadline, FromTheFirstLimitToRunOut) {
   }
 }
 
+// Once the engine has been seen to move on "?", "?" goes twice its longest latency (and 10 ms)
+// before the answer's deadline, but never earlier than without it.
+TEST(MoveDeadline, LearnsTheEnginesLatency) {
+  const std::pair<std::int64_t, std::int64_t> cases[] = {
+      {-1, 1360}, {0, 1470}, {5, 1460}, {40, 1390}, {200, 1360}, {Huge, 1360}};
+  for (const auto& [latency, moveNowAt] : cases) {
+    DeadlineInputs in;
+    in.goAtMs = 1000;
+    in.movetimeMs = 500;
+    in.moveNowLatencyMs = latency;
+    EXPECT_EQ(MoveDeadline(in).moveNowAt, moveNowAt) << latency;
+    EXPECT_EQ(MoveDeadline(in).answerAt, 1480) << latency;
+  }
+}
+
 // Ending now: "?" at once and the answer StopAnswerMs later, unless deadlines already set are
 // earlier; at once for an engine that refuses "?".
 TEST(EndNowDeadline, KeepsEarlierDeadlines) {
