@@ -307,7 +307,19 @@ void SearchControl::AnswerForEngine(const std::string& reason) {
 
 TimerResult SearchControl::OnTime(std::int64_t nowMs) {
   Outputs out;
+  const bool written = config_.io.engine.Written() >= state.startSentCount;
+  const std::int64_t answers = state.adapterAnswers;
   const TimerResult result = TimerStep(state, CurrentTimerSettings(), nowMs, out);
+  if (state.adapterAnswers != answers && !written) {
+    // Answered before its commands all reached the engine (a Delay paces them): the rest is
+    // dropped, so the engine never begins it and owes no answer to it.
+    const std::size_t dropped = config_.io.engine.DropQueued();
+    config_.io.log.Line("answered before the search reached the engine: " +
+                            std::to_string(dropped) + " lines not sent",
+                        core::TagEngineNote);
+    state.lateMoveOwed = false;
+    state.answerOwed = false;
+  }
   Send(out);
   return result;
 }

@@ -359,6 +359,26 @@ TEST(LeftSearch, AStopBeforeADelayedSearchReachesTheEngineDropsIt) {
   session.Quit();
 }
 
+// The same when the move time runs out before the search's commands have all gone.
+TEST(LeftSearch, AMoveTimeThatEndsBeforeADelayedSearchReachesTheEngineDropsIt) {
+  FakeEngineSession session("on go: print move e2e4\n", "setboard=1 done=1", "Delay = 100\n");
+  ASSERT_TRUE(session.Start());
+  session.LinesWithin(500ms);
+  session.Send("position startpos");
+  const Clock::time_point go = Clock::now();
+  session.Send("go movetime 300");
+  Lines lines;
+  EXPECT_EQ(session.Until("bestmove ", 2s, &lines), "bestmove b1a3");
+  EXPECT_LT(Since(go), 300);
+  EXPECT_TRUE(Shown(lines, "info string Kolvex answers for the engine: its move time ran out"));
+  session.LinesWithin(1500ms);
+  EXPECT_EQ(Received(session, "go"), 0);
+  session.Send("position startpos");
+  session.Send("go wtime 60000 btime 60000");
+  EXPECT_EQ(session.Until("bestmove ", 5s), "bestmove e2e4");
+  session.Quit();
+}
+
 // An engine deaf to "?" while it thinks, still deep in a search the adapter answered for it when
 // the next one must go: it is started again (and the GUI told), and the new one answers.
 TEST(Restart, AnEngineThatWillNotStopIsStartedAgain) {
