@@ -99,7 +99,10 @@ void EngineLink::OnTime(std::int64_t nowMs) {
     const std::int64_t due = search_.NextDeadline();
     if (due >= 0 && nowMs >= due) {
       const search::TimerResult result = search_.OnTime(nowMs);
-      if (result.moveNowUnanswered) NoteMoveNowUnanswered();
+      if (result.moveNowUnanswered) {
+        NoteMoveNowUnanswered();
+        if (phase_ == Phase::Running) search_.RestartIfStuck(nowMs);
+      }
     }
   }
   if (watchArmed_ && nextWatch_ >= 0 && nowMs >= nextWatch_) {

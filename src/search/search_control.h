@@ -39,6 +39,9 @@ class SearchControl {
   // runs again, the "go" that waited for it starts.
   void EngineReplaced();
   void ResumeAfterRestart();
+  // The engine has just shown it does not take "?": if the running search waits behind a
+  // search it still owes an answer to, the engine is started again.
+  void RestartIfStuck(std::int64_t nowMs);
 
   // The move timer: what is due by nowMs, and when it is next due (-1: nothing).
   TimerResult OnTime(std::int64_t nowMs);

@@ -526,6 +526,7 @@ void SearchControl::Start(const std::string& line, std::int64_t goAtMs, std::int
   const bool restart = settings.engineRuns && links_.restartEngine &&
                        EngineMustRestart(state, settings.moveNow == MoveNowTaken::No, nowMs);
   const SearchParams p = ReadSearchParams(line);
+  state.goLine = line;
   if ((restart || state.engineRestarting) && !p.ponder) {
     state.searchFinished = false;
     state.ponderSearch = false;
@@ -558,6 +559,27 @@ void SearchControl::Start(const std::string& line, std::int64_t goAtMs, std::int
 void SearchControl::StartSearch(const std::string& line) {
   const std::int64_t now = platform::NowMs();
   Start(line, now, now);
+}
+
+void SearchControl::RestartIfStuck(std::int64_t nowMs) {
+  // The running search went to the engine while it still owed another's answer, and the engine
+  // has just shown it will not stop that one: started again, it gets this search anew.
+  SearchStateRecord& s = state;
+  const bool queuedBehind = !s.searchFinished && !s.ponderSearch && !s.goLine.empty() &&
+                            (s.searchState == SearchState::Thinking ||
+                             s.searchState == SearchState::Analysing);
+  if (!queuedBehind || !links_.restartEngine ||
+      !EngineMustRestart(s, capabilities_.refused.Refused(Kind::MoveNow), nowMs))
+    return;
+  const std::int64_t answerAt = s.limits.answerAt;
+  const std::string reason = s.limits.answerReason;
+  s.searchState = SearchState::Idle;
+  s.limits = SearchLimitState{};
+  s.limits.answerAt = answerAt;
+  s.limits.answerReason = reason;
+  s.pendingGo = s.goLine;
+  links_.restartEngine("it has not answered a search that Kolvex answered for it " +
+                       std::to_string(nowMs - s.answerOwedSince) + " ms ago, and the next one waits behind it");
 }
 
 void SearchControl::AnalysisAsSearch() {

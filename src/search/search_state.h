@@ -75,7 +75,8 @@ struct SearchStateRecord {
   // An "nps" is in force, which only "new" ends: the next search without it starts a new game.
   bool npsInForce = false;
   std::int64_t npsRate = -1;
-  // When the GUI's "go" of the running search came, and the limits the adapter keeps.
+  // The GUI's "go" of the running search, when it came, and the limits the adapter keeps.
+  std::string goLine;
   std::int64_t goAt = 0;
   SearchLimitState limits;
   chess::Move pvFirst, pvSecond, hintMove, ponderMove;

@@ -402,6 +402,27 @@ TEST(Restart, AnEngineThatWillNotStopIsStartedAgain) {
   session.Quit();
 }
 
+// The same when the next search went to the engine before it was seen not to stop: once "?"
+// has had its time, the engine is started again with that search.
+TEST(Restart, ASearchWaitingBehindAnEngineThatWillNotStop) {
+  FakeEngineSession session("on st:\n  busy 4000\n  print move a2a3\non go: print move e2e4\n",
+                            "setboard=1 done=1", "Analyze = false\n");
+  ASSERT_TRUE(session.Start());
+  session.Send("position startpos");
+  session.Send("go infinite");
+  session.LinesWithin(200ms);
+  session.Send("stop");
+  EXPECT_EQ(session.Until("bestmove ", 2s), "bestmove b1a3");
+  session.Send("position startpos moves b1a3 e7e5");
+  const Clock::time_point go = Clock::now();
+  session.Send("go wtime 60000 btime 60000");
+  Lines lines;
+  EXPECT_EQ(session.Until("bestmove ", 8s, &lines), "bestmove e2e4");
+  EXPECT_TRUE(Shown(lines, "info string Kolvex restarts the engine"));
+  EXPECT_LT(Since(go), 3500);  // well before the deaf engine would have read the search
+  session.Quit();
+}
+
 // Limits of no time, below none, past 64 bits, and several at once: answered soon, by the engine
 // when it moves on "?", never hanging.
 TEST(BadLimits, AnsweredAtOnce) {
