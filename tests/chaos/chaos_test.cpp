@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -61,6 +62,11 @@ const RealCase RealEngines[] = {
     {"hoichess", "/usr/games/hoichess", "hoichess.eng"},
     {"fairystockfish", "/usr/games/fairy-stockfish", "fairy-stockfish.eng"},
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 int RealStepsPerSeed() {
   const char* steps = std::getenv("KOLVEX_CHAOS_REAL_STEPS");
