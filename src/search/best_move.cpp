@@ -307,7 +307,7 @@ void SearchControl::AnswerForEngine(const std::string& reason) {
 
 TimerResult SearchControl::OnTime(std::int64_t nowMs) {
   Outputs out;
-  const bool written = config_.io.engine.Written() >= state.startSentCount;
+  const bool written = config_.io.engine.HandedOver() >= state.startSentCount;
   const std::int64_t answers = state.adapterAnswers;
   const TimerResult result = TimerStep(state, CurrentTimerSettings(), nowMs, out);
   if (state.adapterAnswers != answers && !written) {
@@ -332,7 +332,8 @@ void SearchControl::EndNow(const std::string& reason) {
 
 void SearchControl::Stop() {
   Outputs out;
-  const bool written = config_.io.engine.Written() >= state.startSentCount;
+  // Past its Delay a line is the engine's: a writer still busy with it will deliver it.
+  const bool written = config_.io.engine.HandedOver() >= state.startSentCount;
   const StopResult result = StopStep(state, CurrentTimerSettings(), platform::NowMs(), written, out);
   if (result.dropQueued) {
     const std::size_t dropped = config_.io.engine.DropQueued();

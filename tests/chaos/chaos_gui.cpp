@@ -606,8 +606,10 @@ void Run::SetOption() {
       "Clear Hash",
       "Personality value " + Pick(std::vector<std::string>{"<empty>", "calm", "a b  c"}),
       "Book value " + Pick(std::vector<std::string>{"none", "book", "1", "../book"}),
-      "Hash value -5",
-      "Hash value 99999999999999999999",
+      // A hash outside the range the adapter announces reaches the engine as it stands
+      // ("memory -5"), and Phalanx dies of it: only the fake engine gets one.
+      RealEngine() ? "Hash value 16" : "Hash value -5",
+      RealEngine() ? "Hash value 256" : "Hash value 99999999999999999999",
       "Delay value abc",
       "Ponder value <empty>",
       "Nonexistent value 1",

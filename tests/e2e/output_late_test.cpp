@@ -11,9 +11,10 @@ namespace {
 using e2e::FakeEngineSession;
 using namespace std::chrono_literals;
 
-// The engine reads nothing while it thinks on the first "go"; it answers the second at once.
+// The engine reads nothing while it thinks on the first "go", for less than "?" may take (an
+// engine deaf for longer is started again); it answers the second at once.
 const char* const SlowFirstMove =
-    "on go #1:\n  busy 2500\n  print move e2e4\non go #2: print move d2d4\n"
+    "on go #1:\n  busy 400\n  print move e2e4\non go #2: print move d2d4\n"
     "on ping: print pong $1\n";
 
 // With ping, the adapter's own answer is followed by "ping N" (after the "?" of "stop"), and
@@ -56,8 +57,8 @@ TEST(LateAnswer, MoveWhileNoSearchIsOutstandingIsDropped) {
   ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
   session.Send("stop");
   ASSERT_TRUE(session.Until("bestmove ", 8s).has_value());
-  // The late move comes about 2.5 s after "go".
-  std::vector<std::string> meanwhile = session.LinesWithin(3500ms);
+  // The late move comes about 400 ms after "go".
+  std::vector<std::string> meanwhile = session.LinesWithin(1000ms);
   EXPECT_EQ(e2e::Count(meanwhile, "bestmove"), 0);
   EXPECT_NE(session.Log().find("S> move e2e4"), std::string::npos);
 

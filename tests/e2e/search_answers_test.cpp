@@ -92,9 +92,10 @@ TEST(IllegalMoveLines, OnlyARejectedMoveEndsTheSearch) {
 
 // An engine without ping that reads nothing while it thinks: after "stop" and the adapter's own
 // answer its late move arrives while the GUI waits for the next search, and must not answer it.
+// (Deaf for longer than "?" may take, it would be started again: Restart tests.)
 TEST(LateMove, AnAbandonedSearchsMoveDoesNotAnswerTheNext) {
   FakeEngineSession session(
-      "on go #1:\n  busy 6500\n  print move e2e4\non go #2: print move d2d4\n");
+      "on go #1:\n  busy 400\n  print move e2e4\non go #2: print move d2d4\n");
   ASSERT_TRUE(session.Start());
   session.Send("position startpos");
   session.Send("go wtime 60000 btime 60000");

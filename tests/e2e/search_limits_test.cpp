@@ -291,7 +291,7 @@ TEST(UciOrder, ARejectionDuringAnAnalysisWaitsForStop) {
 // read nothing meanwhile) never reach the GUI as the next search's.
 TEST(LeftSearch, ItsLinesAreNotTheNextSearchs) {
   FakeEngineSession session(
-      "on go #1:\n  print 1 10 0 5 a2a3\n  busy 600\n  print 2 20 0 50 a2a3 e7e5\n"
+      "on go #1:\n  print 1 10 0 5 a2a3\n  busy 400\n  print 2 20 0 50 a2a3 e7e5\n"
       "  print move a2a3\n"
       "on go #2:\n  print 3 30 0 70 d2d4\n  print move d2d4\n");
   ASSERT_TRUE(session.Start());
