@@ -85,7 +85,7 @@ void EngineLink::SetStep(Step step, std::int64_t atMs) {
 
 std::int64_t EngineLink::NextDeadline() const {
   std::int64_t next = stepAt_;
-  if (phase_ == Phase::Running || phase_ == Phase::Handshake)
+  if (phase_ == Phase::Running || phase_ == Phase::Handshake || phase_ == Phase::Quitting)
     next = Earliest(next, search_.NextDeadline());
   if (watchArmed_ && nextWatch_ >= 0) next = Earliest(next, nextWatch_);
   return Earliest(next, config_.io.engine.NextDueMs());
@@ -94,8 +94,9 @@ std::int64_t EngineLink::NextDeadline() const {
 void EngineLink::OnTime(std::int64_t nowMs) {
   config_.io.engine.Pump(nowMs);
   // The search's own deadlines: "?", the adapter's answer, the status poll. During a restart
-  // only the answer of the "go" that waits for the engine can be due.
-  if (phase_ == Phase::Running || phase_ == Phase::Handshake) {
+  // only the answer of the "go" that waits for the engine can be due, and while the engine is
+  // quit only the answer to a "stop" or "quit" that came during a search.
+  if (phase_ == Phase::Running || phase_ == Phase::Handshake || phase_ == Phase::Quitting) {
     const std::int64_t due = search_.NextDeadline();
     if (due >= 0 && nowMs >= due) {
       const search::TimerResult result = search_.OnTime(nowMs);

@@ -258,9 +258,10 @@ void EngineLink::Quit() {
   DisarmForEngineChange();
   const std::int64_t now = platform::NowMs();
   const bool moveNowTaken = !capabilities_.refused.Refused(xboard::Command::Kind::MoveNow);
-  if (s.searchState == search::SearchState::Thinking && moveNowTaken) {
-    config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
-    if (!outputEnded_) {
+  if (s.searchState == search::SearchState::Thinking) {
+    // "?" (unless refused), and the GUI answered soon whatever the engine does meanwhile.
+    search_.EndNow("the GUI quits");
+    if (moveNowTaken && !outputEnded_) {
       AwaitWritten(Step::QuitWritten, now);
       return;
     }
