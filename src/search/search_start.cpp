@@ -22,6 +22,9 @@ namespace {
 using Kind = xboard::Command::Kind;
 
 constexpr std::int64_t InfiniteTime = 8640000;  // 2.4 hours
+// No GUI means a clock of more than ten days, and engines keep milliseconds in 32 bits:
+// HoiChess quits on "level 0 2147483647 0". The engine is told at most this.
+constexpr std::int64_t MaxEngineClock = 864000000;
 
 // Neither side can ever mate: the kings and at most one knight or bishop. The game is over by
 // rule, and HoiChess quits when it is asked to search a game that is over.
@@ -101,9 +104,11 @@ bool SearchStart::Run() {
   // run meanwhile.
   const std::int64_t waited = std::max<std::int64_t>(0, cfg_.nowMs - goAt_);
   auto less = [&](std::int64_t clock) { return clock >= 0 ? std::max<std::int64_t>(0, clock - waited) : clock; };
-  s_.moverTime = less(whiteToMove_ ? p_.wtime : p_.btime);
-  s_.otherTime = whiteToMove_ ? p_.btime : p_.wtime;
-  guiClock_ = s_.moverTime;
+  guiClock_ = less(whiteToMove_ ? p_.wtime : p_.btime);
+  s_.moverTime = std::min(guiClock_, MaxEngineClock);
+  s_.otherTime = std::min(whiteToMove_ ? p_.btime : p_.wtime, MaxEngineClock);
+  p_.winc = std::min(p_.winc, MaxEngineClock);
+  p_.binc = std::min(p_.binc, MaxEngineClock);
 
   ToGui(out_, "info depth 1 score cp 1");
   s_.searchFinished = false;

@@ -412,6 +412,17 @@ TEST_F(SearchStartTest, Searchmoves) {
   }
 }
 
+// A clock past ten days reaches the engine as ten days: engines keep milliseconds in 32 bits,
+// and HoiChess quits on "level 0 2147483647 0".
+TEST_F(SearchStartTest, HugeClocksReachTheEngineAsTenDays) {
+  Position("position startpos");
+  EXPECT_EQ(Go("go wtime 99999999999999999999 btime 99999999999 winc 99999999999999999999"),
+            Cat({{"G:info depth 1 score cp 1"},
+                 NewGame,
+                 {"E:level 0 14400 864000", "E:black", "E:time 86400000", "E:otim 86400000",
+                  "E:white", "E:go"}}));
+}
+
 TEST_F(SearchStartTest, ColoursAndTimeOnlyWithTheirFeatures) {
   cfg.colors = false;
   cfg.time = false;
