@@ -1,7 +1,9 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "config/usage.h"
 #include "platform/clock.h"
 #include "platform/os_io.h"
 #include "platform/paths.h"
@@ -29,14 +31,18 @@ Session::Session()
         }
       }) {}
 
-// The named file, else Kolvex.eng in the current directory, else Kolvex.eng beside the program:
-// a GUI may start us anywhere. Where the file is found is kept for the names it holds.
+// The named file alone: another one found in its place might run another engine. Without a
+// name, Kolvex.eng in the current directory, else Kolvex.eng beside the program: a GUI may start
+// us anywhere. Where the file is found is kept for the names it holds.
 void Session::ReadDefinition(const std::string& name) {
   std::vector<std::string> candidates;
-  if (!name.empty()) candidates.push_back(name);
-  candidates.push_back("Kolvex.eng");
-  const std::string programDirectory = platform::ExecutableDirectory();
-  if (!programDirectory.empty()) candidates.push_back(programDirectory + "Kolvex.eng");
+  if (!name.empty()) {
+    candidates.push_back(name);
+  } else {
+    candidates.push_back("Kolvex.eng");
+    const std::string programDirectory = platform::ExecutableDirectory();
+    if (!programDirectory.empty()) candidates.push_back(programDirectory + "Kolvex.eng");
+  }
   config::DefinitionPlace& place = config.place;
   for (const std::string& candidate : candidates) {
     std::string full;
@@ -44,8 +50,17 @@ void Session::ReadDefinition(const std::string& name) {
     if (std::find(place.tried.begin(), place.tried.end(), full) != place.tried.end()) continue;
     place.tried.push_back(full);
     place.file = full;  // its [OPTIONS] lines already look beside it while it is read
-    if (config.ReadEngineDefinition(candidate)) return;
+    std::string whyNot;
+    if (config.ReadEngineDefinition(candidate, &whyNot)) return;
     place.file.clear();
+    if (!name.empty()) {
+      // Said at once on standard error, which runners keep, and to the GUI once it listens.
+      const std::string why = "cannot read the engine definition file " + full + ": " + whyNot;
+      const std::string line = "Kolvex: " + why + "\n";
+      std::fwrite(line.data(), 1, line.size(), stderr);
+      std::fflush(stderr);
+      config.Tell(why);
+    }
   }
 }
 
@@ -114,8 +129,10 @@ void Session::HandleEvent(const platform::LoopEvent& event) {
 bool Session::Turn() {
   core::GuiChannel::Batch batch(io.gui);
   engine.OnTime(platform::NowMs());
-  platform::LoopEvent event;
-  while (loop.Take(event)) HandleEvent(event);
+  {
+    core::EngineChannel::Batch toEngine(io.engine);
+    while (loop.Take(event_)) HandleEvent(event_);
+  }
   engine.OnTime(platform::NowMs());
   // An engine that could not be started again is gone as a dead one is.
   if (engine.Lost()) StopGuiInput();
@@ -128,6 +145,12 @@ void Session::Wait() {
 }
 
 int Session::Run(const std::vector<std::string>& arguments) {
+  // "--help" and "--version" start nothing: no log, no definition file, no engine.
+  const config::InfoRequest request = config::ReadInfoRequest(arguments);
+  if (request != config::InfoRequest::None) {
+    const std::string text = config::InfoText(request, "kolvex");
+    return platform::WriteAll(platform::StdOutput(), text.data(), text.size()) ? 0 : 1;
+  }
   StartUp(arguments);
   while (Turn()) Wait();
   io.log.Close();

@@ -48,6 +48,8 @@ class Session {
   void HandleEvent(const platform::LoopEvent& event);
   void StopGuiInput();
 
+  // The event being handled; its text's room is kept from one line to the next.
+  platform::LoopEvent event_;
   int guiSource_ = 0;  // 0: the GUI's input is no longer read
   bool guiPaused_ = false;
 };

@@ -1,13 +1,13 @@
 #include "chess/board.h"
 
+#include <cstring>
+
 #include "chess/move_generator.h"
 
 namespace chess {
 
 int Board::Compare(const Board& other) const {
-  for (int i = 0; i < 128; ++i) {
-    if (squares[i] != other.squares[i]) return 1;
-  }
+  if (std::memcmp(squares, other.squares, sizeof squares) != 0) return 1;
   if (castling != other.castling) return 2;
   if (epSquare != other.epSquare) return 3;
   if (sideToMove != other.sideToMove) return 4;

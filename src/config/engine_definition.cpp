@@ -1,8 +1,10 @@
 #include "config/engine_definition.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "config/settings.h"
+#include "platform/os_io.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
@@ -33,7 +35,8 @@ bool ReadSectionHeader(const std::string& line, Section& section) {
   return true;
 }
 
-void HandleEngineKey(EngineDefinition& definition, const std::string& key,
+// False for a key [ENGINE] does not know.
+bool HandleEngineKey(EngineDefinition& definition, const std::string& key,
                      const std::string& value) {
   if (platform::EqualsIgnoreCase(key, "Name")) {
     definition.name = value;
@@ -41,8 +44,64 @@ void HandleEngineKey(EngineDefinition& definition, const std::string& key,
     definition.author = value;
   } else if (platform::EqualsIgnoreCase(key, "Visible")) {
     definition.AddVisibleOptions(value);
+  } else {
+    return false;
   }
+  return true;
 }
+
+// The option name "setoption" reads from an [OPTIONS] key: its words joined by single blanks.
+std::string OptionName(const std::string& key) {
+  std::string name;
+  for (std::string_view word : platform::Tokens(key)) {
+    if (!name.empty()) name += ' ';
+    name += word;
+  }
+  return name;
+}
+
+bool IsSettingName(const std::string& name) {
+  for (std::size_t i = 0; i < adapterOptionCount; ++i)
+    if (name == adapterOptions[i].name) return true;
+  return false;
+}
+
+bool IsDeclared(const EngineDefinition& definition, const std::string& name) {
+  return std::any_of(definition.options.begin(), definition.options.end(),
+                     [&](const EngineOption& option) { return option.name == name; });
+}
+
+}  // namespace
+
+std::string WhyUnknownOptionsKey(const std::string& key, const EngineDefinition& definition) {
+  const std::string name = OptionName(key);
+  if (IsDeclared(definition, name))
+    return "the [EXTRAS] option of that name is declared only after it (put [EXTRAS] first)";
+  std::vector<std::string> known = {"Visible"};
+  for (std::size_t i = 0; i < adapterOptionCount; ++i) known.emplace_back(adapterOptions[i].name);
+  for (const EngineOption& option : definition.options) known.push_back(option.name);
+  std::string why = "it names no setting and no [EXTRAS] option declared before it";
+  for (const std::string& candidate : known) {
+    if (platform::EqualsIgnoreCase(candidate, name))
+      return why + " (keys of [OPTIONS] are case-sensitive: did you mean \"" + candidate + "\"?)";
+  }
+  for (const char* engineKey : {"Name", "Author"}) {
+    if (platform::EqualsIgnoreCase(name, engineKey))
+      return why + " (" + engineKey + " belongs in [ENGINE])";
+  }
+  return why;
+}
+
+std::string WhyUnknownEngineKey(const std::string& key) {
+  std::string why = "[ENGINE] knows only Name, Author and Visible";
+  for (std::size_t i = 0; i < adapterOptionCount; ++i) {
+    if (platform::EqualsIgnoreCase(key, adapterOptions[i].name))
+      return why + " (" + adapterOptions[i].name + " belongs in [OPTIONS])";
+  }
+  return why;
+}
+
+namespace {
 
 bool ParseOptionType(const std::string& text, OptionType& type) {
   static constexpr struct {
@@ -64,14 +123,19 @@ bool ParseOptionType(const std::string& text, OptionType& type) {
 
 }  // namespace
 
-bool Configuration::ReadEngineDefinition(const std::string& fileName) {
+bool Configuration::ReadEngineDefinition(const std::string& fileName, std::string* whyNot) {
   platform::TextFile file;
   if (!file.Open(fileName, platform::TextFile::Read, false, platform::TextFile::OpenExisting,
-                 false))
+                 false)) {
+    if (whyNot != nullptr) *whyNot = platform::LastErrorText();
     return false;
+  }
   file.SkipByteOrderMark();
   Section section = Section::None;
   std::string line;
+  // [OPTIONS] keys that set nothing, judged once the whole file is known.
+  std::vector<std::string> unknownKeys;
+  const std::string shownName = place.file.empty() ? fileName : place.file;
   while (file.ReadLine(line)) {
     line = platform::Trim(line);
     if (line.empty() || line[0] == ';') continue;
@@ -83,23 +147,33 @@ bool Configuration::ReadEngineDefinition(const std::string& fileName) {
     const std::string value = platform::Trim(std::string_view(line).substr(equals + 1));
     switch (section) {
       case Section::Engine:
-        HandleEngineKey(definition, key, value);
+        if (!HandleEngineKey(definition, key, value))
+          Tell(shownName + ": [ENGINE] key \"" + key + "\" is ignored: " +
+               WhyUnknownEngineKey(key));
         break;
       case Section::Options:
         if (key == "Visible") {
           definition.AddVisibleOptions(value);
         } else {
+          const std::string name = OptionName(key);
+          if (!IsSettingName(name) && !IsDeclared(definition, name)) unknownKeys.push_back(key);
           HandleSetOption("setoption name " + key + " value " + value);
         }
         break;
       case Section::Extras:
-        definition.DeclareOption(key, value);
+        if (!definition.DeclareOption(key, value))
+          Tell(shownName + ": [EXTRAS] line \"" + line +
+               "\" declares no option: it is not NAME = COMMAND|TYPE|DEFAULT|... with a type "
+               "spin, check, button, combo or string (a spin or check needs two more fields)");
         break;
       case Section::None:
         break;
     }
   }
   file.Close();
+  for (const std::string& key : unknownKeys)
+    Tell(shownName + ": [OPTIONS] key \"" + key + "\" is ignored: " +
+         WhyUnknownOptionsKey(key, definition));
   return true;
 }
 

@@ -16,8 +16,8 @@ using xboard::OptionType;
 
 struct EngineDefinition {
   std::vector<EngineOption> options;
-  std::string name = platform::EmptyText;  // as the GUI sees it; the engine's myname replaces it
-  std::string author = platform::EmptyText;
+  std::string name;  // as the GUI sees it; the engine's myname replaces it; empty: none given
+  std::string author;  // empty: none given
   bool visibleListGiven = false;
   std::vector<std::string> visible;
 
@@ -29,5 +29,11 @@ struct EngineDefinition {
   // Adds the comma-separated names of a Visible line; any Visible line turns the list on.
   void AddVisibleOptions(const std::string& value);
 };
+
+// Why an [OPTIONS] key that sets nothing does so, once the whole file is read: the option it
+// means, when only the letter case differs, or the section it belongs in.
+std::string WhyUnknownOptionsKey(const std::string& key, const EngineDefinition& definition);
+// Why [ENGINE] ignores key, naming the section a setting's name belongs in.
+std::string WhyUnknownEngineKey(const std::string& key);
 
 }  // namespace config

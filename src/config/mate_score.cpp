@@ -51,25 +51,39 @@ UciScore ConvertScore(std::int64_t score, const MateScoreRule& rule) {
   if (!rule.set || score == std::numeric_limits<std::int64_t>::min()) return {false, score};
   const std::int64_t distance = Distance(score < 0 ? -score : score, rule);
   if (distance < 0) return {false, score};
-  const std::int64_t moves = rule.plies ? (distance + 1) / 2 : distance;
+  std::int64_t moves = rule.plies ? (distance + 1) / 2 : distance;
+  if (moves == 0) moves = 1;
   return {true, score < 0 ? -moves : moves};
 }
 
-bool FitMateScore(std::int64_t mateIn1, std::int64_t mateIn2, std::int64_t matedIn1,
-                  MateScoreRule& rule) {
-  if (mateIn1 <= 0 || mateIn2 <= 0 || matedIn1 >= 0 || mateIn1 == Max64) return false;
+std::int64_t MateScoreOf(const MateScoreRule& rule, std::int64_t moves) {
+  const bool mated = moves < 0;
+  const std::int64_t n = mated ? -moves : moves;
+  // In plies a mate in n moves is 2n - 1 plies off, a mate against the side to move 2n.
+  const std::int64_t distance = rule.plies ? (mated ? 2 * n : 2 * n - 1) : n;
+  const std::int64_t score = rule.minus ? rule.base - distance : rule.base + distance;
+  return mated ? -score : score;
+}
+
+bool FitMateScore(const std::int64_t (&mateIn)[MeasuredMates],
+                  const std::int64_t (&matedIn)[MeasuredMates], MateScoreRule& rule) {
+  for (int i = 0; i < MeasuredMates; ++i)
+    if (mateIn[i] <= 0 || mateIn[i] >= Max64 - MateBand || matedIn[i] >= 0 ||
+        matedIn[i] <= -(Max64 - MateBand))
+      return false;
   // A mate one move (two plies) further off stands one (two) further from base.
-  const std::int64_t step = mateIn2 - mateIn1;
+  const std::int64_t step = mateIn[1] - mateIn[0];
   MateScoreRule fit;
   fit.set = true;
   fit.minus = step < 0;
   fit.plies = step == 2 || step == -2;
   if (step != 1 && step != -1 && !fit.plies) return false;
-  fit.base = fit.minus ? mateIn1 + 1 : mateIn1 - 1;
+  fit.base = fit.minus ? mateIn[0] + 1 : mateIn[0] - 1;
   if (!IsValidBase(fit.base)) return false;
-  // A mate against the side to move in one move is two plies off.
-  const std::int64_t matedDistance = fit.plies ? 2 : 1;
-  if (matedIn1 != -(fit.minus ? fit.base - matedDistance : fit.base + matedDistance)) return false;
+  // Every one of the six, not only the two the rule came from.
+  for (int i = 0; i < MeasuredMates; ++i)
+    if (mateIn[i] != MateScoreOf(fit, i + 1) || matedIn[i] != MateScoreOf(fit, -(i + 1)))
+      return false;
   rule = fit;
   return true;
 }

@@ -27,16 +27,25 @@ bool ReadMateScore(std::string_view text, MateScoreRule& rule);
 std::string MateScoreText(const MateScoreRule& rule);
 
 // A score as UCI shows it: "cp value" or "mate value" (moves; negative when the side to move
-// is mated).
+// is mated). A score at base is a mate in 1 for the side it favours: never "mate 0", which
+// would lose whose mate it is.
 struct UciScore {
   bool mate = false;
   std::int64_t value = 0;
 };
 UciScore ConvertScore(std::int64_t score, const MateScoreRule& rule);
 
-// The rule under which the engine's scores of a mate in 1 and a mate in 2 for the side to move
-// and of a mate in 1 against it are those three mates; false when they fit no rule.
-bool FitMateScore(std::int64_t mateIn1, std::int64_t mateIn2, std::int64_t matedIn1,
-                  MateScoreRule& rule);
+// How many mate distances each way the probe measures.
+inline constexpr int MeasuredMates = 3;
+
+// The score rule gives a mate in moves moves for the side to move (moves > 0), or against it
+// (moves < 0).
+std::int64_t MateScoreOf(const MateScoreRule& rule, std::int64_t moves);
+
+// The rule under which the engine's scores of mates in 1, 2 and 3 for the side to move
+// (mateIn) and of mates in 1, 2 and 3 against it (matedIn) are exactly those six mates; false
+// when they fit no single rule.
+bool FitMateScore(const std::int64_t (&mateIn)[MeasuredMates],
+                  const std::int64_t (&matedIn)[MeasuredMates], MateScoreRule& rule);
 
 }  // namespace config

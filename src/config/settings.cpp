@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "config/pre_setup.h"
+#include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "xboard/commands.h"
@@ -140,13 +142,14 @@ void SetLogfile(C& c, V value) {
   }
 }
 
-// A text that names no rule is refused: the rule in force stays, and the log says why.
+// A text that names no rule leaves no rule: a mate read by a wrong one would be worse than a
+// centipawn score. The user is told why.
 void SetMateScore(C& c, V value) {
-  if (!ReadMateScore(value, c.settings.MateScore))
-    c.io.log.Line("MateScore " + value +
-                      " refused: not BASE+moves, BASE+plies, BASE-moves or "
-                      "BASE-plies with BASE above 1000",
-                  core::TagAdapter);
+  if (ReadMateScore(value, c.settings.MateScore)) return;
+  c.settings.MateScore = MateScoreRule{};
+  c.Tell("MateScore " + value +
+         " refused: not BASE+moves, BASE+plies, BASE-moves or BASE-plies with BASE above 1000; "
+         "scores stay centipawns");
 }
 
 }  // namespace
@@ -226,6 +229,39 @@ bool IsAdapterOption(const std::string& name) {
                      [&](const AdapterOption& option) { return name == option.name; });
 }
 
+void Configuration::Tell(const std::string& text) {
+  // One line each: a line break in a value must not start a second, unchecked line.
+  // A line a GUI can show: a name from a huge definition-file line is cut.
+  constexpr std::size_t TellLimit = 1000;
+  std::string line = text.substr(0, TellLimit);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  io.log.Line(line, core::TagAdapter);
+  if (guiListens_) {
+    io.gui.Send("info string " + line);
+  } else {
+    untold_.push_back(std::move(line));
+  }
+}
+
+void Configuration::GuiListens() {
+  guiListens_ = true;
+  for (const std::string& line : std::exchange(untold_, {})) io.gui.Send("info string " + line);
+}
+
+std::string Configuration::HelpFile() const {
+  const std::string here = place.BesideIfMissing("Kolvex.html");
+  if (platform::PathExists(here)) return here;
+  const std::string program = platform::ExecutableDirectory();
+  if (program.empty()) return "";
+  // Beside the program (the .zip), else where the .deb and "cmake --install" put it.
+  for (const char* relative : {"Kolvex.html", "../share/doc/kolvex/Kolvex.html"}) {
+    std::string candidate = program + relative;
+    if (platform::PathExists(candidate)) return candidate;
+  }
+  return "";
+}
+
 void Configuration::StatusPollOff() {
   if (links_.statusPollOff) links_.statusPollOff();
 }
@@ -239,7 +275,12 @@ void Configuration::HandleSetOption(const std::string& line) {
 
   if (valueWord == words.size()) {
     if (name == "Help") {
-      platform::OpenDocument(place.BesideIfMissing("Kolvex.html"));
+      const std::string help = HelpFile();
+      if (help.empty()) {
+        Tell("Help: no help file Kolvex.html was found");
+      } else {
+        platform::OpenDocument(help);
+      }
     } else {
       ApplyEngineOption(name, "");
     }

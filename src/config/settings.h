@@ -77,8 +77,9 @@ class Configuration {
   // were first set: what an engine started again is told.
   std::vector<std::string> OptionCommands() const;
 
-  // Reads the whole definition file; false only when it cannot be opened.
-  bool ReadEngineDefinition(const std::string& fileName);
+  // Reads the whole definition file; false only when it cannot be opened (whyNot, when given,
+  // then holds the system's reason).
+  bool ReadEngineDefinition(const std::string& fileName, std::string* whyNot = nullptr);
   // Handles a whole "setoption" line (also the ones built from [OPTIONS] lines).
   void HandleSetOption(const std::string& line);
   // Applies a value to the first engine option of that name.
@@ -95,9 +96,22 @@ class Configuration {
   void SendToEngine(const std::string& command);
   void StatusPollOff();
 
+  // Something the user must learn (a mistake in the definition file, a refused value, a missing
+  // help file): logged at once, and told the GUI as "info string". Before the GUI has said "uci"
+  // or "isready" nothing may go to it, so the lines wait for GuiListens.
+  void Tell(const std::string& text);
+  // The GUI has said "uci" or "isready": what waits is told now, and later lines at once.
+  void GuiListens();
+
+  // The help file "Help" opens: Kolvex.html in the current directory, beside the definition file,
+  // beside the program, or where the package puts it; empty when there is none.
+  std::string HelpFile() const;
+
  private:
   Links links_;
   std::vector<std::pair<std::string, std::vector<std::string>>> optionCommands_;
+  bool guiListens_ = false;
+  std::vector<std::string> untold_;
 };
 
 // One adapter option: how setoption sets it and how "uci" announces it. In announcement order.

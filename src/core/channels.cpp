@@ -28,7 +28,9 @@ void GuiChannel::Send(std::string_view text) {
   const std::size_t start = pending_.size();
   AppendLine(pending_, text);
   log_.Line(std::string_view(pending_).substr(start), TagGuiOut);
-  if (batches_ == 0) Flush();
+  // A turn of thousands of thinking lines goes out in a few writes of whole lines, not in one
+  // that would hold them all in memory.
+  if (batches_ == 0 || pending_.size() >= BatchBytes) Flush();
 }
 
 void GuiChannel::Flush() {
@@ -51,6 +53,8 @@ void EngineChannel::Detach() {
   settled_ += handed_ + queue_.size();
   handed_ = 0;
   queue_.clear();
+  batch_.clear();
+  batchLines_ = 0;
   if (loop_ != nullptr) loop_->CloseWriter(writer_);
   loop_ = nullptr;
   writer_ = 0;
@@ -77,7 +81,11 @@ std::int64_t EngineChannel::DueMs(const Queued& line) const {
 }
 
 void EngineChannel::HandOver(Queued& line, std::int64_t nowMs) {
-  if (loop_ != nullptr) {
+  if (loop_ != nullptr && batches_ > 0) {
+    batch_.append(line.line);
+    ++batchLines_;
+    ++handed_;
+  } else if (loop_ != nullptr) {
     loop_->Write(writer_, line.line);
     ++handed_;
   } else {
@@ -88,6 +96,13 @@ void EngineChannel::HandOver(Queued& line, std::int64_t nowMs) {
   lastWrite_ = nowMs;
   // Logged as it leaves: the log keeps the order of the writes.
   log_.Line(line.line, TagEngineOut);
+}
+
+void EngineChannel::FlushBatch() {
+  if (batch_.empty() || loop_ == nullptr) return;
+  loop_->Write(writer_, batch_, batchLines_);
+  batch_.clear();
+  batchLines_ = 0;
 }
 
 void EngineChannel::Pump(std::int64_t nowMs) {
@@ -110,7 +125,7 @@ std::int64_t EngineChannel::NextDueMs() const {
 }
 
 bool EngineChannel::WritesPending() const {
-  return !queue_.empty() || (loop_ != nullptr && loop_->WritesPending(writer_));
+  return !queue_.empty() || !batch_.empty() || (loop_ != nullptr && loop_->WritesPending(writer_));
 }
 
 std::uint64_t EngineChannel::Written() const {

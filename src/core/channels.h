@@ -14,12 +14,15 @@ namespace core {
 
 class GuiChannel {
  public:
+  static constexpr std::size_t BatchBytes = 8 * 1024;
+
   explicit GuiChannel(TrafficLog& log) : log_(log) {}
   GuiChannel(const GuiChannel&) = delete;
   GuiChannel& operator=(const GuiChannel&) = delete;
 
   // Writes text (a line feed appended when missing) to the GUI and logs it "C<"; inside a
-  // Batch the lines wait for its end and go out together in one write.
+  // Batch the lines wait for its end and go out together in one write (in one per BatchBytes
+  // when there are more).
   void Send(std::string_view text);
   // Redirects the channel (tests); NoHandle is standard output.
   void SetOutput(platform::Handle handle) { output_ = handle; }
@@ -65,9 +68,24 @@ class EngineChannel {
   // The Delay setting in ms.
   void SetDelay(std::int64_t delayMs) { delayMs_ = delayMs; }
 
-  // Queues text (a line feed appended when missing); it goes at once when no Delay is due.
-  // Logged "S<" when it leaves.
+  // Queues text (a line feed appended when missing); it goes at once when no Delay is due
+  // (inside a Batch, at its end). Logged "S<" when it leaves.
   void Send(std::string_view text);
+
+  // What one turn of the loop sends the engine, handed to its writer in one write at the end:
+  // the engine reads the lines as it would have, with one system call instead of one per line.
+  class Batch {
+   public:
+    explicit Batch(EngineChannel& channel) : channel_(channel) { ++channel_.batches_; }
+    ~Batch() {
+      if (--channel_.batches_ == 0) channel_.FlushBatch();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    EngineChannel& channel_;
+  };
 
   // Hands over the lines whose Delay has passed by nowMs.
   void Pump(std::int64_t nowMs);
@@ -92,6 +110,7 @@ class EngineChannel {
   };
   std::int64_t DueMs(const Queued& line) const;
   void HandOver(Queued& line, std::int64_t nowMs);
+  void FlushBatch();
 
   TrafficLog& log_;
   platform::EventLoop* loop_ = nullptr;
@@ -104,8 +123,11 @@ class EngineChannel {
   std::uint64_t sent_ = 0;
   // Lines done without the current writer: written straight, only logged, or dropped.
   std::uint64_t settled_ = 0;
-  std::uint64_t handed_ = 0;      // lines handed to the current writer
+  std::uint64_t handed_ = 0;      // lines handed to the current writer (or to the batch)
   std::uint64_t writerBase_ = 0;  // the writer's own count when it was attached
+  int batches_ = 0;
+  std::string batch_;             // lines left for the writer at the end of the batch
+  std::uint64_t batchLines_ = 0;
 };
 
 // When a line asked for at requestedMs may leave: Delay after the later of its request and the

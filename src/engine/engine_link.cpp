@@ -24,8 +24,8 @@ EngineLink::EngineLink(config::Configuration& config, search::SearchControl& sea
                        xboard::Capabilities& capabilities, platform::EventLoop& loop)
     : config_(config), search_(search), capabilities_(capabilities), loop_(loop) {}
 
-void EngineLink::HandleEngineLine(const std::string& rawLine) {
-  const std::string line = platform::Trim(rawLine);
+void EngineLink::HandleEngineLine(std::string_view rawLine) {
+  const std::string_view line = platform::TrimView(rawLine);
   if (line.empty()) return;
   config_.io.log.Line(line, core::TagEngineIn);
 
@@ -33,19 +33,19 @@ void EngineLink::HandleEngineLine(const std::string& rawLine) {
   const xboard::EngineLine read = xboard::ReadEngineLine(line);
   switch (read.kind) {
     case K::Move:
-      HandleMove(read.text, line.starts_with("move") ? line : "move " + read.text);
+      HandleMove(read.text, line.starts_with("move") ? std::string(line) : "move " + read.text);
       return;
     case K::Hint:
       HandleHint(read.text);
       return;
     case K::Resignation:
-      HandleResignation(line);
+      HandleResignation(std::string(line));
       return;
     case K::Decisive:
-      HandleGameEnd(line, true, "");
+      HandleGameEnd(std::string(line), true, "");
       return;
     case K::Draw:
-      HandleGameEnd(line, false, "");
+      HandleGameEnd(std::string(line), false, "");
       return;
     case K::Feature:
       HandleFeatureLine(line);
@@ -114,17 +114,11 @@ void EngineLink::OnTime(std::int64_t nowMs) {
   switch (step_) {
     case Step::None:
       break;
-    case Step::Launched:
-      if (due) {
-        config_.io.engine.Send(xboard::Hello(false));
-        FinishStart();
-      }
-      break;
     case Step::HelloWritten:
-      // The waits for features are the engine's time to answer: they count from here.
+      // The waits are the engine's time to answer: they count from here.
       if (due || config_.io.engine.Written() >= awaitedWrite_) {
-        featureStage_ = 0;
-        SetStep(Step::FeatureWait, nowMs + 1000);
+        helloWritten_ = nowMs;
+        FeatureCheck(nowMs);
       }
       break;
     case Step::FeatureWait:

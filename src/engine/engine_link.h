@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "engine/engine_position.h"
 #include "engine/engine_process.h"
+#include "engine/thinking.h"
 #include "platform/event_loop.h"
 #include "search/search_control.h"
 #include "xboard/features.h"
@@ -57,7 +57,7 @@ class EngineLink {
 
   // The loop's part: the source of the engine's output, its events, and the deadlines.
   int OutputSource() const { return outputSource_; }
-  void HandleEngineLine(const std::string& line);
+  void HandleEngineLine(std::string_view line);
   void HandleCutLine();
   void HandleOutputEnd();
   // The earliest deadline now (-1: none), and what is due by nowMs.
@@ -78,20 +78,21 @@ class EngineLink {
   // text is the command the engine refused, as its line names it.
   void HandleRefusal(const std::string& text);
   void HandlePong(const std::string& number);
-  void HandleFeatureLine(const std::string& line);
-  void HandleThinkingLine(const std::string& line);
-  void HandleStatusLine(const std::string& line);
+  void HandleFeatureLine(std::string_view line);
+  void HandleThinkingLine(std::string_view line);
+  void HandleStatusLine(std::string_view line);
   void CheckSearchLimits(bool depthPassed, std::int64_t nodes, bool mate, std::int64_t mateMoves);
 
   // The engine's position: engineGame with its moves played.
-  const chess::Board& EnginePosition() { return positions_.Of(search_.state.engineGame); }
+  const chess::Board& EnginePosition() {
+    return search_.state.enginePosition.Of(search_.state.engineGame);
+  }
 
  private:
   enum class Step {
     None,
-    Launched,      // protocol 1: InitTime, then "xboard"
-    HelloWritten,  // until "xboard" and "protover 2" have left
-    FeatureWait,   // the waits for features (NextFeatureWait)
+    HelloWritten,  // until "xboard" (and "protover 2") have left
+    FeatureWait,   // the wait for features (NextFeatureWait)
     QuitWritten,   // until the "?" of a quit during a search has left
     QuitMoveWait,  // the engine's move may still come
     Ending,        // "quit" sent: the end steps (NextEndStep)
@@ -104,6 +105,7 @@ class EngineLink {
   void FinishStart();
   void FailStart(const std::string& why);
   void ReportStartFailure(std::string why);
+  // Ends the wait for features when it is over by nowMs, else sets its deadline.
   void FeatureCheck(std::int64_t nowMs);
   void SendQuit(std::int64_t nowMs);
   void EndStepDue(std::int64_t nowMs);
@@ -123,7 +125,10 @@ class EngineLink {
   xboard::Capabilities& capabilities_;
   platform::EventLoop& loop_;
   EngineProcessRecord process_;
-  EnginePositionCache positions_;
+  // What the last thinking or status line became, its room kept for the next one.
+  ThinkingResult thinking_;
+  StatusResult status_;
+  VariationMemo variationMemo_;
 
   Phase phase_ = Phase::None;
   Step step_ = Step::None;
@@ -139,8 +144,7 @@ class EngineLink {
   std::int64_t stepAt_ = -1;        // when the current step is due (-1: no time)
   std::int64_t stepStart_ = 0;      // when the current step began
   std::uint64_t awaitedWrite_ = 0;  // the line count a written-wait waits for
-  int featureStage_ = 0;
-  int doneSeconds_ = 0;
+  std::int64_t helloWritten_ = 0;  // when "xboard" (and "protover 2") had left
   bool hardEnd_ = false;
   bool killed_ = false;
 
@@ -155,16 +159,15 @@ class EngineLink {
 bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
                             const std::string& hashCommand, std::int64_t hash, std::string& out);
 
-// The wait for features after "protover 2", in stages: a first second; then, without done=0,
-// the rest of InitTime; with done=0, up to 59 more seconds until done=1 comes. Given the stage
-// just due and whether the engine still owes done=1: whether the wait is over, else the next
-// stage and how long until it is due.
-struct FeatureWaitStep {
+// The wait for features after "protover 2": done=1 ends it at once; otherwise it lasts the
+// larger of 1 second and InitTime, or, once done=0 has come within that time, up to 59 seconds
+// longer for done=1. With protocol 1 it is InitTime after "xboard", whatever the engine says.
+// Given what the engine's "done" said last: whether the wait is over, else how long after
+// "xboard" and "protover 2" it ends at the latest.
+struct FeatureWait {
   bool over = false;
-  int stage = 0;  // 1: the rest of InitTime, 2: the wait for done=1
-  std::int64_t inMs = 0;
+  std::int64_t endMs = 0;
 };
-FeatureWaitStep NextFeatureWait(int stage, bool waitingForDone, std::int64_t initTime,
-                                int doneSecondsWaited);
+FeatureWait NextFeatureWait(std::int64_t protocol, xboard::DoneFeature done, std::int64_t initTime);
 
 }  // namespace engine

@@ -1,31 +1,28 @@
 #include "engine/engine_process.h"
 
-#include <string_view>
 #include <utility>
 
-#include "platform/paths.h"
 #include "platform/priority.h"
-#include "platform/text.h"
 
 namespace engine {
-namespace {
-
-constexpr std::size_t MaxPathLength = 259;
-
-}  // namespace
 
 EngineProcessRecord::EngineProcessRecord()
     : priorityClass_(platform::AdapterPriorityClass()),
       threadPriority_(platform::MainThreadPriority()) {}
 
 std::uint32_t EngineProcessRecord::Launch(const std::string& commandLine,
+                                          const std::string& besideDirectory,
                                           platform::StartFailure* failure) {
-  if (IsRunning()) return 0;
+  if (IsRunning()) {
+    platform::FailStart(failure, false, "an engine runs already");
+    return 0;
+  }
   CloseHandles();
-  std::string directory;
-  if (!FindProgramDirectory(commandLine, directory)) directory.clear();
+  platform::ProgramFile program;
+  if (!platform::FindProgram(commandLine, besideDirectory, program, failure)) return 0;
+  program_ = program;
   platform::ChildProcess child;
-  if (!platform::StartProcess(commandLine, directory, priorityClass_, threadPriority_, child,
+  if (!platform::StartProgram(program, program.directory, priorityClass_, threadPriority_, child,
                               failure))
     return 0;
   child_ = std::move(child);
@@ -65,72 +62,6 @@ bool EngineProcessRecord::SetEnginePriorityClass(std::uint32_t priorityClass) {
 bool EngineProcessRecord::SetEngineThreadPriority(std::int32_t priority) {
   threadPriority_ = priority;
   return platform::SetProcessPriority(child_, priorityClass_, priority);
-}
-
-namespace {
-
-enum class Lookup { Found, Missing, Failed };
-
-// Looks for the program file under the names path may have; when it exists, out is its
-// directory with the trailing separator.
-Lookup LookUpProgramFile(const std::string& path, std::string& out) {
-  for (const std::string& candidate : platform::ProgramFileCandidates(path)) {
-    if (candidate.size() > MaxPathLength) return Lookup::Failed;
-    if (!platform::PathExists(candidate)) continue;
-    std::string full;
-    if (!platform::FullPath(candidate, full)) return Lookup::Failed;
-    std::size_t separator = full.rfind(platform::PathSeparator());
-    if (separator == std::string::npos) return Lookup::Failed;
-    out = full.substr(0, separator + 1);
-    return Lookup::Found;
-  }
-  return Lookup::Missing;
-}
-
-// The program the line names when the line quotes it (the quotes, or a backslash on POSIX,
-// say where it ends), as the system reads it.
-bool QuotedProgram(const std::string& commandLine, std::string& program) {
-  std::size_t length = 0;
-  return platform::ReadProgram(commandLine, program, length) &&
-         platform::Trim(std::string_view(commandLine).substr(0, length)) != program;
-}
-
-}  // namespace
-
-bool FindProgramDirectory(const std::string& commandLine, std::string& out) {
-  out.clear();
-  std::string work;
-  std::string program;
-  if (QuotedProgram(commandLine, program)) {
-    if (!platform::FullPath(program, work) || work.size() > MaxPathLength) return false;
-    return LookUpProgramFile(work, out) == Lookup::Found;
-  }
-  if (!platform::FullPath(commandLine, work) || work.size() > MaxPathLength) return false;
-  for (;;) {
-    const Lookup found = LookUpProgramFile(work, out);
-    if (found != Lookup::Missing) return found == Lookup::Found;
-    // Drop the last word, and the blank or control character before it.
-    std::size_t end = work.size();
-    while (end > 0 && static_cast<unsigned char>(work[end - 1]) > 32) --end;
-    if (end == 0) return false;
-    work.resize(end - 1);
-  }
-}
-
-bool ProgramInDirectory(const std::string& commandLine, const std::string& directory,
-                        std::string& out) {
-  out.clear();
-  std::string program;
-  std::size_t length = 0;
-  if (directory.empty() || !platform::ReadProgram(commandLine, program, length) ||
-      !platform::IsRelativePath(program))
-    return false;
-  for (const std::string& candidate : platform::ProgramFileCandidates(directory + program)) {
-    if (!platform::PathExists(candidate)) continue;
-    out = platform::QuoteProgram(candidate) + commandLine.substr(length);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace engine

@@ -17,10 +17,14 @@ class EngineProcessRecord {
   EngineProcessRecord(const EngineProcessRecord&) = delete;
   EngineProcessRecord& operator=(const EngineProcessRecord&) = delete;
 
-  // Starts the command line with its pipes in the program's directory, at the recorded class
-  // and thread priority; the process id, or 0 with failure (when given) saying why. One engine
-  // at a time: 0 while one runs.
-  std::uint32_t Launch(const std::string& commandLine, platform::StartFailure* failure = nullptr);
+  // Starts the program the command line names (looked for also beside besideDirectory, see
+  // platform::FindProgram) by its full path, with its pipes, in the program's directory, at the
+  // recorded class and thread priority; the process id, or 0 with failure (when given) saying
+  // why. One engine at a time: 0 while one runs.
+  std::uint32_t Launch(const std::string& commandLine, const std::string& besideDirectory = {},
+                       platform::StartFailure* failure = nullptr);
+  // The program file of the last launch that found one.
+  const platform::ProgramFile& Program() const { return program_; }
   // Launched and not yet reaped.
   bool IsRunning() const { return platform::ChildRunning(child_); }
   platform::ChildProcess& Child() { return child_; }
@@ -37,6 +41,7 @@ class EngineProcessRecord {
  private:
   void CloseHandles();  // the pipe ends nobody took
   platform::ChildProcess child_;
+  platform::ProgramFile program_;
   std::uint32_t priorityClass_;
   std::int32_t threadPriority_;
 };
@@ -54,15 +59,5 @@ enum class EndStep { Wait, CloseInput, Kill, Done };
 // closed (end of input is a second "quit" to many engines) once what was sent to it is written.
 EndStep NextEndStep(bool hard, bool exited, bool inputOpen, bool writesPending,
                     std::uint32_t sinceMs);
-
-// The directory (with its trailing separator) of the program the command line names, or
-// false when no candidate exists. A program the line quotes is the one candidate; otherwise the
-// candidates are the whole line, then the line shorter by one word at a time.
-bool FindProgramDirectory(const std::string& commandLine, std::string& out);
-
-// When the program the command line names is a relative path and a program file of that name
-// exists in directory: true, with out the line that starts that file by its full path, quoted.
-bool ProgramInDirectory(const std::string& commandLine, const std::string& directory,
-                        std::string& out);
 
 }  // namespace engine

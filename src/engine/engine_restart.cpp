@@ -20,7 +20,7 @@ void EngineLink::Restart(const std::string& why) {
   outputSource_ = 0;
   SetStep(Step::None, -1);
   phase_ = Phase::None;
-  capabilities_.waitingForDone = false;
+  capabilities_.done = xboard::DoneFeature::Unsaid;
   search_.EngineReplaced();
   Start([this](bool started) {
     if (!started) {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t MaxCommandLine = 259;
 constexpr std::size_t MaxHashText = 255;
-constexpr int DoneWaitSeconds = 59;
+constexpr std::int64_t DoneWaitMs = 59000;
 // Past its Delay, a line that has not left by then waits behind an engine that does not read.
 constexpr std::int64_t WrittenWaitMs = 1000;
 // Once the engine is gone its output ends at once; this only bounds a grandchild that kept the
@@ -57,8 +57,9 @@ std::string NoProgramReason(const config::DefinitionPlace& place) {
 
 std::string LaunchFailureReason(const std::string& commandLine,
                                 const platform::StartFailure& failure) {
-  if (failure.program.empty()) return failure.reason + ": " + commandLine;
-  return "program " + failure.program + ": " + failure.reason;
+  const std::string reason = failure.reason.empty() ? "the system gave no reason" : failure.reason;
+  if (failure.program.empty()) return reason + ": " + commandLine;
+  return "program " + failure.program + ": " + reason;
 }
 
 }  // namespace
@@ -73,16 +74,13 @@ bool BuildEngineCommandLine(const std::string& program, bool hashOnCommandline,
   return out.size() <= MaxCommandLine;
 }
 
-FeatureWaitStep NextFeatureWait(int stage, bool waitingForDone, std::int64_t initTime,
-                                int doneSecondsWaited) {
-  if (stage == 0 && !waitingForDone) {
-    if (initTime <= 0) return {true, 0, 0};
-    return {false, 1, SecondsToMs(initTime) - 1000};
-  }
-  if (stage == 1 && !waitingForDone) return {true, 0, 0};
-  // done=0 came: a second at a time until done=1, for 59 seconds at most.
-  if (stage == 2 && (!waitingForDone || doneSecondsWaited >= DoneWaitSeconds)) return {true, 0, 0};
-  return {false, 2, 1000};
+FeatureWait NextFeatureWait(std::int64_t protocol, xboard::DoneFeature done,
+                            std::int64_t initTime) {
+  if (protocol == 1) return {false, SecondsToMs(initTime)};
+  if (done == xboard::DoneFeature::One) return {true, 0};
+  const std::int64_t plain = std::max<std::int64_t>(1000, SecondsToMs(initTime));
+  if (done == xboard::DoneFeature::Unsaid) return {false, plain};
+  return {false, AddMs(plain, DoneWaitMs)};
 }
 
 // One line for the traffic log and one for standard error, which GUIs and runners keep; the GUI
@@ -122,22 +120,9 @@ bool EngineLink::Start(std::function<void(bool)> done) {
   RecordLaunchPriorities();
   std::string why = "its command line is longer than 259 characters";
   platform::StartFailure failure;
-  bool launched = fits && process_.Launch(commandLine, &failure) != 0;
-  if (fits && !launched) {
-    // A program not found as the line names it is looked for beside the definition file next.
-    why = LaunchFailureReason(commandLine, failure);
-    std::string beside;
-    if (failure.notFound && ProgramInDirectory(commandLine, config_.place.Directory(), beside)) {
-      if (beside.size() > MaxCommandLine) {
-        why += "; beside the definition file its command line would be longer than 259 characters";
-      } else {
-        config_.io.log.Line("Starting server: " + beside, core::TagEngineNote);
-        launched = process_.Launch(beside, &failure) != 0;
-        if (launched) commandLine = beside;
-        else why = LaunchFailureReason(beside, failure);
-      }
-    }
-  }
+  const bool launched =
+      fits && process_.Launch(commandLine, config_.place.Directory(), &failure) != 0;
+  if (fits && !launched) why = LaunchFailureReason(commandLine, failure);
   if (!launched) {
     config_.io.log.Line("Error starting server program.", core::TagEngineNote);
     ReportStartFailure(why);
@@ -146,6 +131,9 @@ bool EngineLink::Start(std::function<void(bool)> done) {
     return false;
   }
 
+  const platform::ProgramFile& program = process_.Program();
+  config_.io.log.Line("Program file: " + program.path + ", run in " + program.directory,
+                      core::TagEngineNote);
   commandLine_ = commandLine;
   phase_ = Phase::Handshake;
   outputEnded_ = false;
@@ -153,13 +141,10 @@ bool EngineLink::Start(std::function<void(bool)> done) {
   config_.io.engine.Attach(loop_, loop_.AddWriter(process_.TakeInput()));
   inputOpen_ = true;
 
-  const std::int64_t now = platform::NowMs();
-  if (settings.Protocol == 1) {
-    SetStep(Step::Launched, AddMs(now, SecondsToMs(settings.InitTime)));
-  } else {
-    config_.io.engine.Send(xboard::Hello(true));
-    AwaitWritten(Step::HelloWritten, now);
-  }
+  // "xboard" goes at once, as WinBoard sends it, and the waits follow it: engines such as GNU
+  // Chess drop what comes within a few milliseconds after it.
+  config_.io.engine.Send(xboard::Hello(settings.Protocol != 1));
+  AwaitWritten(Step::HelloWritten, platform::NowMs());
   return true;
 }
 
@@ -169,15 +154,14 @@ void EngineLink::AwaitWritten(Step step, std::int64_t nowMs) {
 }
 
 void EngineLink::FeatureCheck(std::int64_t nowMs) {
-  const FeatureWaitStep next = NextFeatureWait(featureStage_, capabilities_.waitingForDone,
-                                               config_.settings.InitTime, doneSeconds_);
-  if (next.over) {
+  const FeatureWait wait = NextFeatureWait(config_.settings.Protocol, capabilities_.done,
+                                          config_.settings.InitTime);
+  const std::int64_t end = AddMs(helloWritten_, wait.endMs);
+  if (wait.over || nowMs >= end) {
     FinishStart();
     return;
   }
-  doneSeconds_ = next.stage == 2 ? (featureStage_ == 2 ? doneSeconds_ + 1 : 1) : 0;
-  featureStage_ = next.stage;
-  SetStep(Step::FeatureWait, AddMs(nowMs, next.inMs));
+  SetStep(Step::FeatureWait, end);
 }
 
 void EngineLink::FinishStart() {
@@ -219,9 +203,18 @@ void EngineLink::FailStart(const std::string& why) {
   for (auto& waiting : std::exchange(alsoDone_, {})) waiting(false);
 }
 
-void EngineLink::HandleFeatureLine(const std::string& line) {
+void EngineLink::HandleFeatureLine(std::string_view line) {
   for (const xboard::Feature& feature : xboard::ReadFeatures(line))
     config_.io.engine.Send(xboard::ApplyFeature(capabilities_, feature));
+  // done=1 ends the wait for features at once; done=0 makes it longer.
+  if (step_ == Step::FeatureWait) {
+    FeatureCheck(platform::NowMs());
+  } else if (step_ == Step::HelloWritten &&
+             NextFeatureWait(config_.settings.Protocol, capabilities_.done,
+                             config_.settings.InitTime)
+                 .over) {
+    FinishStart();
+  }
 }
 
 void EngineLink::HandleOutputEnd() {

@@ -22,7 +22,7 @@ constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
 
 bool IsWhiteSpace(char c) {
-  return platform::CharInSet(c, platform::WhiteSpace);
+  return platform::IsWhiteSpace(c);
 }
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -111,6 +111,14 @@ bool InParentheses(std::string_view word) {
   return word.size() >= 2 && word.front() == '(' && word.back() == ')';
 }
 
+// " nps N" when the time tells a speed: a time of 0 would make one up.
+void AppendSpeed(std::string& out, std::int64_t nodes, std::int64_t ms) {
+  const std::int64_t nps = NodesPerSecond(nodes, ms);
+  if (nps < 0) return;
+  out.append(" nps ");
+  AppendNumber(out, nps);
+}
+
 // The score as the GUI sees it: a mate when the MateScore rule says the number is one.
 void AppendScore(std::string& out, std::int64_t score, const config::MateScoreRule& mateScore) {
   const config::UciScore shown = config::ConvertScore(score, mateScore);
@@ -118,24 +126,87 @@ void AppendScore(std::string& out, std::int64_t score, const config::MateScoreRu
   AppendNumber(out, shown.value);
 }
 
+// The words of words the memo read the same way from the same start, taken from it: out gets
+// what they appended, board and the counts move past them. How many there were.
+std::size_t ReuseVariation(VariationMemo& memo, WordCursor& words, std::string& out,
+                           chess::Board& board, bool started, int& count, chess::Move& first,
+                           chess::Move& second) {
+  if (!memo.valid || memo.started != started || memo.start.Compare(board) != 0) {
+    memo.valid = true;
+    memo.start = board;
+    memo.started = started;
+    memo.steps.clear();
+    memo.words.clear();
+    memo.text.clear();
+    return 0;
+  }
+  std::size_t reused = 0;
+  std::uint32_t wordsAt = 0;
+  for (; reused < memo.steps.size(); ++reused) {
+    WordCursor probe = words;
+    const std::string_view word = probe.Next();
+    const VariationMemo::Step& step = memo.steps[reused];
+    if (word.empty() || word != std::string_view(memo.words).substr(wordsAt, step.wordsEnd - 1 - wordsAt))
+      break;
+    words = probe;
+    wordsAt = step.wordsEnd;
+  }
+  memo.steps.resize(reused);
+  memo.words.resize(wordsAt);
+  if (reused == 0) {
+    memo.text.clear();
+    return 0;
+  }
+  const VariationMemo::Step& last = memo.steps.back();
+  memo.text.resize(last.textEnd);
+  out.append(memo.text);
+  board = last.after;
+  count = last.count;
+  if (count >= 1) first = memo.first;
+  if (count >= 2) second = memo.second;
+  return reused;
+}
+
 // Appends the variation's moves read on board (which they advance) in coordinates; words that
 // are no legal move there are skipped. Returns the number of moves; the first two go to first
-// and second when they are given.
+// and second when they are given. With a memo, only the words that differ from the last
+// variation read through it are read.
 int AppendVariation(std::string& out, std::string_view variation, chess::Board& board, bool started,
-                    chess::Move* first = nullptr, chess::Move* second = nullptr) {
+                    chess::Move* first = nullptr, chess::Move* second = nullptr,
+                    VariationMemo* memo = nullptr) {
   WordCursor words(variation);
   int count = 0;
-  for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
-    chess::Move move = ReadWord(board, word);
-    if (move.IsEmpty()) continue;
-    ++count;
-    if (count == 1 && first != nullptr) *first = move;
-    if (count == 2 && second != nullptr) *second = move;
-    board.PlayMove(move);
-    out.append(started ? " " : " pv ");
-    AppendMove(out, move);
-    started = true;
+  chess::Move firstMove, secondMove;
+  const std::size_t textStart = out.size();
+  if (memo != nullptr) {
+    if (ReuseVariation(*memo, words, out, board, started, count, firstMove, secondMove) > 0)
+      started = started || count > 0;
   }
+  for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
+    const std::size_t before = out.size();
+    chess::Move move = ReadWord(board, word);
+    if (!move.IsEmpty()) {
+      ++count;
+      if (count == 1) firstMove = move;
+      if (count == 2) secondMove = move;
+      board.PlayMove(move);
+      out.append(started ? " " : " pv ");
+      AppendMove(out, move);
+      started = true;
+    }
+    if (memo != nullptr && memo->steps.size() < VariationMemo::MaxWords) {
+      memo->words.append(word).push_back(' ');
+      memo->text.append(out, before, out.size() - before);
+      memo->steps.push_back({static_cast<std::uint32_t>(memo->words.size()),
+                             static_cast<std::uint32_t>(out.size() - textStart), count, board});
+    }
+  }
+  if (memo != nullptr) {
+    memo->first = firstMove;
+    memo->second = secondMove;
+  }
+  if (first != nullptr && count >= 1) *first = firstMove;
+  if (second != nullptr && count >= 2) *second = secondMove;
   return count;
 }
 
@@ -185,24 +256,35 @@ chess::Move GuiPonderMove(const search::GameRecord& gui, const search::GameRecor
 }
 
 std::int64_t NodesPerSecond(std::int64_t nodes, std::int64_t ms) {
+  if (ms <= 0) return -1;
   // The same double arithmetic as always, so ordinary values give the familiar results.
-  double perMs = 1000.0 / static_cast<double>(ms > 0 ? ms : 1);
+  double perMs = 1000.0 / static_cast<double>(ms);
   double nps = static_cast<double>(nodes) * perMs;
   if (!(nps > 0.0)) return 0;
   if (nps >= 9223372036854775807.0) return Max64;
   return static_cast<std::int64_t>(nps);
 }
 
-ThinkingResult TranslateThinking(std::string_view line, const chess::Board& position,
-                                 const ThinkingContext& context) {
-  ThinkingResult result;
+void TranslateThinking(std::string_view line, const chess::Board& position,
+                       const ThinkingContext& context, ThinkingResult& result,
+                       VariationMemo* memo) {
+  result.recognised = false;
+  result.info.clear();
+  result.searchState = SearchState::Idle;
+  result.moveNow = false;
+  result.pvMoves = 0;
+  result.pvFirst.Clear();
+  result.pvSecond.Clear();
+  result.nodes = 0;
+  result.engineScore = 0;
+  result.uciScore = config::UciScore();
   WordCursor words(line);
   std::string_view ply = words.Next(), score = words.Next(), time = words.Next(),
                    nodes = words.Next();
   if (nodes.empty() || !IsDigit(ply[0]) ||
       !(IsDigit(score[0]) || score[0] == '-' || score[0] == '+') || !IsDigit(time[0]) ||
       !IsDigit(nodes[0]))
-    return result;
+    return;
   result.recognised = true;
 
   // Thinking nobody asked for: the engine ponders on its own.
@@ -242,33 +324,35 @@ ThinkingResult TranslateThinking(std::string_view line, const chess::Board& posi
   result.nodes = count;
   out.append(" nodes ");
   AppendNumber(out, count);
-  out.append(" nps ");
-  AppendNumber(out, NodesPerSecond(count, ms));
+  AppendSpeed(out, count, ms);
 
   chess::Board board = position;
   if (!pondering) {
     result.pvMoves = std::min(
-        AppendVariation(out, words.Rest(), board, false, &result.pvFirst, &result.pvSecond), 2);
-    return result;
+        AppendVariation(out, words.Rest(), board, false, &result.pvFirst, &result.pvSecond, memo),
+        2);
+    return;
   }
   // The GUI is shown a variation only from its own position: after the move it ponders on,
   // which that position already holds, so the variation never starts with it.
   if (ponder.start == PonderStart::Unknown || context.guiPonderMove.IsEmpty() ||
       !chess::SameMove(ponder.prediction, context.guiPonderMove))
-    return result;
+    return;
   chess::Move prediction = ponder.prediction;
   board.PlayMove(prediction);
-  AppendVariation(out, ponder.rest, board, false);
-  return result;
+  AppendVariation(out, ponder.rest, board, false, nullptr, nullptr, memo);
 }
 
-StatusResult TranslateStatus(std::string_view line, const chess::Board& position,
-                             const ThinkingContext& context) {
-  StatusResult result;
+void TranslateStatus(std::string_view line, const chess::Board& position,
+                     const ThinkingContext& context, StatusResult& result) {
+  result.send = false;
+  result.info.clear();
+  result.moveNow = false;
+  result.nodes = 0;
   WordCursor words(line);
   words.Next();  // "stat01:"
   std::string_view time = words.Next();
-  if (time.empty()) return result;
+  if (time.empty()) return;
   result.send = true;
   std::string& out = result.info;
   out.reserve(96);
@@ -277,44 +361,43 @@ StatusResult TranslateStatus(std::string_view line, const chess::Board& position
   AppendNumber(out, ms);
 
   std::string_view nodes = words.Next();
-  if (nodes.empty()) return result;
+  if (nodes.empty()) return;
   std::int64_t count = platform::ReadInt64(nodes);
   result.nodes = count;
   out.append(" nodes ");
   AppendNumber(out, count);
-  out.append(" nps ");
-  AppendNumber(out, NodesPerSecond(count, ms));
+  AppendSpeed(out, count, ms);
 
   std::string_view ply = words.Next();
-  if (ply.empty()) return result;
+  if (ply.empty()) return;
   std::int64_t depth = Depth(ply);
   out.append(" depth ");
   AppendNumber(out, depth);
   result.moveNow = DepthLimitPassed(context, depth);
 
   std::string_view left = words.Next(), total = words.Next();
-  if (left.empty() || total.empty()) return result;
+  if (left.empty() || total.empty()) return;
   out.append(" currmovenumber ");
   AppendNumber(out, Difference(platform::ReadInt64(total), platform::ReadInt64(left)));
 
   std::string_view current = words.Next();
-  if (current.empty()) return result;
+  if (current.empty()) return;
   chess::Move move;
   if (context.searchState == SearchState::Thinking ||
       context.searchState == SearchState::Analysing) {
     move = ReadWord(position, current);
   } else {
     // Pondering: the move is shown on the GUI's position, after the move it ponders on.
-    if (context.guiPonderMove.IsEmpty()) return result;
+    if (context.guiPonderMove.IsEmpty()) return;
     chess::Board board = position;
     chess::Move ponder = context.guiPonderMove;
     board.PlayMove(ponder);
     move = ReadWord(board, current);
   }
-  if (move.IsEmpty()) return result;
+  if (move.IsEmpty()) return;
   out.append(" currmove ");
   AppendMove(out, move);
-  return result;
+  return;
 }
 
 namespace {
@@ -350,10 +433,11 @@ void EngineLink::CheckSearchLimits(bool depthPassed, std::int64_t nodes, bool ma
   }
 }
 
-void EngineLink::HandleThinkingLine(const std::string& line) {
+void EngineLink::HandleThinkingLine(std::string_view line) {
   search::SearchStateRecord& s = search_.state;
-  ThinkingResult result =
-      TranslateThinking(line, EnginePosition(), ContextFrom(s, config_.settings));
+  ThinkingResult& result = thinking_;
+  TranslateThinking(line, EnginePosition(), ContextFrom(s, config_.settings), result,
+                    &variationMemo_);
   if (!result.recognised) return;
   s.searchState = result.searchState;
   if (result.pvMoves >= 1) s.pvFirst = result.pvFirst;
@@ -376,9 +460,9 @@ void EngineLink::HandleThinkingLine(const std::string& line) {
   CheckSearchLimits(result.moveNow, result.nodes, result.uciScore.mate, result.uciScore.value);
 }
 
-void EngineLink::HandleStatusLine(const std::string& line) {
-  StatusResult result =
-      TranslateStatus(line, EnginePosition(), ContextFrom(search_.state, config_.settings));
+void EngineLink::HandleStatusLine(std::string_view line) {
+  StatusResult& result = status_;
+  TranslateStatus(line, EnginePosition(), ContextFrom(search_.state, config_.settings), result);
   if (result.send) config_.io.gui.Send(result.info);
   CheckSearchLimits(result.moveNow, result.nodes, false, 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chess/board.h"
 #include "chess/move.h"
@@ -23,6 +24,26 @@ struct ThinkingContext {
   std::int64_t depthLimit = -1;
   bool whiteScore = false;          // the WhiteScore setting
   config::MateScoreRule mateScore;  // the MateScore setting
+};
+
+// What the last variation read gave, word by word: engines print variation after variation
+// from the same position, each mostly repeating the start of the one before, so the next one
+// reads only the words that differ.
+struct VariationMemo {
+  static constexpr std::size_t MaxWords = 32;
+  struct Step {
+    std::uint32_t wordsEnd = 0;  // where its word ends in words
+    std::uint32_t textEnd = 0;   // where what it appended ends in text
+    int count = 0;               // moves read up to here
+    chess::Board after;          // the board after them
+  };
+  bool valid = false;
+  chess::Board start;    // the position the variation was read on
+  bool started = false;  // whether " pv " had been written before it
+  std::string words;     // its words, each followed by a blank
+  std::string text;      // what they appended
+  chess::Move first, second;
+  std::vector<Step> steps;  // one per word, the first MaxWords
 };
 
 struct ThinkingResult {
@@ -73,19 +94,36 @@ PonderLine ReadPonderLine(std::string_view variation, const chess::Board& engine
 std::int64_t ScoreForGui(std::int64_t printed, std::int32_t scoredFor, std::int32_t engineSide,
                          bool whiteScore);
 
-// Translates a trimmed thinking line read on position, the engine's position.
-ThinkingResult TranslateThinking(std::string_view line, const chess::Board& position,
-                                 const ThinkingContext& context);
-// Translates a trimmed "stat01:" line read on position, the engine's position.
-StatusResult TranslateStatus(std::string_view line, const chess::Board& position,
-                             const ThinkingContext& context);
+// Translates a trimmed thinking line read on position, the engine's position, into result
+// (everything in it is replaced; its info keeps its room, so that the thousands of lines of a
+// search allocate nothing).
+// With a memo, the words the variation shares with the last one read through it are not read
+// again; the result is the same.
+void TranslateThinking(std::string_view line, const chess::Board& position,
+                       const ThinkingContext& context, ThinkingResult& result,
+                       VariationMemo* memo = nullptr);
+inline ThinkingResult TranslateThinking(std::string_view line, const chess::Board& position,
+                                        const ThinkingContext& context) {
+  ThinkingResult result;
+  TranslateThinking(line, position, context, result);
+  return result;
+}
+// Translates a trimmed "stat01:" line read on position, the engine's position, into result.
+void TranslateStatus(std::string_view line, const chess::Board& position,
+                     const ThinkingContext& context, StatusResult& result);
+inline StatusResult TranslateStatus(std::string_view line, const chess::Board& position,
+                                    const ThinkingContext& context) {
+  StatusResult result;
+  TranslateStatus(line, position, context, result);
+  return result;
+}
 
 // The move by which gui goes one move beyond engine (same start, engine's moves, one more):
 // while the engine ponders, the move the GUI ponders on. Empty otherwise.
 chess::Move GuiPonderMove(const search::GameRecord& gui, const search::GameRecord& engine);
 
-// nodes per second for nodes in ms milliseconds (ms 0 or less counts as 1): never negative,
-// saturated at the 64-bit limit.
+// nodes per second for nodes in ms milliseconds: never negative, saturated at the 64-bit limit;
+// -1 when ms is 0 or less, which tells no speed.
 std::int64_t NodesPerSecond(std::int64_t nodes, std::int64_t ms);
 
 }  // namespace engine

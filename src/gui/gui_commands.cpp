@@ -8,16 +8,19 @@ namespace gui {
 
 void GuiCommands::HandleUci() {
   core::GuiChannel& out = config_.io.gui;
-  // The engine's own name, once it has said it, stands for the one of the definition file.
-  const std::string& name =
-      capabilities_.myname.empty() ? config_.definition.name : capabilities_.myname;
-  out.Send(CutToLineLimit("id name " + name));
-  out.Send(CutToLineLimit("id author " + config_.definition.author));
+  out.Send(CutToLineLimit(
+      "id name " + IdName(capabilities_.myname, config_.definition.name, config_.place.file)));
+  // An author nobody gave is left out rather than made up.
+  if (!config_.definition.author.empty())
+    out.Send(CutToLineLimit("id author " + config_.definition.author));
   AnnounceOptions(config_);
+  // What the definition file got wrong, before "uciok": a GUI reads the handshake whole.
+  config_.GuiListens();
   out.Send("uciok");
 }
 
 GuiCommands::Next GuiCommands::HandleIsReady() {
+  config_.GuiListens();
   config_.io.log.DropBacklog();
   if (engine_.IsRunning()) {
     config_.io.gui.Send("readyok");

@@ -11,6 +11,18 @@ std::string CutToLineLimit(std::string line) {
   return line;
 }
 
+std::string IdName(const std::string& myname, const std::string& definitionName,
+                   const std::string& definitionFile) {
+  if (!myname.empty()) return myname;
+  if (!definitionName.empty()) return definitionName;
+  if (definitionFile.empty()) return "Kolvex (no engine definition)";
+  std::string stem = definitionFile.substr(definitionFile.find_last_of("/\\") + 1);
+  const std::size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > 0 && platform::EqualsIgnoreCase(stem.substr(dot), ".eng"))
+    stem.resize(dot);
+  return stem.empty() ? "Kolvex" : stem;
+}
+
 std::string RedactForLog(const std::string& command) {
   if (platform::Token(command, 1) != "register") return command;
   // One pass over the words: a long line must not cost a scan of the line per word.

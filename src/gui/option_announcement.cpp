@@ -71,7 +71,9 @@ void AnnounceOptions(config::Configuration& config) {
     if (option.name == last) continue;
     if (definition.IsOptionVisible(option.name)) out.Send(AdapterOptionText(option, config));
   }
-  if (definition.IsOptionVisible("Help")) out.Send("option name Help type button");
+  // A button that opens nothing is not offered.
+  if (definition.IsOptionVisible("Help") && !config.HelpFile().empty())
+    out.Send("option name Help type button");
   for (std::size_t i = 0; i < config::adapterOptionCount; ++i) {
     const config::AdapterOption& option = config::adapterOptions[i];
     if (option.name == last && definition.IsOptionVisible(option.name))

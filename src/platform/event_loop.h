@@ -42,11 +42,12 @@ class EventLoop {
   void Pause(int id, bool paused);
 
   // An output to h (owned from now on): Write queues bytes and sends what the pipe takes at once.
+  // units is how many of the caller's items (lines) the bytes hold.
   int AddWriter(Handle h);
-  void Write(int id, std::string_view bytes);
+  void Write(int id, std::string_view bytes, std::uint64_t units = 1);
   // Bytes given to Write and not yet written.
   bool WritesPending(int id) const;
-  // How many Write calls have been written whole (or dropped when the writer closed).
+  // How many units of Write calls have been written whole (or dropped when the writer closed).
   std::uint64_t WritesDone(int id) const;
   // Drops what is not written yet and closes h (on Windows once a write under way returns).
   void CloseWriter(int id);

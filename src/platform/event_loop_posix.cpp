@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/line_queue.h"
 #include "platform/line_splitter.h"
 
 namespace platform {
@@ -16,8 +17,9 @@ namespace platform {
 namespace {
 
 // One read takes what a pipe holds at once: a busy engine's lines cost a read per block, not per
-// line.
-constexpr std::size_t ReadBlock = 16 * 1024;
+// line. Every line of a block waits in the reader's queue until the loop takes it, so a larger
+// block would mostly cost memory: 8 KB are a hundred thinking lines.
+constexpr std::size_t ReadBlock = 8 * 1024;
 
 struct Reader {
   int id = 0;
@@ -25,7 +27,7 @@ struct Reader {
   bool paused = false;
   bool ended = false;
   LineSplitter splitter;
-  std::deque<std::pair<std::uint64_t, LoopEvent>> events;  // with their order of arrival
+  LineQueue<LoopEvent::Kind> events;  // with their order of arrival
 };
 
 struct Writer {
@@ -36,7 +38,8 @@ struct Writer {
   std::size_t offset = 0;
   std::uint64_t queued = 0;           // bytes given to Write in all
   std::uint64_t written = 0;          // of them written (or dropped)
-  std::deque<std::uint64_t> ends;     // where each Write not yet done ends, in queued counts
+  // Where each Write not yet done ends, in queued counts, and the units it holds.
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> ends;
   std::uint64_t done = 0;
 };
 
@@ -53,6 +56,9 @@ struct EventLoop::State {
   std::vector<Reader> readers;
   std::vector<Writer> writers;
   std::vector<char> block = std::vector<char>(ReadBlock);
+  // What Wait polls, kept from one wait to the next.
+  std::vector<pollfd> fds;
+  std::vector<int> polledReaders, polledWriters;  // their indexes
 
   Reader* FindReader(int id) {
     for (Reader& r : readers)
@@ -67,7 +73,7 @@ struct EventLoop::State {
   const Writer* FindWriter(int id) const { return const_cast<State*>(this)->FindWriter(id); }
 
   void Push(Reader& r, LoopEvent::Kind kind, std::string_view text) {
-    r.events.emplace_back(arrivals++, LoopEvent{kind, r.id, std::string(text)});
+    r.events.Push(arrivals++, kind, text);
   }
 
   void End(Reader& r) {
@@ -85,6 +91,8 @@ struct EventLoop::State {
       End(r);
       return;
     }
+    // A busy source brings full blocks of short lines: room for one, once.
+    if (static_cast<std::size_t>(got) == block.size()) r.events.Reserve(ReadBlock, ReadBlock / 48);
     r.splitter.Feed(
         std::string_view(block.data(), static_cast<std::size_t>(got)),
         [&](std::string_view line) { Push(r, LoopEvent::Line, line); },
@@ -92,9 +100,9 @@ struct EventLoop::State {
   }
 
   void Settle(Writer& w) {
-    while (!w.ends.empty() && w.ends.front() <= w.written) {
+    while (!w.ends.empty() && w.ends.front().first <= w.written) {
+      w.done += w.ends.front().second;
       w.ends.pop_front();
-      ++w.done;
     }
     if (w.offset == w.buffer.size()) {
       w.buffer.clear();
@@ -129,7 +137,7 @@ struct EventLoop::State {
 
   bool EventReady() const {
     for (const Reader& r : readers)
-      if (!r.paused && !r.events.empty()) return true;
+      if (!r.paused && !r.events.Empty()) return true;
     return false;
   }
 };
@@ -176,12 +184,12 @@ int EventLoop::AddWriter(Handle h) {
   return s.writers.back().id;
 }
 
-void EventLoop::Write(int id, std::string_view bytes) {
+void EventLoop::Write(int id, std::string_view bytes, std::uint64_t units) {
   State& s = *state_;
   Writer* w = s.FindWriter(id);
   if (w == nullptr) return;
   w->queued += bytes.size();
-  w->ends.push_back(w->queued);
+  w->ends.emplace_back(w->queued, units);
   if (w->broken) {
     s.Drop(*w);
     return;
@@ -212,43 +220,45 @@ void EventLoop::CloseWriter(int id) {
 void EventLoop::Wait(std::int64_t timeoutMs) {
   State& s = *state_;
   if (s.EventReady()) return;
-  std::vector<pollfd> fds;
-  std::vector<Reader*> polledReaders;
-  std::vector<Writer*> polledWriters;
-  for (Reader& r : s.readers) {
-    if (r.paused || r.ended) continue;
-    fds.push_back({r.fd, POLLIN, 0});
-    polledReaders.push_back(&r);
+  std::vector<pollfd>& fds = s.fds;
+  fds.clear();
+  s.polledReaders.clear();
+  s.polledWriters.clear();
+  for (std::size_t r = 0; r < s.readers.size(); ++r) {
+    if (s.readers[r].paused || s.readers[r].ended) continue;
+    fds.push_back({s.readers[r].fd, POLLIN, 0});
+    s.polledReaders.push_back(static_cast<int>(r));
   }
-  for (Writer& w : s.writers) {
-    if (w.broken || w.offset == w.buffer.size()) continue;
-    fds.push_back({w.fd, POLLOUT, 0});
-    polledWriters.push_back(&w);
+  for (std::size_t w = 0; w < s.writers.size(); ++w) {
+    const Writer& writer = s.writers[w];
+    if (writer.broken || writer.offset == writer.buffer.size()) continue;
+    fds.push_back({writer.fd, POLLOUT, 0});
+    s.polledWriters.push_back(static_cast<int>(w));
   }
   const int ready = poll(fds.data(), static_cast<nfds_t>(fds.size()), PollTimeout(timeoutMs));
   if (ready <= 0) return;  // time-out, or a signal: the caller looks at its deadlines again
   std::size_t i = 0;
-  for (Reader* r : polledReaders) {
+  for (int r : s.polledReaders) {
     const short revents = fds[i++].revents;
     if ((revents & POLLNVAL) != 0) {
-      s.End(*r);
+      s.End(s.readers[static_cast<std::size_t>(r)]);
     } else if (revents != 0) {
-      s.ReadOnce(*r);
+      s.ReadOnce(s.readers[static_cast<std::size_t>(r)]);
     }
   }
-  for (Writer* w : polledWriters)
-    if (fds[i++].revents != 0) s.Flush(*w);
+  for (int w : s.polledWriters)
+    if (fds[i++].revents != 0) s.Flush(s.writers[static_cast<std::size_t>(w)]);
 }
 
 bool EventLoop::Take(LoopEvent& event) {
   Reader* first = nullptr;
   for (Reader& r : state_->readers) {
-    if (r.paused || r.events.empty()) continue;
-    if (first == nullptr || r.events.front().first < first->events.front().first) first = &r;
+    if (r.paused || r.events.Empty()) continue;
+    if (first == nullptr || r.events.FrontArrival() < first->events.FrontArrival()) first = &r;
   }
   if (first == nullptr) return false;
-  event = std::move(first->events.front().second);
-  first->events.pop_front();
+  event.source = first->id;
+  event.kind = first->events.Pop(event.text);
   return true;
 }
 

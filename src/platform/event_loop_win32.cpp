@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/line_queue.h"
 #include "platform/line_splitter.h"
 
 // Anonymous pipes have neither poll nor overlapped I/O here, so each pipe gets a pump thread that
@@ -39,14 +40,14 @@ struct ReaderRecord {
   bool paused = false;
   bool removed = false;
   bool closeAfter = false;
-  std::deque<std::pair<std::uint64_t, LoopEvent>> events;
+  LineQueue<LoopEvent::Kind> events;
 };
 
 struct WriterRecord {
   int id = 0;
   HANDLE handle = nullptr;
   // Guarded by Shared::lock.
-  std::deque<std::string> queue;
+  std::deque<std::pair<std::string, std::uint64_t>> queue;  // bytes and the units they hold
   bool busy = false;  // a write is under way
   bool closed = false;
   std::uint64_t done = 0;
@@ -57,7 +58,7 @@ bool IsValid(Handle h) {
 }
 
 void Push(Shared& shared, ReaderRecord& r, LoopEvent::Kind kind, std::string_view text) {
-  r.events.emplace_back(shared.arrivals++, LoopEvent{kind, r.id, std::string(text)});
+  r.events.Push(shared.arrivals++, kind, text);
 }
 
 void RunReader(std::shared_ptr<Shared> shared, std::shared_ptr<ReaderRecord> r) {
@@ -81,7 +82,7 @@ void RunReader(std::shared_ptr<Shared> shared, std::shared_ptr<ReaderRecord> r) 
         std::string_view(block.data(), got),
         [&](std::string_view line) { Push(*shared, *r, LoopEvent::Line, line); },
         [&] { Push(*shared, *r, LoopEvent::Cut, {}); });
-    if (!r->paused && !r->events.empty()) shared->changed.notify_all();
+    if (!r->paused && !r->events.Empty()) shared->changed.notify_all();
   }
 }
 
@@ -90,7 +91,8 @@ void RunWriter(std::shared_ptr<Shared> shared, std::shared_ptr<WriterRecord> w) 
   for (;;) {
     shared->changed.wait(lock, [&] { return w->closed || !w->queue.empty(); });
     if (w->closed) break;
-    std::string bytes = std::move(w->queue.front());
+    std::string bytes = std::move(w->queue.front().first);
+    const std::uint64_t units = w->queue.front().second;
     w->queue.pop_front();
     w->busy = true;
     lock.unlock();
@@ -107,11 +109,11 @@ void RunWriter(std::shared_ptr<Shared> shared, std::shared_ptr<WriterRecord> w) 
     }
     lock.lock();
     w->busy = false;
-    ++w->done;
+    w->done += units;
     shared->progress = true;
     shared->changed.notify_all();
   }
-  w->done += w->queue.size();
+  for (const auto& rest : w->queue) w->done += rest.second;
   w->queue.clear();
   ::CloseHandle(w->handle);
 }
@@ -137,7 +139,7 @@ struct EventLoop::State {
   // With the lock held.
   bool EventReady() const {
     for (const auto& r : readers)
-      if (!r->paused && !r->events.empty()) return true;
+      if (!r->paused && !r->events.Empty()) return true;
     return false;
   }
 };
@@ -176,7 +178,7 @@ void EventLoop::RemoveReader(int id, bool closeAfter) {
     std::lock_guard<std::mutex> guard(s.shared->lock);
     (*it)->removed = true;
     (*it)->closeAfter = closeAfter;
-    (*it)->events.clear();
+    (*it)->events.Clear();
   }
   s.readers.erase(it);
 }
@@ -203,15 +205,15 @@ int EventLoop::AddWriter(Handle h) {
   return record->id;
 }
 
-void EventLoop::Write(int id, std::string_view bytes) {
+void EventLoop::Write(int id, std::string_view bytes, std::uint64_t units) {
   std::shared_ptr<WriterRecord> w = state_->FindWriter(id);
   if (w == nullptr) return;
   std::lock_guard<std::mutex> guard(state_->shared->lock);
   if (w->closed) {
-    ++w->done;
+    w->done += units;
     return;
   }
-  w->queue.emplace_back(bytes);
+  w->queue.emplace_back(std::string(bytes), units);
   state_->shared->changed.notify_all();
 }
 
@@ -260,12 +262,12 @@ bool EventLoop::Take(LoopEvent& event) {
   std::lock_guard<std::mutex> guard(s.shared->lock);
   ReaderRecord* first = nullptr;
   for (const auto& r : s.readers) {
-    if (r->paused || r->events.empty()) continue;
-    if (first == nullptr || r->events.front().first < first->events.front().first) first = r.get();
+    if (r->paused || r->events.Empty()) continue;
+    if (first == nullptr || r->events.FrontArrival() < first->events.FrontArrival()) first = r.get();
   }
   if (first == nullptr) return false;
-  event = std::move(first->events.front().second);
-  first->events.pop_front();
+  event.source = first->id;
+  event.kind = first->events.Pop(event.text);
   return true;
 }
 

@@ -38,7 +38,10 @@ Handle OpenFile(const std::string& name, bool write, bool create, bool plainFile
                  (plainFileOnly && !S_ISREG(info.st_mode)) ||
                  (write && S_ISREG(info.st_mode) && !LockForWriting(fd));
   if (refused) {
+    // The reason outlives the close, for the messages that say why.
+    const int why = S_ISDIR(info.st_mode) ? EISDIR : (write ? EAGAIN : EINVAL);
     close(fd);
+    errno = why;
     return NoHandle;
   }
   if (plainFileOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -30,6 +31,10 @@ void CloseHandle(Handle h);
 
 Handle StdInput();
 Handle StdOutput();
+
+// The system's words for the last failed call of this thread (errno on POSIX, GetLastError on
+// Windows), such as "No such file or directory", for messages that say why.
+std::string LastErrorText();
 
 // Writing to a pipe whose reader died must be a failed write, not a signal that kills us.
 void IgnoreBrokenPipes();

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/os_io.h"
 
@@ -75,6 +76,10 @@ Handle StdInput() {
 }
 Handle StdOutput() {
   return STDOUT_FILENO;
+}
+
+std::string LastErrorText() {
+  return std::strerror(errno);
 }
 
 void IgnoreBrokenPipes() {

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/os_io.h"
+#include "platform/text.h"
+#include "platform/wide_win32.h"
 
 namespace platform {
 
@@ -82,6 +84,17 @@ Handle StdInput() {
 
 Handle StdOutput() {
   return Standard(STD_OUTPUT_HANDLE);
+}
+
+std::string LastErrorText() {
+  const DWORD error = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 ? Trim(Narrow(std::wstring_view(text, length))) : std::string();
+  if (text != nullptr) LocalFree(text);
+  return message.empty() ? "error " + std::to_string(error) : message;
 }
 
 // A write to a pipe without a reader already fails with ERROR_NO_DATA here; there is no signal.

@@ -37,6 +37,10 @@ std::vector<std::string> ProgramFileCandidates(const std::string& path) {
   return {path, path + ".exe"};
 }
 
+std::filesystem::path FileSystemPath(const std::string& name) {
+  return std::filesystem::path(name);
+}
+
 char PathSeparator() {
   return '/';
 }

@@ -42,11 +42,22 @@ bool PathExists(const std::string& path) {
   return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Only the name with the suffix: a program is found by it, and a directory named like the
-// program without it is no program.
+// The name with the suffix, so that a directory named like the program without it is no
+// program; a name with a suffix of its own (".com", ".bat") also as it stands, as the system
+// takes it.
 std::vector<std::string> ProgramFileCandidates(const std::string& path) {
   bool hasExe = path.size() >= 4 && EqualsIgnoreCase(path.substr(path.size() - 4), ".exe");
-  return {hasExe ? path : path + ".exe"};
+  if (hasExe) return {path};
+  const std::size_t dot = path.rfind('.');
+  const std::size_t separator = path.find_last_of("\\/");
+  const bool suffix = dot != std::string::npos && dot + 1 < path.size() &&
+                      (separator == std::string::npos || dot > separator);
+  if (suffix) return {path + ".exe", path};
+  return {path + ".exe"};
+}
+
+std::filesystem::path FileSystemPath(const std::string& name) {
+  return std::filesystem::path(Widen(name));
 }
 
 char PathSeparator() {

@@ -78,6 +78,37 @@ void FailStart(StartFailure* failure, bool notFound, std::string reason, std::st
   failure->reason = std::move(reason);
 }
 
+std::string FillMessageInserts(std::string_view text, const std::string& first) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 >= text.size()) return {};
+    const char next = text[++i];
+    if (next == '0') return out;
+    if (next == '%') {
+      out += '%';
+    } else if (next == 'n' || next == 'r' || next == 't') {
+      out += ' ';  // the message goes on one line
+    } else if (next == '.' || next == '!') {
+      out += next;
+    } else if (next == '1' && (i + 1 >= text.size() || text[i + 1] < '0' || text[i + 1] > '9')) {
+      out += first;
+      // "%1!s!": the insert's printf format goes with it.
+      if (i + 1 < text.size() && text[i + 1] == '!') {
+        const std::size_t close = text.find('!', i + 2);
+        if (close == std::string_view::npos) return {};
+        i = close;
+      }
+    } else {
+      return {};  // another insert, or a format the text does not give
+    }
+  }
+  return out;
+}
+
 bool SplitCommandLine(std::string_view commandLine, std::vector<std::string>& words) {
   words.clear();
   std::size_t i = 0;

@@ -40,12 +40,45 @@ bool ReadProgram(std::string_view commandLine, std::string& program, std::size_t
 // The path written so that ReadProgram reads it back whole, whatever blanks it holds.
 std::string QuoteProgram(const std::string& path);
 
-// The file that running program would execute: a name with a separator is resolved against
-// currentDirectory when relative, one without is looked up on searchPath (":"-separated, an
-// empty entry meaning currentDirectory). Empty when nothing executable is found. POSIX only:
-// on Windows the system's own search finds the program.
-std::string ResolveProgram(const std::string& program, const std::string& searchPath,
-                           const std::string& currentDirectory);
+// Why a child could not be started, for the user.
+struct StartFailure {
+  bool notFound = false;  // there is no such program (rather than one that cannot run)
+  std::string program;    // the program it is about; empty when it is about the whole line
+  std::string reason;     // a few words: "Permission denied", "not found on the PATH", ...
+};
+
+// Fills *failure, when there is one: how the start functions say why they failed.
+void FailStart(StartFailure* failure, bool notFound, std::string reason, std::string program = {});
+
+// The paths a program named in a command line is looked for at, in order; each is tried under
+// the names ProgramFileCandidates gives. A name with a directory part: as given (a relative one
+// against currentDirectory), then, when relative, beside besideDirectory. A bare name: on
+// Windows in currentDirectory first; then beside besideDirectory, then in each entry of
+// searchPath (the PATH variable's text; an empty entry is currentDirectory on POSIX and none on
+// Windows, a relative one is taken against currentDirectory). An empty besideDirectory is none.
+std::vector<std::string> ProgramPlaces(const std::string& program,
+                                       const std::string& currentDirectory,
+                                       const std::string& besideDirectory,
+                                       const std::string& searchPath);
+
+// The program file a command line names, found by ProgramPlaces, and how it is started.
+struct ProgramFile {
+  std::string path;         // the file's full path
+  std::string directory;    // the folder it lies in, with the trailing separator
+  std::string commandLine;  // the line it is started with: on Windows the program replaced by
+                            // its full path, quoted; on POSIX the line as given
+};
+
+// Finds the program commandLine names, looking also beside besideDirectory (empty: nowhere
+// else); on Windows an unquoted program may hold blanks, and the shortest run of the line's
+// words that names a program file is the program. False, with failure (when given) filled in,
+// when none is found or what is found cannot run.
+bool FindProgram(const std::string& commandLine, const std::string& besideDirectory,
+                 ProgramFile& out, StartFailure* failure = nullptr);
+
+// A message text of the system with its inserts filled: "%1" by first, "%%" by "%", "%n" by a
+// blank, "%0" ends it. Empty when it holds an insert that cannot be filled.
+std::string FillMessageInserts(std::string_view text, const std::string& first);
 
 // What the system needs to watch, signal and reap one child: on Linux the thread that forked it
 // (its death signal belongs to that thread), on Windows its process and thread handles.
@@ -58,22 +91,17 @@ struct ChildProcess {
   std::shared_ptr<ChildRecord> record;
 };
 
-// Why a child could not be started, for the user.
-struct StartFailure {
-  bool notFound = false;  // there is no such program (rather than one that cannot run)
-  std::string program;    // the program it is about; empty when it is about the whole line
-  std::string reason;     // a few words: "Permission denied", "not found on the PATH", ...
-};
+// Starts the program file in workingDirectory (empty: ours) with standard input from one pipe
+// and standard output plus standard error into another, in its own process group, holding no
+// other descriptor of ours. It has the priority class and main-thread priority before it runs
+// any code of its own (on POSIX the one nice value, which the threads it makes inherit), and it
+// ends when we end (Linux: the kernel's death signal; Windows: a job object). False, with
+// nothing left behind and failure (when given) filled in, when it cannot be started.
+bool StartProgram(const ProgramFile& program, const std::string& workingDirectory,
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
+                  StartFailure* failure = nullptr);
 
-// Fills *failure, when there is one: how the start functions say why they failed.
-void FailStart(StartFailure* failure, bool notFound, std::string reason, std::string program = {});
-
-// Starts commandLine in workingDirectory (empty: ours) with standard input from one pipe and
-// standard output plus standard error into another, in its own process group, holding no other
-// descriptor of ours. It has the priority class and main-thread priority before it runs any
-// code of its own (on POSIX the one nice value, which the threads it makes inherit), and it ends
-// when we end (Linux: the kernel's death signal; Windows: a job object). False, with nothing left
-// behind and failure (when given) filled in, when the program cannot be started.
+// FindProgram (looking nowhere else), then StartProgram.
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
                   std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
                   StartFailure* failure = nullptr);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/priority.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -201,18 +202,26 @@ std::string ErrorText(int error) {
   return std::generic_category().message(error);
 }
 
-// Why ResolveProgram found nothing runnable.
-void FailUnresolved(const std::string& program, const std::string& currentDirectory,
-                    StartFailure* failure) {
-  const std::string path = program[0] == '/' ? program : JoinPath(currentDirectory, program);
-  struct stat st {};
+// Why no place held a program file that runs: about the first place that holds something of
+// that name, else that nothing does.
+void FailUnfound(const std::string& program, const std::vector<std::string>& places,
+                 StartFailure* failure) {
+  for (const std::string& place : places) {
+    for (const std::string& candidate : ProgramFileCandidates(place)) {
+      struct stat st {};
+      if (stat(candidate.c_str(), &st) != 0) continue;
+      FailStart(failure, false, ErrorText(S_ISDIR(st.st_mode) ? EISDIR : EACCES), program);
+      return;
+    }
+  }
   if (program.find('/') == std::string::npos) {
     FailStart(failure, true, "not found on the PATH", program);
-  } else if (stat(path.c_str(), &st) != 0) {
-    FailStart(failure, errno == ENOENT || errno == ENOTDIR, ErrorText(errno), program);
-  } else {
-    FailStart(failure, false, ErrorText(S_ISDIR(st.st_mode) ? EISDIR : EACCES), program);
+    return;
   }
+  // Why the path as given names nothing: no such file, or a part of it that is no directory.
+  struct stat st {};
+  const int error = places.empty() || stat(places[0].c_str(), &st) == 0 ? ENOENT : errno;
+  FailStart(failure, error == ENOENT || error == ENOTDIR, ErrorText(error), program);
 }
 
 }  // namespace
@@ -255,13 +264,19 @@ std::string QuoteProgram(const std::string& path) {
   return quoted + "'";
 }
 
-std::string ResolveProgram(const std::string& program, const std::string& searchPath,
-                           const std::string& currentDirectory) {
-  if (program.empty()) return {};
+std::vector<std::string> ProgramPlaces(const std::string& program,
+                                       const std::string& currentDirectory,
+                                       const std::string& besideDirectory,
+                                       const std::string& searchPath) {
+  std::vector<std::string> places;
+  if (program.empty()) return places;
   if (program.find('/') != std::string::npos) {
-    std::string path = program[0] == '/' ? program : JoinPath(currentDirectory, program);
-    return IsExecutableFile(path) ? path : std::string();
+    if (program[0] == '/') return {program};
+    places.push_back(JoinPath(currentDirectory, program));
+    if (!besideDirectory.empty()) places.push_back(JoinPath(besideDirectory, program));
+    return places;
   }
+  if (!besideDirectory.empty()) places.push_back(JoinPath(besideDirectory, program));
   std::size_t start = 0;
   for (;;) {
     std::size_t end = searchPath.find(':', start);
@@ -270,35 +285,59 @@ std::string ResolveProgram(const std::string& program, const std::string& search
       directory = currentDirectory;
     else if (directory[0] != '/')
       directory = JoinPath(currentDirectory, directory);
-    std::string path = JoinPath(directory, program);
-    if (IsExecutableFile(path)) return path;
-    if (end == std::string::npos) return {};
+    places.push_back(JoinPath(directory, program));
+    if (end == std::string::npos) return places;
     start = end + 1;
   }
+}
+
+bool FindProgram(const std::string& commandLine, const std::string& besideDirectory,
+                 ProgramFile& out, StartFailure* failure) {
+  out = ProgramFile{};
+  std::vector<std::string> words;
+  if (!SplitCommandLine(commandLine, words)) {
+    FailStart(failure, false, "the command line ends inside a quote");
+    return false;
+  }
+  if (words.empty() || words[0].empty()) {
+    FailStart(failure, true, "the command line names no program");
+    return false;
+  }
+  const char* pathVariable = getenv("PATH");
+  const std::vector<std::string> places = ProgramPlaces(
+      words[0], CurrentDirectory(), besideDirectory, pathVariable != nullptr ? pathVariable : "");
+  for (const std::string& place : places) {
+    for (const std::string& candidate : ProgramFileCandidates(place)) {
+      if (!IsExecutableFile(candidate)) continue;
+      out.path = candidate;
+      out.directory = candidate.substr(0, candidate.rfind('/') + 1);
+      out.commandLine = commandLine;
+      return true;
+    }
+  }
+  FailUnfound(words[0], places, failure);
+  return false;
 }
 
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
                   std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
                   StartFailure* failure) {
   child = ChildProcess{};
+  ProgramFile program;
+  if (!FindProgram(commandLine, "", program, failure)) return false;
+  return StartProgram(program, workingDirectory, priorityClass, threadPriority, child, failure);
+}
+
+bool StartProgram(const ProgramFile& program, const std::string& workingDirectory,
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
+                  StartFailure* failure) {
+  child = ChildProcess{};
   std::vector<std::string> words;
-  if (!SplitCommandLine(commandLine, words)) {
+  if (!SplitCommandLine(program.commandLine, words) || words.empty()) {
     FailStart(failure, false, "the command line ends inside a quote");
     return false;
   }
-  if (words.empty()) {
-    FailStart(failure, true, "the command line names no program");
-    return false;
-  }
-  const char* pathVariable = getenv("PATH");
-  const std::string currentDirectory = CurrentDirectory();
-  std::string path =
-      ResolveProgram(words[0], pathVariable != nullptr ? pathVariable : "", currentDirectory);
-  if (path.empty()) {
-    FailUnresolved(words[0], currentDirectory, failure);
-    return false;
-  }
-
+  const std::string& path = program.path;
   // Everything the child needs is built before the fork.
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

@@ -6,8 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/paths.h"
 #include "platform/priority.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -32,6 +35,10 @@ struct ChildRecord {
 };
 
 namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Inheritable pipe ends exist only while this is held, so that no other child started meanwhile
 // can inherit them.
@@ -72,19 +79,83 @@ HANDLE EngineJob() {
   return job;
 }
 
-// The system's text for an error, or its number when it has none.
-std::string ErrorText(DWORD error) {
+// The system's text for an error with its insert (the program) filled, or its number when it
+// has no text that can be filled.
+std::string ErrorText(DWORD error, const std::string& program = {}) {
   wchar_t* text = nullptr;
   DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = length > 0 ? Trim(Narrow(std::wstring_view(text, length))) : std::string();
+  std::string message = length > 0 ? Narrow(std::wstring_view(text, length)) : std::string();
   if (text != nullptr) LocalFree(text);
+  message = Trim(FillMessageInserts(message, program));
   return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+// Errors that say the file is there but is no program this system runs.
+bool IsNotAProgram(DWORD error) {
+  switch (error) {
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+    case ERROR_EXE_MARKED_INVALID:
+    case ERROR_BAD_FORMAT:
+    case ERROR_INVALID_EXE_SIGNATURE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr const char* NotAProgram = "is not a program";
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return IsSeparator(directory.back()) ? directory + name : directory + "\\" + name;
+}
+
+// A plain file (not a folder) of that name.
+bool IsFile(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  if (wide.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string CurrentDirectory() {
+  std::string here;
+  return FullPath(".", here) ? here : std::string();
+}
+
+std::string SearchPath() {
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"PATH", value.data(), size);
+  if (length == 0 || length >= size) return {};
+  value.resize(length);
+  return Narrow(value);
+}
+
+// The runs of words an unquoted program may be, shortest first, each with how many leading
+// characters of the line it takes; the quoted program alone when the line starts with a quote.
+std::vector<std::pair<std::string, std::size_t>> ProgramRuns(const std::string& commandLine) {
+  std::vector<std::pair<std::string, std::size_t>> runs;
+  std::string program;
+  std::size_t length = 0;
+  if (!ReadProgram(commandLine, program, length)) return runs;
+  std::size_t start = 0;
+  while (start < commandLine.size() && IsBlank(commandLine[start])) ++start;
+  if (commandLine[start] == '"') return {{program, length}};
+  for (std::size_t end = length;;) {
+    runs.emplace_back(commandLine.substr(start, end - start), end);
+    while (end < commandLine.size() && IsBlank(commandLine[end])) ++end;
+    if (end >= commandLine.size()) return runs;
+    while (end < commandLine.size() && !IsBlank(commandLine[end])) ++end;
+  }
 }
 
 void CloseAll(std::initializer_list<HANDLE> handles) {
@@ -198,14 +269,84 @@ std::string QuoteProgram(const std::string& path) {
   return "\"" + path + "\"";
 }
 
+std::vector<std::string> ProgramPlaces(const std::string& program,
+                                       const std::string& currentDirectory,
+                                       const std::string& besideDirectory,
+                                       const std::string& searchPath) {
+  std::vector<std::string> places;
+  if (program.empty()) return places;
+  if (program.find_first_of("\\/:") != std::string::npos) {
+    if (!IsRelativePath(program)) return {program};
+    places.push_back(JoinPath(currentDirectory, program));
+    if (!besideDirectory.empty()) places.push_back(JoinPath(besideDirectory, program));
+    return places;
+  }
+  places.push_back(JoinPath(currentDirectory, program));
+  if (!besideDirectory.empty()) places.push_back(JoinPath(besideDirectory, program));
+  for (std::string_view entry : Tokens(searchPath, ";")) {
+    std::string directory = Trim(entry);
+    if (directory.size() >= 2 && directory.front() == '"' && directory.back() == '"')
+      directory = directory.substr(1, directory.size() - 2);
+    if (directory.empty()) continue;
+    places.push_back(JoinPath(
+        IsRelativePath(directory) ? JoinPath(currentDirectory, directory) : directory, program));
+  }
+  return places;
+}
+
+bool FindProgram(const std::string& commandLine, const std::string& besideDirectory,
+                 ProgramFile& out, StartFailure* failure) {
+  out = ProgramFile{};
+  const auto runs = ProgramRuns(commandLine);
+  if (runs.empty() || Widen(commandLine).empty()) {
+    FailStart(failure, true, "the command line names no program");
+    return false;
+  }
+  const std::string here = CurrentDirectory();
+  const std::string searchPath = SearchPath();
+  std::string unrunnable;  // the first run that names something that is no program file
+  for (const auto& [program, length] : runs) {
+    for (const std::string& place : ProgramPlaces(program, here, besideDirectory, searchPath)) {
+      for (const std::string& candidate : ProgramFileCandidates(place)) {
+        std::string full;
+        if (!IsFile(candidate) || !FullPath(candidate, full)) continue;
+        out.path = full;
+        out.directory = full.substr(0, full.find_last_of("\\/") + 1);
+        out.commandLine = QuoteProgram(full) + commandLine.substr(length);
+        return true;
+      }
+      if (unrunnable.empty() && PathExists(place)) unrunnable = program;
+    }
+  }
+  if (!unrunnable.empty()) {
+    FailStart(failure, false, NotAProgram, unrunnable);
+    return false;
+  }
+  const std::string& program = runs.front().first;
+  const bool bare = program.find_first_of("\\/:") == std::string::npos;
+  FailStart(failure, true,
+            bare ? "not found here, beside the definition file or on the PATH" : "not found",
+            program);
+  return false;
+}
+
 bool StartProcess(const std::string& commandLine, const std::string& workingDirectory,
                   std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
                   StartFailure* failure) {
   child = ChildProcess{};
-  // The command line goes to the system as it stands: the program is its first item, found by
-  // the system's own search.
-  std::wstring line = Widen(commandLine);
-  if (Trim(commandLine).empty() || line.empty()) {
+  ProgramFile program;
+  if (!FindProgram(commandLine, "", program, failure)) return false;
+  return StartProgram(program, workingDirectory, priorityClass, threadPriority, child, failure);
+}
+
+bool StartProgram(const ProgramFile& program, const std::string& workingDirectory,
+                  std::uint32_t priorityClass, std::int32_t threadPriority, ChildProcess& child,
+                  StartFailure* failure) {
+  child = ChildProcess{};
+  // The program is started by its full path, never by the system's own search.
+  const std::wstring application = Widen(program.path);
+  std::wstring line = Widen(program.commandLine);
+  if (application.empty() || line.empty()) {
     FailStart(failure, true, "the command line names no program");
     return false;
   }
@@ -250,17 +391,21 @@ bool StartProcess(const std::string& commandLine, const std::string& workingDire
 
   PROCESS_INFORMATION info{};
   const BOOL created =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+      CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
                      directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo, &info);
   const DWORD createError = GetLastError();
   // Only the child holds its ends now, so the output pipe breaks when the child exits.
   CloseAll({inputRead, outputWrite});
   if (!created) {
-    std::string program;
-    std::size_t length = 0;
-    ReadProgram(commandLine, program, length);
-    FailStart(failure, createError == ERROR_FILE_NOT_FOUND || createError == ERROR_PATH_NOT_FOUND,
-              ErrorText(createError), createError == ERROR_DIRECTORY ? std::string() : program);
+    if (createError == ERROR_DIRECTORY)  // the working directory
+      FailStart(failure, false,
+                "working directory " + workingDirectory + ": " +
+                    ErrorText(createError, workingDirectory));
+    else if (IsNotAProgram(createError))
+      FailStart(failure, false, NotAProgram, program.path);
+    else
+      FailStart(failure, createError == ERROR_FILE_NOT_FOUND || createError == ERROR_PATH_NOT_FOUND,
+                ErrorText(createError, program.path), program.path);
     CloseAll({outputRead, inputWrite});
     return false;
   }

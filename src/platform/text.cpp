@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 bool IsDelimiter(char c, const char* set) {
-  return CharInSet(c, set);
+  return set == WhiteSpace ? IsWhiteSpace(c) : CharInSet(c, set);
 }
 
 int HexValue(char c) {
@@ -74,11 +74,15 @@ std::vector<std::string_view> Tokens(std::string_view text, const char* delimite
 }
 
 std::string Trim(std::string_view text) {
+  return std::string(TrimView(text));
+}
+
+std::string_view TrimView(std::string_view text) {
   std::size_t first = 0;
   std::size_t last = text.size();
-  while (first < last && CharInSet(text[first], WhiteSpace)) ++first;
-  while (last > first && CharInSet(text[last - 1], WhiteSpace)) --last;
-  return std::string(text.substr(first, last - first));
+  while (first < last && IsWhiteSpace(text[first])) ++first;
+  while (last > first && IsWhiteSpace(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 std::string Unescape(std::string_view text) {

@@ -14,6 +14,11 @@ inline constexpr const char* EmptyText = "<empty>";
 // The six white-space bytes, in this order.
 inline constexpr const char* WhiteSpace = " \t\n\r\v\f";
 
+// Whether c is one of the six white-space bytes (blank, and tab to carriage return).
+inline constexpr bool IsWhiteSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // The index-th token (from 1; index <= 1 gives the first) of text, a token being a maximal run
 // of bytes not in delimiters (nullptr: white space). Empty when there are fewer tokens.
 std::string Token(std::string_view text, int index, const char* delimiters = nullptr);
@@ -24,6 +29,8 @@ std::vector<std::string_view> Tokens(std::string_view text, const char* delimite
 
 // Text without leading and trailing white space.
 std::string Trim(std::string_view text);
+// The same as a view into text.
+std::string_view TrimView(std::string_view text);
 
 // Decodes C-style escapes; the result ends at the first zero byte (also one an escape made).
 std::string Unescape(std::string_view text);

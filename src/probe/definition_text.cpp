@@ -28,6 +28,7 @@ class ExtrasSection {
   void Refuse(const std::string& origin, const std::string& why) {
     text_ += "; " + origin + " not written: " + why + "\n";
   }
+  void Comment(const std::string& text) { text_ += "; " + text + "\n"; }
   const std::string& Text() const { return text_; }
 
  private:
@@ -35,14 +36,14 @@ class ExtrasSection {
   std::string text_;
 };
 
-config::EngineOption ThreadsOption(unsigned cores) {
+config::EngineOption ThreadsOption() {
   config::EngineOption option;
   option.name = "Threads";
   option.command = "cores %i";
   option.type = config::OptionType::Spin;
   option.defaultText = "1";
   option.minText = "1";
-  option.maxText = std::to_string(cores < 1 ? 1 : cores);
+  option.maxText = std::to_string(ThreadsMaximum);
   return option;
 }
 
@@ -66,8 +67,11 @@ std::string ExtrasText(const Findings& findings) {
     else
       extras.Refuse(origin, read.why);
   }
-  if (FeatureValue(findings.features, "smp") == "1")
-    extras.Add(ThreadsOption(findings.cores), "smp=1");
+  if (FeatureValue(findings.features, "smp") == "1") {
+    extras.Comment("smp=1: the engine takes \"cores N\"; a GUI offers no more threads than its "
+                   "machine has");
+    extras.Add(ThreadsOption(), "smp=1");
+  }
   for (const xboard::Feature& feature : findings.features) {
     if (feature.name != "egt") continue;
     for (std::string_view format : platform::Tokens(feature.value, ","))
@@ -77,15 +81,25 @@ std::string ExtrasText(const Findings& findings) {
   return extras.Text();
 }
 
+std::string JoinScores(const std::int64_t* scores, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i == 0 ? "" : ", ") + std::to_string(scores[i]);
+  return text;
+}
+
 std::string MateScoreLine(const MateScores& mate) {
-  if (mate.count < 3) return "; MateScore not written: " + mate.why + "\n";
+  if (mate.count < MatePositionCount) return "; MateScore not written: " + mate.why + "\n";
+  constexpr int N = config::MeasuredMates;
+  static_assert(MatePositionCount == 2 * N);
+  std::int64_t mateIn[N], matedIn[N];
+  std::copy(mate.scores, mate.scores + N, mateIn);
+  std::copy(mate.scores + N, mate.scores + 2 * N, matedIn);
   config::MateScoreRule rule;
-  if (config::FitMateScore(mate.scores[0], mate.scores[1], mate.scores[2], rule))
+  if (config::FitMateScore(mateIn, matedIn, rule))
     return "MateScore = " + config::MateScoreText(rule) + "\n";
-  return "; MateScore not written: the engine scored the mate in 1 " +
-         std::to_string(mate.scores[0]) + ", the mate in 2 " + std::to_string(mate.scores[1]) +
-         " and the mate in 1 against it " + std::to_string(mate.scores[2]) +
-         ", which fit no convention BASE+moves, BASE+plies, BASE-moves or BASE-plies\n";
+  return "; MateScore not written: the engine scored the mates in 1, 2 and 3 for it " +
+         JoinScores(mateIn, N) + " and against it " + JoinScores(matedIn, N) +
+         ", which fit no single convention BASE+moves, BASE+plies, BASE-moves or BASE-plies\n";
 }
 
 }  // namespace

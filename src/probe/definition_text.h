@@ -12,10 +12,14 @@ namespace probe {
 
 // The engine's scores of the mate positions, in their order.
 struct MateScores {
-  int count = 0;  // how many were read; fewer than three when why says what went wrong
-  std::int64_t scores[3] = {};
+  int count = 0;  // how many were read; fewer than all when why says what went wrong
+  std::int64_t scores[MatePositionCount] = {};
   std::string why;
 };
+
+// The most threads the Threads option offers: the file may be used on machines with more cores
+// than the one it was probed on, and a GUI offers no more than its machine has.
+inline constexpr int ThreadsMaximum = 256;
 
 struct Findings {
   std::string commandLine;  // the Program setting, quoted
@@ -23,7 +27,6 @@ struct Findings {
   Handshake handshake;
   std::vector<xboard::Feature> features;  // up to done=1, in order
   MateScores mate;
-  unsigned cores = 1;  // the machine's
 };
 
 // The whole file: a comment naming the program, [ENGINE] with the name, [OPTIONS] with the

@@ -1,6 +1,7 @@
 #include "probe/probe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,16 +9,17 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "config/definition_writer.h"
+#include "config/usage.h"
 #include "core/runtime.h"
 #include "engine/engine_link.h"
 #include "engine/engine_process.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/os_io.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "probe/definition_text.h"
@@ -35,6 +37,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds MoveWait{ThinkSeconds * 2000 + 5000};
 constexpr milliseconds MoveNowWait{3000};
 constexpr milliseconds PongWait{3000};
+constexpr milliseconds UciWait{2000};
 
 void Report(const std::string& message) {
   std::fprintf(stderr, "kolvex-probe: %s\n", message.c_str());
@@ -46,14 +49,20 @@ enum class Next { Line, TimedOut, Ended };
 // written without blocking, all on the probe's one thread.
 class Engine {
  public:
-  bool Start(const std::string& commandLine) {
-    if (process_.Launch(commandLine) == 0) return false;
+  // False with why set when the program cannot be started.
+  bool Start(const std::string& commandLine, std::string& why) {
+    platform::StartFailure failure;
+    if (process_.Launch(commandLine, {}, &failure) == 0) {
+      why = failure.reason.empty() ? "the system gave no reason" : failure.reason;
+      return false;
+    }
     loop_.AddReader(process_.TakeOutput());
     io_.engine.Attach(loop_, loop_.AddWriter(process_.TakeInput()));
     return true;
   }
 
   void Send(const std::string& text) { io_.engine.Send(text); }
+  const platform::ProgramFile& Program() const { return process_.Program(); }
 
   // The next line before deadline. Feature lines are answered here, whenever they come, as the
   // adapter answers them; features holds those of a line that was one.
@@ -67,6 +76,12 @@ class Engine {
     }
     return next;
   }
+
+  // How many lines the engine wrote before "quit", and after it.
+  int LinesRead() const { return linesRead_; }
+  int LinesAfterQuit() const { return linesAfterQuit_; }
+  // Whether it wrote a line only a UCI engine writes.
+  bool WroteUciLine() const { return wroteUciLine_; }
 
   // Tells a running engine to quit, and gives it 5 s before it is killed.
   void Quit() {
@@ -91,9 +106,12 @@ class Engine {
           inputOpen = false;
           break;
         case engine::EndStep::Wait: {
-          platform::LoopEvent unread;  // what it says while it ends is of no interest
-          while (loop_.Take(unread)) {
-          }
+          // What it says while it ends is counted only: an engine whose output is buffered
+          // says everything now.
+          platform::LoopEvent unread;
+          while (loop_.Take(unread))
+            if (unread.kind == platform::LoopEvent::Line && !platform::Trim(unread.text).empty())
+              ++linesAfterQuit_;
           loop_.Wait(engine::EndPollMs);
           break;
         }
@@ -112,7 +130,10 @@ class Engine {
         }
         if (event.kind != platform::LoopEvent::Line) continue;
         line = platform::Trim(event.text);
-        if (!line.empty()) return Next::Line;
+        if (line.empty()) continue;
+        ++linesRead_;
+        if (IsUciLine(line)) wroteUciLine_ = true;
+        return Next::Line;
       }
       if (ended_) return Next::Ended;
       const Clock::time_point now = Clock::now();
@@ -125,6 +146,9 @@ class Engine {
   core::Runtime io_;  // its log is never opened: the probe keeps no traffic log
   engine::EngineProcessRecord process_;
   bool ended_ = false;
+  int linesRead_ = 0;
+  int linesAfterQuit_ = 0;
+  bool wroteUciLine_ = false;
 };
 
 std::int64_t MsSince(Clock::time_point start) {
@@ -149,6 +173,21 @@ bool AwaitFeatures(Engine& engine, Findings& findings) {
     }
   }
   return true;
+}
+
+// An engine that announced no feature may be a UCI engine: one that answers "uci" with its id
+// lines and "uciok" needs no adapter. A WinBoard engine at most refuses the word. False when the
+// engine ended meanwhile.
+bool AskUci(Engine& engine) {
+  engine.Send("uci");
+  const Clock::time_point end = Clock::now() + UciWait;
+  std::string line;
+  std::vector<xboard::Feature> features;
+  for (;;) {
+    const Next next = engine.Read(end, line, features);
+    if (next != Next::Line) return next == Next::TimedOut;
+    if (line == "uciok") return true;
+  }
 }
 
 // After the engine's move, what it still prints about that game comes before the "pong".
@@ -194,6 +233,13 @@ bool ThinkOn(Engine& engine, const MatePosition& position, const Findings& findi
       continue;
     }
     if (IsMoveLine(line)) break;
+    // Before it thinks, a refusal is one of the set-up: the engine would think on another
+    // position than the one it is scored for.
+    if (!scored && IsSetupRefusal(line)) {
+      why = "the engine refused the " + std::string(position.what) + " position: " + line;
+      engine.Send(xboard::Simple(xboard::Command::Kind::Force).text);
+      return false;
+    }
     std::int64_t lineScore = 0;
     if (ReadThinkingScore(line, lineScore)) {
       score = lineScore;
@@ -220,10 +266,18 @@ void MeasureMateScores(Engine& engine, Findings& findings) {
   if (ended) Report(mate.why + "; the file has no MateScore");
 }
 
+// The C library's words for errno after a stream failed; a stream that failed without a word
+// from the system is said to have failed.
+std::string ReasonOf(int error) {
+  return error != 0 ? std::generic_category().message(error) : "the write failed";
+}
+
 // FILE, written whole or not at all: the text goes to a file beside it that then replaces it.
 class OutputFile {
  public:
-  explicit OutputFile(std::string name) : name_(std::move(name)), partial_(name_ + ".partial") {}
+  explicit OutputFile(const std::string& name)
+      : name_(platform::FileSystemPath(name)),
+        partial_(platform::FileSystemPath(name + ".partial")) {}
   ~OutputFile() {
     if (!open_) return;
     out_.close();  // Windows removes no file that is still open
@@ -233,26 +287,36 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Made before the engine runs, so that an unwritable FILE is found out at once.
-  bool Open() {
+  // Made before the engine runs, so that an unwritable FILE is found out at once. False with
+  // the system's reason in why.
+  bool Open(std::string& why) {
+    errno = 0;
     out_.open(partial_, std::ios::binary | std::ios::trunc);
     open_ = out_.is_open();
+    if (!open_) why = ReasonOf(errno);
     return open_;
   }
-  bool Commit(const std::string& text) {
+  bool Commit(const std::string& text, std::string& why) {
+    errno = 0;
     out_ << text;
     out_.close();
-    if (!out_) return false;
+    if (!out_) {
+      why = ReasonOf(errno);
+      return false;
+    }
     std::error_code error;
     std::filesystem::rename(partial_, name_, error);
-    if (error) return false;
+    if (error) {
+      why = error.message();
+      return false;
+    }
     open_ = false;
     return true;
   }
 
  private:
-  std::string name_;
-  std::string partial_;
+  std::filesystem::path name_;
+  std::filesystem::path partial_;
   std::ofstream out_;
   bool open_ = false;
 };
@@ -261,48 +325,93 @@ bool WriteToStandardOutput(const std::string& text) {
   return platform::WriteAll(platform::StdOutput(), text.data(), text.size());
 }
 
+// The command line the definition file names: the program as ProgramAsWritten has it.
+bool WrittenCommandLine(const Arguments& arguments, const platform::ProgramFile& program,
+                        std::string& out) {
+  std::string here;
+  std::string definition;
+  if (!platform::FullPath(".", here)) return false;
+  if (!arguments.outputFile.empty() && !platform::FullPath(arguments.outputFile, definition))
+    return false;
+  const PathStyle style{platform::PathSeparator(), platform::PathSeparator() == '\\'};
+  std::vector<std::string> words = arguments.words;
+  words[0] = ProgramAsWritten(words[0], program.path, here, definition, style);
+  return platform::QuoteCommandLine(words, out) && config::ReadsBackFromOptionsLine(out);
+}
+
+// Why what was probed is no WinBoard engine the adapter can run, from what it wrote and whether
+// it lived through the handshake: empty when it is one.
+std::string WhyNoWinBoardEngine(const Engine& engine, bool handshakeDone) {
+  const std::string uci = "this looks like a UCI engine: it needs no adapter";
+  if (engine.WroteUciLine()) return "the program answered \"uci\" with \"id\" or \"uciok\": " + uci;
+  if (!handshakeDone) return "the engine ended during the handshake";
+  if (engine.LinesRead() > 0) return "";
+  if (engine.LinesAfterQuit() > 0)
+    return "the engine's replies came only after \"quit\": its output to a pipe is buffered, so "
+           "every search would end without its move (GNU Chess does this with -x or --xboard: "
+           "leave them out)";
+  return "the engine gave no feature and no reply at all: " + uci;
+}
+
 // The probe after its arguments; what went wrong, or empty when the file is written.
 std::string Run(const Arguments& arguments) {
   Findings findings;
   const std::string& program = arguments.words[0];
-  if (!platform::QuoteCommandLine(arguments.words, findings.commandLine) ||
-      !config::ReadsBackFromOptionsLine(findings.commandLine))
+  std::string given;
+  if (!platform::QuoteCommandLine(arguments.words, given) ||
+      !config::ReadsBackFromOptionsLine(given))
     return "the command line holds white space a definition file cannot keep";
   std::string launched;
-  if (!engine::BuildEngineCommandLine(findings.commandLine, false, "", 0, launched))
+  if (!engine::BuildEngineCommandLine(given, false, "", 0, launched))
     return "the command line is longer than the adapter's 259 characters";
   findings.programName = ProgramFileName(program);
-  findings.cores = std::thread::hardware_concurrency();
 
+  std::string why;
   std::unique_ptr<OutputFile> output;
   if (!arguments.outputFile.empty()) {
     output = std::make_unique<OutputFile>(arguments.outputFile);
-    if (!output->Open()) return "cannot write " + arguments.outputFile;
+    if (!output->Open(why)) return "cannot write " + arguments.outputFile + ": " + why;
   }
 
   Engine engine;
-  if (!engine.Start(launched)) return "cannot start " + program;
-  const bool handshakeDone = AwaitFeatures(engine, findings);
-  if (handshakeDone) MeasureMateScores(engine, findings);
+  if (!engine.Start(launched, why)) return "cannot start " + program + ": " + why;
+  std::string written;
+  if (!WrittenCommandLine(arguments, engine.Program(), findings.commandLine) ||
+      !engine::BuildEngineCommandLine(findings.commandLine, false, "", 0, written)) {
+    engine.Quit();
+    return "the command line naming " + engine.Program().path +
+           " is longer than the adapter's 259 characters";
+  }
+  bool handshakeDone = AwaitFeatures(engine, findings);
+  if (handshakeDone && !findings.handshake.anyFeature) handshakeDone = AskUci(engine);
+  if (handshakeDone && !engine.WroteUciLine()) MeasureMateScores(engine, findings);
   engine.Quit();
-  if (!handshakeDone) return "the engine ended during the handshake";
+  const std::string notAnEngine = WhyNoWinBoardEngine(engine, handshakeDone);
+  if (!notAnEngine.empty()) return notAnEngine;
 
   const std::string text = DefinitionText(findings);
   if (output != nullptr) {
-    if (!output->Commit(text)) return "cannot write " + arguments.outputFile;
+    if (!output->Commit(text, why)) return "cannot write " + arguments.outputFile + ": " + why;
   } else if (!WriteToStandardOutput(text)) {
-    return "cannot write to standard output";
+    return "cannot write to standard output: " + platform::LastErrorText();
   }
   return "";
 }
 
 }  // namespace
 
-int RunProbe(int argc, char** argv) {
+int RunProbe(const std::vector<std::string>& words) {
   platform::IgnoreBrokenPipes();
+  // "--help" and "--version" start no engine; a program of such a name is "./--help".
+  const config::InfoRequest request = config::ReadInfoRequest(words);
+  if (request != config::InfoRequest::None) {
+    if (WriteToStandardOutput(config::InfoText(request, "kolvex-probe"))) return 0;
+    Report("cannot write to standard output: " + platform::LastErrorText());
+    return 1;
+  }
   Arguments arguments;
-  if (!ReadArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), arguments)) {
-    Report("usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...]");
+  if (!ReadArguments(words, arguments)) {
+    Report("usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...] (kolvex-probe --help says more)");
     return 1;
   }
   const std::string failure = Run(arguments);

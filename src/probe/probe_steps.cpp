@@ -1,5 +1,7 @@
 #include "probe/probe_steps.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "xboard/commands.h"
 #include "xboard/position_setup.h"
@@ -10,6 +12,7 @@ namespace {
 constexpr std::int64_t NoFeatureWaitMs = 2000;
 constexpr std::int64_t DoneWaitMs = 60000;
 constexpr std::int64_t DefaultInitTime = 2;
+constexpr std::int64_t MaxInitTime = 30;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -17,6 +20,29 @@ bool IsDigit(char c) {
 
 bool FlagOn(const std::vector<xboard::Feature>& features, std::string_view name) {
   return FeatureValue(features, name) == "1";
+}
+
+bool IsPathSeparator(char c, PathStyle style) {
+  return c == style.separator || (style.separator == '\\' && c == '/');
+}
+
+// The folders of a full path, the file's own name left out; "C:" or "" (the root) first.
+std::vector<std::string> FoldersOf(const std::string& path, PathStyle style) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (!IsPathSeparator(c, style)) {
+      part += c;
+      continue;
+    }
+    parts.push_back(part);
+    part.clear();
+  }
+  return parts;  // the last part, the file name, is not among them
+}
+
+bool SameName(const std::string& a, const std::string& b, PathStyle style) {
+  return style.ignoreCase ? platform::EqualsIgnoreCase(a, b) : a == b;
 }
 
 }  // namespace
@@ -32,6 +58,38 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments& out) {
   if (first >= args.size() || args[first].empty()) return false;
   out.words.assign(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
   return true;
+}
+
+std::string ProgramAsWritten(const std::string& given, const std::string& path,
+                             const std::string& currentDirectory, const std::string& definitionFile,
+                             PathStyle style) {
+  const bool bare = given.find(style.separator) == std::string::npos &&
+                    (style.separator != '\\' || given.find_first_of("/:") == std::string::npos);
+  const std::vector<std::string> programFolders = FoldersOf(path, style);
+  std::string here = currentDirectory;
+  if (here.empty() || !IsPathSeparator(here.back(), style)) here += style.separator;
+  const std::vector<std::string> hereFolders = FoldersOf(here, style);
+  auto same = [&](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameName(a[i], b[i], style)) return false;
+    return true;
+  };
+  if (bare && !same(programFolders, hereFolders)) return given;
+  if (definitionFile.empty()) return path;
+  const std::vector<std::string> definitionFolders = FoldersOf(definitionFile, style);
+  std::size_t common = 0;
+  while (common < programFolders.size() && common < definitionFolders.size() &&
+         SameName(programFolders[common], definitionFolders[common], style))
+    ++common;
+  // Neither folder holds the other: the full path.
+  if (common < programFolders.size() && common < definitionFolders.size()) return path;
+  std::string relative;
+  for (std::size_t i = common; i < definitionFolders.size(); ++i)
+    relative += std::string("..") + style.separator;
+  for (std::size_t i = common; i < programFolders.size(); ++i)
+    relative += programFolders[i] + style.separator;
+  return relative + ProgramFileName(path);
 }
 
 std::string ProgramFileName(const std::string& program) {
@@ -54,8 +112,8 @@ std::int64_t FeatureWaitEnd(const Handshake& handshake) {
 
 std::int64_t InitTimeFor(const Handshake& handshake) {
   if (handshake.done1Ms < 0) return DefaultInitTime;
-  const std::int64_t seconds = (handshake.done1Ms + 999) / 1000;
-  return seconds < 1 ? 1 : seconds;
+  const std::int64_t room = std::min<std::int64_t>(handshake.done1Ms, MaxInitTime * 1000) * 2;
+  return std::clamp<std::int64_t>((room + 999) / 1000, 1, MaxInitTime);
 }
 
 std::string FeatureValue(const std::vector<xboard::Feature>& features, std::string_view name) {
@@ -64,12 +122,17 @@ std::string FeatureValue(const std::vector<xboard::Feature>& features, std::stri
   return {};
 }
 
-// White Ra1 and Kg6 (Kf6 for the mate in 2) against Kh8 and b7. Black's pawn gives it more than
-// one move when it is mated in 1: some engines play a single legal move at once, unthought.
-const MatePosition matePositions[3] = {
-    {"mate in 1", "7k/1p6/6K1/8/8/8/8/R7 w - - 0 1"},
-    {"mate in 2", "7k/1p6/5K2/8/8/8/8/R7 w - - 0 1"},
-    {"mate in 1 against it", "7k/1p6/6K1/8/8/8/8/R7 b - - 0 1"},
+// Black's Kh8 is shut in by White's Kg6 and the pawn on h7; White's knight mates on f7, one knight
+// move off for the mates in 1, two for the mates in 2 and three for the mates in 3. Black's pawn
+// gives it more than one move when it is to move: some engines play a single legal move at once,
+// unthought.
+const MatePosition matePositions[MatePositionCount] = {
+    {"mate in 1", "7k/1p5P/6K1/4N3/8/8/8/8 w - - 0 1"},
+    {"mate in 2", "7k/1p5P/6K1/8/4N3/8/8/8 w - - 0 1"},
+    {"mate in 3", "7k/1p5P/6K1/8/8/8/8/4N3 w - - 0 1"},
+    {"mate in 1 against it", "7k/1p5P/6K1/4N3/8/8/8/8 b - - 0 1"},
+    {"mate in 2 against it", "7k/1p5P/6K1/8/4N3/8/8/8 b - - 0 1"},
+    {"mate in 3 against it", "7k/1p5P/6K1/8/8/8/8/4N3 b - - 0 1"},
 };
 
 std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& features) {
@@ -78,10 +141,26 @@ std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& f
   const xboard::Command setup = xboard::Setup(xboard::BuildPositionSetup(
       edit ? xboard::SetupForm::Edit : xboard::SetupForm::Setboard, fen, FlagOn(features, "san"),
       FlagOn(features, "usermove")));
+  // "force" before the set-up, as the adapter sends it: some engines take "setboard" only then.
   // "easy" before the engine thinks: some engines die on commands they get while pondering.
-  const std::string think = xboard::Lines({setup, xboard::Simple(K::Easy), xboard::Simple(K::Post),
-                                           xboard::MoveTime(ThinkSeconds), xboard::Simple(K::Go)});
-  return edit ? think : xboard::Lines({xboard::Simple(K::New), xboard::Simple(K::Force)}) + "\n" + think;
+  return xboard::Lines({xboard::Simple(K::New), xboard::Simple(K::Force), setup,
+                        xboard::Simple(K::Easy), xboard::Simple(K::Post),
+                        xboard::MoveTime(ThinkSeconds), xboard::Simple(K::Go)});
+}
+
+bool IsSetupRefusal(std::string_view line) {
+  const std::string first = platform::Token(line, 1);
+  if (first.rfind("Error", 0) != 0 && first != "Illegal" && first != "tellusererror") return false;
+  for (std::string_view word : {"setboard", "edit", "position"})
+    if (line.find(word) != std::string_view::npos) return true;
+  return false;
+}
+
+bool IsUciLine(std::string_view line) {
+  const std::string first = platform::Token(line, 1);
+  if (first == "uciok") return platform::Tokens(line).size() == 1;
+  const std::string second = platform::Token(line, 2);
+  return first == "id" && (second == "name" || second == "author");
 }
 
 bool ReadThinkingScore(std::string_view line, std::int64_t& score) {

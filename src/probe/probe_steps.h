@@ -23,6 +23,22 @@ bool ReadArguments(const std::vector<std::string>& args, Arguments& out);
 // The program's file name, without its directory.
 std::string ProgramFileName(const std::string& program);
 
+// The system's path conventions, for ProgramAsWritten.
+struct PathStyle {
+  char separator;   // '/' or '\\'
+  bool ignoreCase;  // names differ by more than ASCII letter case (Windows)
+};
+
+// How the definition file names the program, so that the adapter finds the same file wherever
+// it is started: a bare name found outside currentDirectory (on the PATH) as given; otherwise
+// the file's full path, or its path relative to the definition file's folder when one of the
+// two folders holds the other. given is the program as the probe was told it, path the file
+// that ran (a full path), currentDirectory and definitionFile full paths (definitionFile empty
+// when the file goes to standard output).
+std::string ProgramAsWritten(const std::string& given, const std::string& path,
+                             const std::string& currentDirectory, const std::string& definitionFile,
+                             PathStyle style);
+
 // What the handshake has seen, in ms after "protover 2"; -1 for not seen.
 struct Handshake {
   bool anyFeature = false;
@@ -35,8 +51,10 @@ void NoteFeature(Handshake& handshake, const xboard::Feature& feature, std::int6
 // When the wait for features ends, in ms after "protover 2": at done=1; 60 s after done=0;
 // otherwise after 2 s.
 std::int64_t FeatureWaitEnd(const Handshake& handshake);
-// The InitTime that lets the adapter see done=1 as it came: its time rounded up to whole
-// seconds (at least 1); the adapter's default of 2 when done=1 never came.
+// The InitTime for the engine: the adapter goes on at done=1 however early it comes, so this is
+// only its longest wait for it: twice the time the engine needed, in whole seconds rounded up,
+// from 1 to 30 (the range the GUI is shown). The adapter's default of 2 when done=1 never
+// came: then InitTime is the wait at every start.
 std::int64_t InitTimeFor(const Handshake& handshake);
 
 // The value of the last feature of that name, or empty.
@@ -46,15 +64,23 @@ struct MatePosition {
   const char* what;  // for messages
   const char* fen;
 };
-// A mate in 1 and a mate in 2 for the side to move, and a mate in 1 against it, in this order.
-extern const MatePosition matePositions[3];
+// Mates in 1, 2 and 3 for the side to move, then mates in 1, 2 and 3 against it, in this order.
+inline constexpr int MatePositionCount = 6;
+extern const MatePosition matePositions[MatePositionCount];
 
 // How long the engine thinks on each mate position, in seconds ("st").
 inline constexpr int ThinkSeconds = 2;
 
-// The commands that set up fen as the features ask (setboard, or edit when setboard=0) and let
-// the engine think on it for ThinkSeconds, pondering off.
+// The commands that set up fen as the adapter does ("new", "force", then setboard, or edit when
+// setboard=0) and let the engine think on it for ThinkSeconds, pondering off.
 std::string ThinkCommands(const char* fen, const std::vector<xboard::Feature>& features);
+
+// Whether line is the engine's refusal of the set-up ("Error (command not legal now):
+// setboard", "Illegal position", "tellusererror ... edit ..."), after which it would think on
+// another position than the one it was given.
+bool IsSetupRefusal(std::string_view line);
+// Whether line is one only a UCI engine writes: "id name ...", "id author ...", "uciok".
+bool IsUciLine(std::string_view line);
 
 // The score of a thinking line ("PLY SCORE TIME NODES PV..."); false when line is none.
 bool ReadThinkingScore(std::string_view line, std::int64_t& score);

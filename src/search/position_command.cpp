@@ -21,6 +21,16 @@ bool IsEpWord(std::string_view w) {
   return w.size() >= 2 && platform::CharInSet(w[0], "abcdefgh") && platform::CharInSet(w[1], "36");
 }
 
+// Reads word as a move on board and plays it; false when it is none there.
+bool PlayMoveWord(std::string_view word, chess::Board& board, GameRecord& record) {
+  // ReadMove reads a bounded prefix; a word longer than that is no move anyway.
+  const std::string text(word.substr(0, 32));
+  chess::Move move = board.ReadMove(text.c_str());
+  if (move.IsEmpty() || !board.PlayMove(move)) return false;
+  record.moves.push_back(move);
+  return true;
+}
+
 }  // namespace
 
 void ReadPositionCommand(const std::string& line, GameRecord& record) {
@@ -49,18 +59,45 @@ void ReadPositionCommand(const std::string& line, GameRecord& record) {
     } else if (current == "moves") {
       chess::Board board(record.start);
       // Every later word is a move.
-      for (; next < count; ++next) {
-        // ReadMove reads a bounded prefix; a word longer than that is no move anyway.
-        const std::string text(words[next].substr(0, 32));
-        chess::Move move = board.ReadMove(text.c_str());
-        if (!move.IsEmpty() && board.PlayMove(move)) record.moves.push_back(move);
-      }
+      for (; next < count; ++next) PlayMoveWord(words[next], board, record);
     }
   }
 }
 
+void RememberPositionCommand(const std::string& line, const GameRecord& record,
+                             const chess::Board& position, PositionMemo& memo) {
+  memo.line.clear();
+  const std::vector<std::string_view> words = platform::Tokens(line);
+  std::size_t moves = 1;
+  while (moves < words.size() && words[moves] != "moves") ++moves;
+  // The first word after "fen" is the position, whatever it says.
+  if (moves >= words.size() || words[moves - 1] == "fen") return;
+  if (words.size() - moves - 1 != record.moves.size()) return;
+  memo.line = line;
+  memo.record = record;
+  memo.position = position;
+}
+
+bool ContinuePositionCommand(const std::string& line, PositionMemo& memo, GameRecord& record) {
+  const std::string& last = memo.line;
+  if (last.empty() || line.size() <= last.size() || line.compare(0, last.size(), last) != 0 ||
+      !platform::IsWhiteSpace(line[last.size()]))
+    return false;
+  GameRecord longer = memo.record;
+  chess::Board board = memo.position;
+  for (std::string_view word : platform::Tokens(std::string_view(line).substr(last.size())))
+    if (!PlayMoveWord(word, board, longer)) return false;
+  record = longer;
+  memo.line = line;
+  memo.record = std::move(longer);
+  memo.position = board;
+  return true;
+}
+
 void SearchControl::HandlePosition(const std::string& line) {
+  if (ContinuePositionCommand(line, positionMemo_, state.guiGame)) return;
   ReadPositionCommand(line, state.guiGame);
+  RememberPositionCommand(line, state.guiGame, state.guiPosition.Of(state.guiGame), positionMemo_);
 }
 
 namespace {

@@ -10,6 +10,23 @@ namespace search {
 // Fills record from a "position" line (the pure part of HandlePosition).
 void ReadPositionCommand(const std::string& line, GameRecord& record);
 
+// What the last "position" line gave, so that the next one, which in a game is the same line
+// with the moves played since, costs only those moves rather than the whole game again.
+struct PositionMemo {
+  std::string line;  // empty: nothing to continue
+  GameRecord record;
+  chess::Board position;  // after record's moves
+};
+// Remembers line and what ReadPositionCommand read from it (record, and position after its
+// moves), when a longer line can continue it: it ends in its "moves" and every word after that
+// was played as a move. Otherwise forgets.
+void RememberPositionCommand(const std::string& line, const GameRecord& record,
+                             const chess::Board& position, PositionMemo& memo);
+// When line is memo's line followed by more words, each a legal move there, fills record as
+// ReadPositionCommand would by playing only those, and remembers line; otherwise false, with
+// record and memo as they were.
+bool ContinuePositionCommand(const std::string& line, PositionMemo& memo, GameRecord& record);
+
 struct MatchResult {
   enum Kind { NewGame, Continue, TakeBack } kind = NewGame;
   int continueFrom = 0;  // index of the first move to send

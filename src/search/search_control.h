@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "search/best_move.h"
+#include "search/position_command.h"
 #include "search/search_output.h"
 #include "search/search_start.h"
 #include "search/search_state.h"
@@ -74,6 +75,7 @@ class SearchControl {
   config::Configuration& config_;
   const xboard::Capabilities& capabilities_;
   Links links_;
+  PositionMemo positionMemo_;
 };
 
 }  // namespace search

@@ -138,7 +138,7 @@ bool SearchStart::Run() {
   ReadSearchMoves();
   // Mate or stalemate, or no mate possible: there is nothing to ask the engine (some resign,
   // some never answer, one quits). An analysis is answered on "stop", as any analysis is.
-  const chess::Board position = CurrentPosition(gui);
+  const chess::Board& position = s_.guiPosition.Of(gui);
   if (!chess::HasLegalMove(position) || NoMatePossible(position)) {
     s_.searchState = SearchState::Idle;
     if (!s_.infiniteSearch) BestMoveReport(s_, out_);
@@ -384,7 +384,7 @@ void SearchStart::SendMoves() {
   if ((analysis_ || rootMoves) && !inForce_) SendForce();
 
   engine.moves.resize(static_cast<std::size_t>(common));
-  chess::Board board = CurrentPosition(engine);
+  chess::Board board = s_.enginePosition.Of(engine);
   for (int i = common; i < guiMoves_; ++i) {
     if (!inForce_ && i == guiMoves_ - 1) SendLimits();
     chess::Move move = gui.moves[i];

@@ -8,6 +8,7 @@
 #include "chess/move.h"
 #include "search/countdown_clock.h"
 #include "search/game_record.h"
+#include "search/position_cache.h"
 
 namespace search {
 
@@ -128,6 +129,9 @@ struct SearchStateRecord {
   // Until the GUI's first "position", its game is the standard start position.
   GameRecord guiGame = StandardGame();
   GameRecord engineGame;
+  // The positions after each game's moves, kept as the games grow.
+  PositionCache guiPosition;
+  PositionCache enginePosition;
 };
 
 }  // namespace search

@@ -12,17 +12,17 @@ bool IsDigit(char c) {
 }
 
 void TrimView(std::string_view& text) {
-  while (!text.empty() && platform::CharInSet(text.front(), platform::WhiteSpace))
+  while (!text.empty() && platform::IsWhiteSpace(text.front()))
     text.remove_prefix(1);
-  while (!text.empty() && platform::CharInSet(text.back(), platform::WhiteSpace))
+  while (!text.empty() && platform::IsWhiteSpace(text.back()))
     text.remove_suffix(1);
 }
 
 // The word of text from at, and at moved past it; empty at the end.
 std::string_view NextWord(std::string_view text, std::size_t& at) {
-  while (at < text.size() && platform::CharInSet(text[at], platform::WhiteSpace)) ++at;
+  while (at < text.size() && platform::IsWhiteSpace(text[at])) ++at;
   const std::size_t start = at;
-  while (at < text.size() && !platform::CharInSet(text[at], platform::WhiteSpace)) ++at;
+  while (at < text.size() && !platform::IsWhiteSpace(text[at])) ++at;
   return text.substr(start, at - start);
 }
 

@@ -9,7 +9,7 @@ namespace xboard {
 namespace {
 
 bool IsWhiteSpace(char c) {
-  return platform::CharInSet(c, platform::WhiteSpace);
+  return platform::IsWhiteSpace(c);
 }
 
 struct OptionKind {
@@ -164,9 +164,9 @@ std::string ApplyFeature(Capabilities& capabilities, const Feature& feature) {
   if (!IsKnownFeature(name)) return "rejected " + name;
   if (name == "done") {
     if (value == "0")
-      capabilities.waitingForDone = true;
+      capabilities.done = DoneFeature::Zero;
     else if (value == "1")
-      capabilities.waitingForDone = false;
+      capabilities.done = DoneFeature::One;
   } else if (name == "setboard") {
     ReadFlag(value, capabilities.setboard);
   } else if (name == "san") {

@@ -22,6 +22,10 @@ struct Feature {
 // follows); words without "=" or without a name are skipped.
 std::vector<Feature> ReadFeatures(std::string_view line);
 
+// What the engine's "done" feature said last: the end of its features (One), or that they take
+// longer and done=1 is to follow (Zero).
+enum class DoneFeature { Unsaid, Zero, One };
+
 // What the engine can do, from what it announced (the protocol's defaults before that). The
 // settings decide what the adapter uses; this only says what is possible.
 struct Capabilities {
@@ -42,10 +46,10 @@ struct Capabilities {
   bool smp = false;
   bool egt = false;
   std::string myname;           // empty: none announced
-  bool waitingForDone = false;  // done=0 came, done=1 not yet
   // What the engine refused during the session, and how it took "?": learnt from its answers,
   // not announced, so no feature line (nor a restart of the engine) changes it.
   Refusals refused;
+  DoneFeature done = DoneFeature::Unsaid;
 };
 
 // Whether a command line (a hash command, an option's, a pre-setup file's) may go to the engine:

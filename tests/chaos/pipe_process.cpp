@@ -123,10 +123,15 @@ std::optional<int> PipeProcess::WaitExit(std::chrono::milliseconds timeout) {
 }
 
 bool ProcessAlive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return false;
-  const std::string content((std::istreambuf_iterator<char>(stat)),
-                            std::istreambuf_iterator<char>());
+  // Plain system calls: the process may end while its file is read, and a stream would throw.
+  std::string content;
+  const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char block[1024];
+  ssize_t got;
+  while ((got = read(fd, block, sizeof block)) > 0) content.append(block, static_cast<std::size_t>(got));
+  close(fd);
+  if (got < 0) return false;
   const std::size_t close = content.rfind(')');
   return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
 }

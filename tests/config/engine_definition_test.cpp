@@ -82,8 +82,8 @@ TEST_F(EngineDefinitionTest, ExampleFile) {
 TEST_F(EngineDefinitionTest, MissingFileChangesNothing) {
   EXPECT_FALSE(config.ReadEngineDefinition("no-such-file.eng"));
   EXPECT_FALSE(config.ReadEngineDefinition(""));
-  EXPECT_EQ(config.definition.name, "<empty>");
-  EXPECT_EQ(config.definition.author, "<empty>");
+  EXPECT_EQ(config.definition.name, "");
+  EXPECT_EQ(config.definition.author, "");
   EXPECT_TRUE(config.definition.IsOptionVisible("Anything"));
 }
 
@@ -115,10 +115,10 @@ const std::string MegabyteValue(1 << 20, 'q');
 INSTANTIATE_TEST_SUITE_P(
     Cases, DefinitionFile,
     ::testing::Values(
-        FileCase{"empty", "", "<empty>", "<empty>", {}},
-        FileCase{"only comments", "; a\n\n   ; [ENGINE]\n;Name = x\n", "<empty>", "<empty>", {}},
+        FileCase{"empty", "", "", "<empty>", {}},
+        FileCase{"only comments", "; a\n\n   ; [ENGINE]\n;Name = x\n", "", "<empty>", {}},
         FileCase{
-            "before any section", "Name = x\nProgram = y\n[ENGINE]\n", "<empty>", "<empty>", {}},
+            "before any section", "Name = x\nProgram = y\n[ENGINE]\n", "", "<empty>", {}},
         FileCase{
             "headers ignore case", "[engine]\nname = A\n[Options]\nProgram = p\n", "A", "p", {}},
         FileCase{"spaced header is a key line",
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FileCase{"unknown header continues the section",
                  "[OPTIONS]\n[GENERAL]\nProgram = p\n",
-                 "<empty>",
+                 "",
                  "p",
                  {}},
         FileCase{"sections repeat",
@@ -138,23 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FileCase{"no comment at the end of a line",
                  "[OPTIONS]\nProgram = x.exe ; large\n",
-                 "<empty>",
+                 "",
                  "x.exe ; large",
                  {}},
         FileCase{"further equals signs belong to the value",
                  "[OPTIONS]\nProgram = a=b = c\n",
-                 "<empty>",
+                 "",
                  "a=b = c",
                  {}},
         FileCase{"runs of blanks become one",
                  "[OPTIONS]\nProgram = C:\\My  Engine\\x.exe\n",
-                 "<empty>",
+                 "",
                  "C:\\My Engine\\x.exe",
                  {}},
-        FileCase{"empty value has no effect", "[OPTIONS]\nProgram =\n", "<empty>", "<empty>", {}},
+        FileCase{"empty value has no effect", "[OPTIONS]\nProgram =\n", "", "<empty>", {}},
         FileCase{"options keys are case-sensitive",
                  "[OPTIONS]\nprogram = p\n",
-                 "<empty>",
+                 "",
                  "<empty>",
                  {}},
         FileCase{"engine keys ignore case, others ignored",
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "A",
                  "<empty>",
                  {}},
-        FileCase{"line without equals", "[ENGINE]\nName A\n", "<empty>", "<empty>", {}},
+        FileCase{"line without equals", "[ENGINE]\nName A\n", "", "<empty>", {}},
         FileCase{"last line without line feed", "[ENGINE]\nName = last", "last", "<empty>", {}},
         FileCase{"carriage returns dropped anywhere",
                  "[ENG\rINE]\r\nNa\rme = A\rB\r\n",
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FileCase{"white space of all kinds trimmed",
                  "\t[EXTRAS] \v\n \f Go\t=\tgo|button \n",
-                 "<empty>",
+                 "",
                  "<empty>",
                  {"Go {go} button [] [] []"}},
         FileCase{"zero bytes are ordinary bytes",
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FileCase{"megabyte of separators",
                  "[EXTRAS]\nBig = x|combo|d" + std::string(1 << 20, '|') + "c\n",
-                 "<empty>",
+                 "",
                  "<empty>",
                  {"Big {x %s} combo [d] [c] []"}},
         // Editors save UTF-8 with a byte-order mark; it must not hide the first header.
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "A",
                  "<empty>",
                  {}},
-        FileCase{"only a byte-order mark", "\xEF\xBB\xBF", "<empty>", "<empty>", {}},
+        FileCase{"only a byte-order mark", "\xEF\xBB\xBF", "", "<empty>", {}},
         FileCase{"a byte-order mark later is an ordinary byte",
                  "[ENGINE]\n\xEF\xBB\xBFName = A\nName = \xEF\xBB\xBF B\n",
                  "\xEF\xBB\xBF B",
@@ -208,9 +208,79 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         FileCase{"extras declared after options apply too late",
                  "[OPTIONS]\nGo = 1\n[EXTRAS]\nGo = go|button\n",
-                 "<empty>",
+                 "",
                  "<empty>",
                  {"Go {go} button [] [] []"}}));
+
+// What a definition file got wrong is logged and waits for the GUI to listen; each row is a file
+// and the "info string" lines the GUI then gets.
+struct NoticeCase {
+  const char* what;
+  std::string content;
+  std::vector<std::string> told;
+};
+void PrintTo(const NoticeCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class DefinitionNotices : public EngineDefinitionTest,
+                          public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(DefinitionNotices, TellTheGuiOnceItListens) {
+  config_test::CapturedChannel gui(scratch.Work() / "gui.txt");
+  io.gui.SetOutput(gui.Handle());
+  ASSERT_TRUE(Read(GetParam().content));
+  EXPECT_EQ(gui.Text(), "");  // before "uci" or "isready" the GUI is sent nothing
+  config.GuiListens();
+  std::string expected;
+  for (const std::string& line : GetParam().told) expected += "info string " + line + "\n";
+  EXPECT_EQ(gui.Text(), expected);
+  config.GuiListens();  // told once
+  EXPECT_EQ(gui.Text(), expected);
+}
+
+const std::string Unknown = "it names no setting and no [EXTRAS] option declared before it";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefinitionNotices,
+    ::testing::Values(
+        NoticeCase{"known keys say nothing",
+                   "[engine]\nNAME = A\nauthor = B\nVisible = Hash\n[OPTIONS]\nHash = 4\n"
+                   "Visible = Hash\nProgram =\n[EXTRAS]\nGo = go|button\n[OPTIONS]\nGo = 1\n",
+                   {}},
+        NoticeCase{"a key in the wrong case names the right one",
+                   "[OPTIONS]\nhash = 48\nvisible = Hash\n",
+                   {"test.eng: [OPTIONS] key \"hash\" is ignored: " + Unknown +
+                        " (keys of [OPTIONS] are case-sensitive: did you mean \"Hash\"?)",
+                    "test.eng: [OPTIONS] key \"visible\" is ignored: " + Unknown +
+                        " (keys of [OPTIONS] are case-sensitive: did you mean \"Visible\"?)"}},
+        NoticeCase{"an engine option in the wrong case",
+                   "[EXTRAS]\nThreads = cores|spin|1|1|8\n[OPTIONS]\nthreads = 2\n",
+                   {"test.eng: [OPTIONS] key \"threads\" is ignored: " + Unknown +
+                    " (keys of [OPTIONS] are case-sensitive: did you mean \"Threads\"?)"}},
+        NoticeCase{"an unknown key", "[OPTIONS]\nTimeout = 5\n",
+                   {"test.eng: [OPTIONS] key \"Timeout\" is ignored: " + Unknown}},
+        NoticeCase{"an [ENGINE] key in [OPTIONS]", "[OPTIONS]\nname = X\n",
+                   {"test.eng: [OPTIONS] key \"name\" is ignored: " + Unknown +
+                    " (Name belongs in [ENGINE])"}},
+        NoticeCase{"an option set before its declaration",
+                   "[OPTIONS]\nGo = 1\n[EXTRAS]\nGo = go|button\n",
+                   {"test.eng: [OPTIONS] key \"Go\" is ignored: the [EXTRAS] option of that "
+                    "name is declared only after it (put [EXTRAS] first)"}},
+        NoticeCase{"a setting in [ENGINE]", "[ENGINE]\nprogram = p\nVersion = 2\n",
+                   {"test.eng: [ENGINE] key \"program\" is ignored: [ENGINE] knows only Name, "
+                    "Author and Visible (Program belongs in [OPTIONS])",
+                    "test.eng: [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, "
+                    "Author and Visible"}},
+        NoticeCase{"an [EXTRAS] line that declares nothing", "[EXTRAS]\nDepth = sd | spin|1|0|9\n",
+                   {"test.eng: [EXTRAS] line \"Depth = sd | spin|1|0|9\" declares no option: it is "
+                    "not NAME = COMMAND|TYPE|DEFAULT|... with a type spin, check, button, combo or "
+                    "string (a spin or check needs two more fields)"}},
+        NoticeCase{"a malformed MateScore", "[OPTIONS]\nMateScore = 500+moves\n",
+                   {"MateScore 500+moves refused: not BASE+moves, BASE+plies, BASE-moves or "
+                    "BASE-plies with BASE above 1000; scores stay centipawns"}},
+        NoticeCase{"control characters are shown as blanks", "[OPTIONS]\nA\x01" "B = 1\n",
+                   {"test.eng: [OPTIONS] key \"A B\" is ignored: " + Unknown}}));
 
 struct DeclarationCase {
   std::string key;

@@ -67,7 +67,13 @@ TEST(MateScoreTest, ConvertsScoresInTheBandToMates) {
       {fairyMax, 101000, true, 1000},
       {fairyMax, 101001, false, 101001},
       {fairyMax, 99999, false, 99999},
-      {fairyMax, 100000, true, 0},
+      // At base: a mate for the side the sign favours, never "mate 0".
+      {fairyMax, 100000, true, 1},
+      {fairyMax, -100000, true, -1},
+      {gnuChess, 10000, true, 1},
+      {gnuChess, -10000, true, -1},
+      {plusPlies, 30000, true, 1},
+      {plusPlies, -30000, true, -1},
       {fairyMax, 250, false, 250},
       {fairyMax, -250, false, -250},
       {gnuChess, 9999, true, 1},
@@ -94,42 +100,50 @@ TEST(MateScoreTest, ConvertsScoresInTheBandToMates) {
   }
 }
 
-// The scores Debian's engines gave for a mate in 1, a mate in 2 and a mate in 1 against them.
-TEST(MateScoreTest, FitsTheConventionOfThreeScores) {
+// The scores Debian's engines gave for mates in 1, 2 and 3 for them and against them.
+TEST(MateScoreTest, FitsTheConventionOfSixScores) {
   const struct {
-    std::int64_t mateIn1, mateIn2, matedIn1;
+    std::int64_t mateIn[3], matedIn[3];
     const char* fit;  // nullptr: none
   } cases[] = {
-      {100001, 100002, -100001, "100000+moves"},  // Fairy-Max
-      {9999, 9997, -9998, "10000-plies"},         // GNU Chess
-      {29999, 29997, -29998, "30000-plies"},      // Phalanx
-      {999998, 999996, -999997, "999999-plies"},  // Sjeng
-      {99999, 99997, -99998, "100000-plies"},     // HoiChess
-      {5001, 5003, -5002, "5000+plies"},
-      {4999, 4998, -4999, "5000-moves"},
-      // Scores that do not hang together.
-      {100001, 100002, -100002, nullptr},
-      {9999, 9997, -9997, nullptr},
-      {9999, 9996, -9998, nullptr},
-      {9999, 9999, -9998, nullptr},
-      {500, 480, -500, nullptr},
-      {1001, 1002, -1001, nullptr},
-      {-9999, 9997, -9998, nullptr},
-      {9999, 9997, 9998, nullptr},
-      {Max64, Max64 - 1, -Max64, nullptr},
+      {{100001, 100002, 100003}, {-100001, -100002, -100003}, "100000+moves"},  // Fairy-Max
+      {{9999, 9997, 9995}, {-9998, -9996, -9994}, "10000-plies"},               // GNU Chess
+      {{29999, 29997, 29995}, {-29998, -29996, -29994}, "30000-plies"},         // Phalanx
+      {{999998, 999996, 999994}, {-999997, -999995, -999993}, "999999-plies"},  // Sjeng
+      {{99999, 99997, 99995}, {-99998, -99996, -99994}, "100000-plies"},        // HoiChess
+      {{5001, 5003, 5005}, {-5002, -5004, -5006}, "5000+plies"},
+      {{4999, 4998, 4997}, {-4999, -4998, -4997}, "5000-moves"},
+      // Any one of the six off: no single convention.
+      {{100001, 100002, 100004}, {-100001, -100002, -100003}, nullptr},
+      {{100001, 100002, 100003}, {-100002, -100002, -100003}, nullptr},
+      {{100001, 100002, 100003}, {-100001, -100002, -100002}, nullptr},
+      {{29999, 29997, 29995}, {-29998, -29996, -29995}, nullptr},
+      {{9999, 9997, 9997}, {-9998, -9996, -9994}, nullptr},
+      {{9999, 9996, 9993}, {-9998, -9996, -9994}, nullptr},
+      {{9999, 9999, 9999}, {-9998, -9998, -9998}, nullptr},
+      {{500, 480, 460}, {-500, -480, -460}, nullptr},
+      {{1001, 1002, 1003}, {-1001, -1002, -1003}, nullptr},
+      {{-9999, 9997, 9995}, {-9998, -9996, -9994}, nullptr},
+      {{9999, 9997, 9995}, {9998, -9996, -9994}, nullptr},
+      {{Max64, Max64 - 1, Max64 - 2}, {-Max64, -Max64 + 1, -Max64 + 2}, nullptr},
+      {{Min64, 1, 2}, {Min64, -1, -2}, nullptr},
   };
   for (const auto& c : cases) {
     MateScoreRule rule;
-    const bool fits = config::FitMateScore(c.mateIn1, c.mateIn2, c.matedIn1, rule);
-    EXPECT_EQ(fits, c.fit != nullptr) << c.mateIn1 << " " << c.mateIn2 << " " << c.matedIn1;
+    const bool fits = config::FitMateScore(c.mateIn, c.matedIn, rule);
+    const std::string scores = std::to_string(c.mateIn[0]) + " " + std::to_string(c.matedIn[0]);
+    EXPECT_EQ(fits, c.fit != nullptr) << scores;
     if (c.fit != nullptr) {
       EXPECT_EQ(config::MateScoreText(rule), c.fit);
-      // The rule read back turns the three scores into the three mates.
+      // The rule read back turns the six scores into the six mates.
       MateScoreRule read;
       ASSERT_TRUE(config::ReadMateScore(c.fit, read));
-      EXPECT_EQ(config::ConvertScore(c.mateIn1, read).value, 1);
-      EXPECT_EQ(config::ConvertScore(c.mateIn2, read).value, 2);
-      EXPECT_EQ(config::ConvertScore(c.matedIn1, read).value, -1);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(config::ConvertScore(c.mateIn[i], read).value, i + 1) << scores;
+        EXPECT_EQ(config::ConvertScore(c.matedIn[i], read).value, -(i + 1)) << scores;
+        EXPECT_EQ(config::MateScoreOf(read, i + 1), c.mateIn[i]);
+        EXPECT_EQ(config::MateScoreOf(read, -(i + 1)), c.matedIn[i]);
+      }
     } else {
       EXPECT_FALSE(rule.set);
     }

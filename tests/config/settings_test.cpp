@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "setoption name LevelExtend value Progressive"},
                       "LevelExtend",
                       "0"},
-        // A mate-score convention, or no text for none; anything else leaves the one in force.
+        // A mate-score convention, or no text for none; anything else leaves none either.
         SetOptionCase{{"setoption name MateScore value 100000+moves"}, "MateScore", "100000+moves"},
         SetOptionCase{
             {"setoption name MateScore value 9999-plies", "setoption name MateScore value <empty>"},
@@ -190,21 +190,31 @@ INSTANTIATE_TEST_SUITE_P(
         SetOptionCase{{"setoption name MateScore value 30000-plies",
                        "setoption name MateScore value 30000 - plies"},
                       "MateScore",
-                      "30000-plies"},
+                      "<empty>"},
         SetOptionCase{
             {"setoption name MateScore value 30000-plies", "setoption name MateScore value mate"},
             "MateScore",
-            "30000-plies"}));
+            "<empty>"}));
 
-TEST_F(SettingsTest, MalformedMateScoreIsRefusedAndLogged) {
+// A malformed rule leaves none (a wrong rule would show false mates), is logged, and the GUI is
+// told: at once once it listens.
+TEST_F(SettingsTest, MalformedMateScoreLeavesNoRuleAndIsTold) {
   config_test::ScratchDirectory scratch;
+  config_test::CapturedChannel gui(scratch.Work() / "gui.txt");
+  io.gui.SetOutput(gui.Handle());
+  config.GuiListens();
   config.HandleSetOption("setoption name Logfile value true");
   config.HandleSetOption("setoption name MateScore value 999999-plies");
+  EXPECT_EQ(config::MateScoreText(config.settings.MateScore), "999999-plies");
   config.HandleSetOption("setoption name MateScore value 999999+ply");
   config.HandleSetOption("setoption name Logfile value false");
-  EXPECT_EQ(config::MateScoreText(config.settings.MateScore), "999999-plies");
+  EXPECT_EQ(config::MateScoreText(config.settings.MateScore), "<empty>");
+  const std::string told =
+      "MateScore 999999+ply refused: not BASE+moves, BASE+plies, BASE-moves or BASE-plies with "
+      "BASE above 1000; scores stay centipawns";
+  EXPECT_EQ(gui.Text(), "info string " + told + "\n");
   const std::string log = config_test::ReadWholeFile(scratch.Work() / "Kolvex.log");
-  EXPECT_NE(log.find("MateScore 999999+ply refused"), std::string::npos) << log;
+  EXPECT_NE(log.find("** Adapter: " + told), std::string::npos) << log;
   EXPECT_EQ(log.find("MateScore 999999-plies refused"), std::string::npos) << log;
 }
 

@@ -132,6 +132,31 @@ TEST_F(EngineChannelTest, DetachingAStuckInputEndsIt) {
   EXPECT_LT(lines, 200u);
 }
 
+// Within a batch the lines for the engine wait for its end and are handed over together; each
+// counts as a line written once the pipe has taken them.
+TEST_F(EngineChannelTest, ABatchHandsItsLinesOverAtItsEnd) {
+  {
+    core::EngineChannel::Batch batch(channel);
+    channel.Send("time 6000");
+    channel.Send("otim 6000\n");
+    channel.Send("usermove e2e4");
+    EXPECT_EQ(channel.Sent(), 3u);
+    EXPECT_EQ(channel.Written(), 0u);
+    EXPECT_TRUE(channel.WritesPending());
+    EXPECT_TRUE(Receive(1, 100).empty());
+  }
+  EXPECT_EQ(Receive(3, 10000), (std::vector<std::string>{"time 6000", "otim 6000", "usermove e2e4"}));
+  EXPECT_EQ(channel.Written(), 3u);
+  EXPECT_FALSE(channel.WritesPending());
+  // Detached with a batch open, its lines are dropped, counted as settled.
+  {
+    core::EngineChannel::Batch batch(channel);
+    channel.Send("lost");
+    channel.Detach();
+  }
+  EXPECT_EQ(channel.Written(), channel.Sent());
+}
+
 // Within a batch the lines for the GUI wait and go out together, in order; outside one at once.
 TEST(GuiChannelTest, ABatchWritesItsLinesTogetherAtItsEnd) {
   platform::Handle read = platform::NoHandle, write = platform::NoHandle;
@@ -158,6 +183,18 @@ TEST(GuiChannelTest, ABatchWritesItsLinesTogetherAtItsEnd) {
   EXPECT_EQ(available(), "info depth 1\nbestmove e2e4\n");
   gui.Send("readyok");
   EXPECT_EQ(available(), "readyok\n");
+  // A batch of thousands of lines goes out in pieces of whole lines, before the batch ends.
+  {
+    core::GuiChannel::Batch batch(gui);
+    const std::string line = "info depth 9 score cp 10 pv " + std::string(100, 'x');
+    for (int i = 0; i < 200; ++i) gui.Send(line);
+    std::string early;
+    for (std::string more = available(); !more.empty(); more = available()) early += more;
+    EXPECT_GE(early.size(), core::GuiChannel::BatchBytes);
+    EXPECT_LT(early.size(), 200 * (line.size() + 1));
+    EXPECT_EQ(early.size() % (line.size() + 1), 0u);
+  }
+  EXPECT_FALSE(available().empty());
   gui.SetOutput(platform::NoHandle);
   platform::CloseHandle(write);
   platform::CloseHandle(read);

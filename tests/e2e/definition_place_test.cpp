@@ -57,7 +57,8 @@ struct DefinitionCase {
 class DefinitionLookupTest : public DefinitionPlaceTest,
                              public testing::WithParamInterface<DefinitionCase> {};
 
-// The named file, else Kolvex.eng in the current directory, else Kolvex.eng beside the program.
+// The named file alone; without a name, Kolvex.eng in the current directory, else Kolvex.eng
+// beside the program.
 TEST_P(DefinitionLookupTest, TakesTheFirstFileFound) {
   const DefinitionCase& c = GetParam();
   const std::string binary = CopyKolvex();
@@ -74,16 +75,17 @@ TEST_P(DefinitionLookupTest, TakesTheFirstFileFound) {
     EXPECT_EQ(*name, "id name " + c.expected);
     return;
   }
-  EXPECT_EQ(*name, "id name <empty>");
+  EXPECT_EQ(*name, "id name Kolvex (no engine definition)");
   kolvex.Send("isready");
   EXPECT_TRUE(
       kolvex.WaitFor([](const std::string& l) { return l == "Error starting engine."; }, 5000ms));
   EXPECT_EQ(kolvex.WaitExit(3000ms), 0);
   // Standard error names every file looked for and says how to write one.
   const std::string error = kolvex.StandardError();
+  // A named file is the only one looked for.
   std::vector<std::string> tried = {SeenByKolvex(dir.File("gui/Kolvex.eng")),
                                     SeenByKolvex(dir.File("bin/Kolvex.eng"))};
-  if (!c.args.empty()) tried.insert(tried.begin(), SeenByKolvex(dir.File("gui/" + c.args[0])));
+  if (!args.empty()) tried = {SeenByKolvex(dir.File("gui/" + args[0]))};
   std::string list;
   for (const std::string& file : tried) list += (list.empty() ? "" : ", ") + file;
   EXPECT_NE(error.find("Kolvex: cannot start the engine: no engine definition file was found "
@@ -105,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefinitionCase{"TheNamedFile", {"NAMED"}, true, true, true, "Named"},
         DefinitionCase{"HereBeforeBesideTheProgram", {}, false, true, true, "Here"},
         DefinitionCase{"BesideTheProgram", {}, false, false, true, "Beside"},
-        DefinitionCase{
-            "BesideTheProgramForAMissingNamedFile", {"NAMED"}, false, false, true, "Beside"},
+        DefinitionCase{"NoFallbackForAMissingNamedFile", {"NAMED"}, false, true, true, ""},
         DefinitionCase{"None", {"missing.eng"}, false, false, false, ""},
         DefinitionCase{"NoneWithoutArguments", {}, false, false, false, ""}),
     [](const testing::TestParamInfo<DefinitionCase>& param) {
@@ -123,8 +124,8 @@ struct ProgramCase {
 class ProgramPlaceTest : public DefinitionPlaceTest,
                          public testing::WithParamInterface<ProgramCase> {};
 
-// As the adapter's own directory finds it first; when nothing is found there, beside the
-// definition file.
+// As given (from the adapter's own directory) first; when nothing is found there, beside the
+// definition file. Either way the program found starts in its own folder.
 TEST_P(ProgramPlaceTest, ARelativeProgramIsAlsoLookedForBesideTheDefinitionFile) {
   const ProgramCase& c = GetParam();
   for (const std::string& copy : c.copies) CopyFakeEngine(copy);
@@ -135,14 +136,13 @@ TEST_P(ProgramPlaceTest, ARelativeProgramIsAlsoLookedForBesideTheDefinitionFile)
   EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
   EXPECT_EQ(Record().cwd, SeenByKolvex(dir.File(c.startedIn)));
   const std::string log = ReadTextFile(dir.File("gui/Kolvex.log"));
-  const bool beside = c.startedIn.rfind("defs", 0) == 0;
   EXPECT_NE(log.find("S- Starting server: " + c.program + Arguments()), std::string::npos) << log;
-  // A second start names the program by its full path.
-  std::size_t second = log.find("S- Starting server: ", log.find("S- Starting server: ") + 1);
-  EXPECT_EQ(second != std::string::npos, beside) << log;
-  if (beside) {
-    EXPECT_NE(log.find(SeenByKolvex(dir.File("defs")), second), std::string::npos) << log;
-  }
+  // One start, and the log says which file it ran.
+  const std::size_t first = log.find("S- Starting server: ");
+  EXPECT_EQ(log.find("S- Starting server: ", first + 1), std::string::npos) << log;
+  EXPECT_NE(log.find("S- Program file: " + SeenByKolvex(dir.File(c.startedIn)), first),
+            std::string::npos)
+      << log;
 }
 
 void PrintTo(const ProgramCase& c, std::ostream* os) {
@@ -213,7 +213,7 @@ TEST_F(DefinitionPlaceTest, APreSetupFileIsAlsoLookedForBesideTheDefinitionFile)
     auto kolvex = StartFromGui("[OPTIONS]\nProgram = " + FakeEngine() + Arguments() +
                                "\nInitTime = 0\n[EXTRAS]\n"
                                "Book = <readfile> %s|combo|none|none|openings\n");
-    ASSERT_TRUE(Ready(*kolvex));
+    ASSERT_TRUE(Ready(*kolvex)) << kolvex->StandardError();
     kolvex->Send("setoption name Book value openings");
     kolvex->Send("isready");
     EXPECT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));

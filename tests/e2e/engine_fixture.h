@@ -94,6 +94,41 @@ class EngineTest : public testing::Test {
 
   std::string LogText() const { return ReadTextFile(dir.File("Kolvex.log")); }
 
+  // One entry of the traffic log: its stamp (ms since the adapter started, by its own clock),
+  // its tag and the first line of its text.
+  struct LogEntry {
+    long long ms = 0;
+    std::string tag;
+    std::string text;
+  };
+  std::vector<LogEntry> LogEntries() const {
+    std::vector<LogEntry> entries;
+    for (std::string line : SplitLines(LogText())) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t point = line.find('.');
+      if (point == std::string::npos || point == 0 || line.compare(point + 4, 2, ": ") != 0 ||
+          line.find_first_not_of("0123456789") != point ||
+          line.substr(point + 1, 3).find_first_not_of("0123456789") != std::string::npos)
+        continue;  // a later line of a text of several lines
+      LogEntry entry;
+      entry.ms = std::atoll(line.c_str()) * 1000 + std::atoll(line.c_str() + point + 1);
+      std::string rest = line.substr(point + 6);
+      const std::string adapter = "** Adapter: ";
+      const std::size_t tagEnd = rest.rfind(adapter, 0) == 0 ? adapter.size() - 1 : rest.find(' ');
+      entry.tag = rest.substr(0, tagEnd);
+      entry.text = tagEnd < rest.size() ? rest.substr(tagEnd + 1) : "";
+      entries.push_back(entry);
+    }
+    return entries;
+  }
+  // The first log entry with this tag whose text starts with prefix, or nullptr.
+  static const LogEntry* FindLogEntry(const std::vector<LogEntry>& entries, const std::string& tag,
+                                      const std::string& prefix) {
+    for (const LogEntry& entry : entries)
+      if (entry.tag == tag && entry.text.rfind(prefix, 0) == 0) return &entry;
+    return nullptr;
+  }
+
   // The engine process is gone (neither running nor a zombie). The pid a Windows engine reports
   // under Wine is not the host's: then no process of kolvex's may be left, which the engine
   // would be (Wine starts it detached, so it is handed to us at once).
@@ -131,9 +166,8 @@ class EngineTest : public testing::Test {
 
   // The nice field of a /proc stat file, or nothing.
   static std::optional<int> NiceAt(const std::string& statPath) {
-    std::ifstream stat(statPath);
-    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t close = content.rfind(')');
+    const std::string content = ReadProcFile(statPath);
+    const std::size_t close = content.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     std::istringstream fields(content.substr(close + 2));
     std::string field;

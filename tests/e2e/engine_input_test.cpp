@@ -43,18 +43,28 @@ TEST_F(EngineInputTest, AnEngineThatStopsReadingHoldsUpNeitherTheBestMoveNorQuit
 
 // A Delay holds each line for the engine back, but no GUI line waits for it.
 TEST_F(EngineInputTest, ADelayHoldsBackTheEnginesLinesButNotTheGuisAnswers) {
-  auto kolvex = StartReady("", {"Delay = 1000"}, {"Refresh = refresh|button"});
-  long long sent = fake::MonotonicMs();
+  auto kolvex =
+      StartReady("", {"Delay = 1000", "Logfile = true"}, {"Refresh = refresh|button"});
   kolvex->Send("setoption name Refresh");
   kolvex->Send("isready");
   EXPECT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));
-  EXPECT_LT(fake::MonotonicMs() - sent, 500);
-  fake::Record record = WaitForReceived("refresh", 10000ms);
-  const fake::Received* refresh = record.Find("refresh");
-  ASSERT_NE(refresh, nullptr);
-  EXPECT_GE(refresh->abs - sent, 1000 - 5);  // both clocks count whole milliseconds
+  ASSERT_NE(WaitForReceived("refresh", 10000ms).Find("refresh"), nullptr);
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(10000ms), 0);
+  // Timed by the adapter's own log: the second "readyok" follows its "isready" at once, and
+  // "refresh" leaves a Delay after it was asked for (both stamps count whole milliseconds).
+  const std::vector<LogEntry> log = LogEntries();
+  const LogEntry* asked = FindLogEntry(log, "C>", "setoption name Refresh");
+  const LogEntry* refresh = FindLogEntry(log, "S<", "refresh");
+  ASSERT_NE(asked, nullptr) << LogText();
+  ASSERT_NE(refresh, nullptr) << LogText();
+  EXPECT_GE(refresh->ms - asked->ms, 1000 - 3);
+  std::vector<LogEntry> ready;
+  for (const LogEntry& entry : log)
+    if ((entry.tag == "C>" && entry.text == "isready") || (entry.tag == "C<" && entry.text == "readyok"))
+      ready.push_back(entry);
+  ASSERT_EQ(ready.size(), 4u) << LogText();
+  EXPECT_LE(ready[3].ms - ready[2].ms, 500);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(EngineLaunchTest, ARelativeProgramIsFoundFromTheAdaptersDirectory) {
   EXPECT_EQ(StartedIn("engines/fake/fake_engine"), SeenByKolvex(dir.File("engines/fake")));
 }
 
-TEST_F(EngineLaunchTest, AProgramFoundOnThePathRunsInTheAdaptersDirectory) {
+TEST_F(EngineLaunchTest, AProgramFoundOnThePathRunsInItsOwnDirectory) {
   std::string program = CopyFakeEngine("bin/kolvex_test_engine");
   // This test runs in a process of its own. Wine builds a Windows PATH of its own and puts
   // WINEPATH in front of it.
@@ -48,7 +48,7 @@ TEST_F(EngineLaunchTest, AProgramFoundOnThePathRunsInTheAdaptersDirectory) {
     std::string path = dir.File("bin") + ":" + std::getenv("PATH");
     setenv("PATH", path.c_str(), 1);
   }
-  EXPECT_EQ(StartedIn("kolvex_test_engine"), SeenByKolvex(dir.path()));
+  EXPECT_EQ(StartedIn("kolvex_test_engine"), SeenByKolvex(dir.File("bin")));
 }
 
 // The quotes that make the program's blanks part of its path also say where the path ends.

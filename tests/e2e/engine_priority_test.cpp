@@ -22,9 +22,15 @@ class EnginePriorityTest : public EngineTest {
   }
   bool LogHas(const std::string& text) const { return LogText().find(text) != std::string::npos; }
   // Every thread of the engine runs at nice: at least its main thread, its input reader and
-  // the three of ThreadedEngine (a sanitizer adds threads of its own).
+  // the three of ThreadedEngine (a sanitizer adds threads of its own). A busy machine may start
+  // the engine's threads late: they are waited for.
   static void ExpectEveryThreadAt(int pid, int nice, std::size_t atLeast = 5) {
     std::vector<int> nices = ThreadNicesOf(pid);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (nices.size() < atLeast && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      nices = ThreadNicesOf(pid);
+    }
     EXPECT_GE(nices.size(), atLeast);
     EXPECT_EQ(nices, std::vector<int>(nices.size(), nice));
   }

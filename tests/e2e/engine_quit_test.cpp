@@ -37,7 +37,7 @@ TEST_F(EngineQuitTest, QuitWhileIdle) {
 }
 
 TEST_F(EngineQuitTest, QuitWhileThinkingAsksForTheMoveThenWaitsThreeSeconds) {
-  auto kolvex = StartReady("on ?: print move e2e4\n");
+  auto kolvex = StartReady("on ?: print move e2e4\n", {"Logfile = true"});
   kolvex->Send("position startpos");
   kolvex->Send("go wtime 60000 btime 60000");
   ASSERT_NE(WaitForReceived("go", 5000ms).Find("go"), nullptr);
@@ -45,16 +45,21 @@ TEST_F(EngineQuitTest, QuitWhileThinkingAsksForTheMoveThenWaitsThreeSeconds) {
   EXPECT_TRUE(kolvex->WaitForPrefix("bestmove e2e4", 2000ms));
   ExpectCleanEnd(*kolvex, 6000ms);
   fake::Record record = Record();
-  const fake::Received* moveNow = record.Find("?");
-  const fake::Received* quit = record.Find("quit");
-  ASSERT_NE(moveNow, nullptr);
-  ASSERT_NE(quit, nullptr);
-  EXPECT_GE(quit->abs - moveNow->abs, 2950);
-  EXPECT_LE(quit->abs - moveNow->abs, 3500);
+  ASSERT_NE(record.Find("?"), nullptr);
+  ASSERT_NE(record.Find("quit"), nullptr);
+  // Timed by the adapter's own log, which a slow engine process cannot shorten; both stamps
+  // count whole milliseconds, and a loaded machine may make the adapter late, never early.
+  const std::vector<LogEntry> log = LogEntries();
+  const LogEntry* moveNow = FindLogEntry(log, "S<", "?");
+  const LogEntry* quit = FindLogEntry(log, "S<", "quit");
+  ASSERT_NE(moveNow, nullptr) << LogText();
+  ASSERT_NE(quit, nullptr) << LogText();
+  EXPECT_GE(quit->ms - moveNow->ms, 3000 - 3);
+  EXPECT_LE(quit->ms - moveNow->ms, 3000 + 1000);
 }
 
 TEST_F(EngineQuitTest, QuitWhileAnalysingSendsExitThenQuit) {
-  auto kolvex = StartReady("");
+  auto kolvex = StartReady("", {"Logfile = true"});
   kolvex->Send("position startpos");
   kolvex->Send("go infinite");
   ASSERT_NE(WaitForReceived("analyze", 5000ms).Find("analyze"), nullptr);
@@ -64,7 +69,12 @@ TEST_F(EngineQuitTest, QuitWhileAnalysingSendsExitThenQuit) {
   Strings texts = record.Texts();
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ((Strings{texts[texts.size() - 2], texts.back()}), (Strings{"exit", "quit"}));
-  EXPECT_LE(record.lines.back().abs - record.lines[record.lines.size() - 2].abs, 200);
+  const std::vector<LogEntry> log = LogEntries();
+  const LogEntry* exit = FindLogEntry(log, "S<", "exit");
+  const LogEntry* quit = FindLogEntry(log, "S<", "quit");
+  ASSERT_NE(exit, nullptr) << LogText();
+  ASSERT_NE(quit, nullptr) << LogText();
+  EXPECT_LE(quit->ms - exit->ms, 200);
 }
 
 TEST_F(EngineQuitTest, ClosedInputQuitsTheEngine) {

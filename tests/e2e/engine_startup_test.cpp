@@ -30,6 +30,23 @@ TEST_F(EngineStartupTest, SendsTheHandshakeAndTheSetUpCommandsInOrder) {
                      "accepted done", "new", "level 0 5 0", "post", "hard", "quit"}));
 }
 
+// The engine's myname replaces the definition file's Name for the next "uci", without the quotes
+// the feature carries; an author nobody gave is left out.
+TEST_F(EngineStartupTest, TheEnginesOwnNameReachesTheGuiWithoutQuotes) {
+  auto kolvex = Start("on protover: print feature myname=\"Fairy-Max 5.0b\" done=1\n",
+                      {"InitTime = 0"});
+  kolvex->Send("uci");
+  EXPECT_EQ(kolvex->ReadLine(5000ms), "id name Fake");
+  kolvex->Send("isready");
+  ASSERT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));
+  kolvex->Send("uci");
+  EXPECT_EQ(kolvex->ReadLine(5000ms), "id name Fairy-Max 5.0b");
+  EXPECT_EQ(kolvex->ReadLine(5000ms).value_or("").rfind("option name ", 0), 0u);
+  kolvex->Send("quit");
+  EXPECT_EQ(kolvex->WaitExit(5000ms), 0);
+  EXPECT_EQ(NonUciLines(kolvex->Lines()), Strings{});
+}
+
 // "memory" and "cores" only go to an engine that announced memory=1 and smp=1: HoiChess quits
 // on a command it does not know.
 TEST_F(EngineStartupTest, SendsTheInitStringHashPonderModeAndQueuedCommands) {
@@ -97,81 +114,134 @@ TEST_F(EngineStartupTest, AProgramLinkedAgainstTheCoreLibraryBehavesAsKolvex) {
   EXPECT_LT(at("refresh"), at("usermove e2e4"));
 }
 
+// A span between two entries of the traffic log, each the first with its tag and the start of
+// its text: the adapter's own stamps, so that a slow engine process (under Wine, on a loaded
+// machine) cannot make a wait look shorter or longer than the adapter made it.
+struct Span {
+  const char* fromTag;
+  const char* from;
+  const char* toTag;
+  const char* to;
+  long long minMs;
+  long long maxMs;
+};
+
 struct TimingCase {
   const char* name;
   const char* script;
   Strings options;
-  const char* from;  // received line the wait starts from ("" for the engine's start)
-  long long expectedMs;
+  std::vector<Span> spans;
 };
+
+// Both stamps count whole milliseconds of clocks the adapter reads apart.
+constexpr long long Truncation = 3;
+// What a loaded machine may add to a wait the adapter ends on time, or to its answer to a line
+// it has read: far less than the waits that tell the cases apart.
+constexpr long long Late = 1000;
 
 class HandshakeTimingTest : public EngineStartupTest,
                             public testing::WithParamInterface<TimingCase> {};
 
 TEST_P(HandshakeTimingTest, NewFollowsAfterTheRightWait) {
   const TimingCase& c = GetParam();
-  auto kolvex = Start(c.script, c.options);
+  Strings options = c.options;
+  options.push_back("Logfile = true");
+  auto kolvex = Start(c.script, options);
   fake::Record record = StartAndQuit(*kolvex, 70000ms);
-  const fake::Received* newLine = record.Find("new");
-  ASSERT_NE(newLine, nullptr);
-  long long from = record.startAbs;
-  if (*c.from != '\0') {
-    const fake::Received* fromLine = record.Find(c.from);
-    ASSERT_NE(fromLine, nullptr) << c.from;
-    from = fromLine->abs;
+  const std::vector<LogEntry> log = LogEntries();
+  for (const Span& span : c.spans) {
+    const LogEntry* from = FindLogEntry(log, span.fromTag, span.from);
+    const LogEntry* to = FindLogEntry(log, span.toTag, span.to);
+    ASSERT_NE(from, nullptr) << span.fromTag << " " << span.from << "\n" << LogText();
+    ASSERT_NE(to, nullptr) << span.toTag << " " << span.to << "\n" << LogText();
+    EXPECT_GE(to->ms - from->ms, span.minMs) << span.from << " to " << span.to;
+    EXPECT_LE(to->ms - from->ms, span.maxMs) << span.from << " to " << span.to;
   }
-  long long waited = newLine->abs - from;
-  EXPECT_GE(waited, c.expectedMs - 50);
-  EXPECT_LE(waited, c.expectedMs + 500);
-  bool protocol1 = c.options.front() == "Protocol = 1";
+  const bool protocol1 = c.options.front() == "Protocol = 1";
   EXPECT_EQ(record.Find("protover 2") == nullptr, protocol1);
+  EXPECT_NE(record.Find("new"), nullptr);
 }
 
 void PrintTo(const TimingCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// The adapter looks at the engine's features once a second from "protover 2" on; what the
-// scripts print falls half-way between two looks, so that each case has one expected wait.
+// A wait the adapter ends by its deadline, from "protover 2" (logged with "xboard") to "new".
+Span Waits(long long ms) {
+  return {"S<", "xboard", "S<", "new", ms - Truncation, ms + Late};
+}
+// "new" right after the adapter has read done=1.
+const Span NewAtDoneOne{"S>", "feature done=1", "S<", "new", -Truncation, Late};
+// At least as long as the engine took before it could have printed done=1: it prints it only
+// after reading "protover 2" and then sleeping ms.
+Span NotBefore(long long ms) {
+  return {"S<", "xboard", "S<", "new", ms - Truncation, 70000};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandshakeTimingTest,
     testing::Values(
-        TimingCase{"NoFeaturesWaitsInitTime", "", {"InitTime = 2"}, "protover 2", 2000},
-        TimingCase{"InitTimeZeroWaitsOneSecond", "", {"InitTime = 0"}, "protover 2", 1000},
-        TimingCase{"NegativeInitTimeWaitsOneSecond", "", {"InitTime = -7"}, "protover 2", 1000},
-        TimingCase{"DoneOneDoesNotShortenTheWait",
-                   "on protover: print feature done=1\n",
+        TimingCase{"NoFeaturesWaitsInitTime", "", {"InitTime = 2"}, {Waits(2000)}},
+        TimingCase{"InitTimeZeroWaitsOneSecond", "", {"InitTime = 0"}, {Waits(1000)}},
+        TimingCase{"NegativeInitTimeWaitsOneSecond", "", {"InitTime = -7"}, {Waits(1000)}},
+        TimingCase{"FeaturesWithoutDoneWaitInitTime",
+                   "on protover: print feature usermove=1 setboard=1\n",
                    {"InitTime = 2"},
-                   "protover 2",
-                   2000},
+                   {Waits(2000)}},
+        // InitTime is long, so that a "new" sent at done=1 cannot be one sent at InitTime.
+        TimingCase{"DoneOneEndsTheWaitAtOnce",
+                   "on protover: print feature done=1\n",
+                   {"InitTime = 10"},
+                   {NewAtDoneOne, {"S<", "xboard", "S<", "new", -Truncation, 10000 - Late}}},
+        TimingCase{"LateDoneOneEndsTheWaitAtOnce",
+                   "on protover:\n  sleep 1500\n  print feature done=1\n",
+                   {"InitTime = 10"},
+                   {NewAtDoneOne, NotBefore(1500),
+                    {"S<", "xboard", "S<", "new", -Truncation, 10000 - Late}}},
         TimingCase{"DoneZeroWaitsForDoneOne",
                    "on protover:\n  print feature done=0\n  sleep 5500\n  print feature done=1\n",
                    {"InitTime = 2"},
-                   "protover 2",
-                   6000},
-        TimingCase{"LateDoneZeroIsSeenAfterInitTime",
-                   "on protover:\n  sleep 1500\n  print feature done=0\n  sleep 2000\n"
+                   {NewAtDoneOne, NotBefore(5500)}},
+        // done=0 at 1.5 s comes well within InitTime, and done=1 well after it.
+        TimingCase{"DoneZeroWithinInitTimeWaitsForDoneOne",
+                   "on protover:\n  sleep 1500\n  print feature done=0\n  sleep 4000\n"
                    "  print feature done=1\n",
-                   {"InitTime = 2"},
-                   "protover 2",
-                   4000},
+                   {"InitTime = 4"},
+                   {NewAtDoneOne, NotBefore(5500)}},
         TimingCase{"DoneZeroWithInitTimeZero",
                    "on protover:\n  print feature done=0\n  sleep 2500\n  print feature done=1\n",
                    {"InitTime = 0"},
-                   "protover 2",
-                   3000},
-        TimingCase{"Protocol1WaitsBeforeXboard",
-                   "at-start: print feature done=0\n",
+                   {NewAtDoneOne, NotBefore(2500)}},
+        // Protocol 1: "xboard" at once, then InitTime whatever the engine says.
+        TimingCase{"Protocol1WaitsInitTimeAfterXboard",
+                   "at-start: print feature done=1\n",
                    {"Protocol = 1", "InitTime = 1"},
+                   {{"S-", "Starting server", "S<", "xboard", -Truncation, Late},
+                    {"S<", "xboard", "S<", "new", 1000 - Truncation, 1000 + Late}}},
+        TimingCase{"Protocol1DoneOneChangesNothing",
+                   "on xboard: print feature done=1\n",
+                   {"Protocol = 1", "InitTime = 2"},
+                   {{"S<", "xboard", "S<", "new", 2000 - Truncation, 2000 + Late}}},
+        TimingCase{"Protocol1NegativeInitTime",
                    "",
-                   1000},
-        TimingCase{"Protocol1SendsNewRightAfterXboard",
-                   "at-start: print feature done=0\n",
-                   {"Protocol = 1", "InitTime = 1"},
-                   "xboard",
-                   0},
-        TimingCase{"Protocol1NegativeInitTime", "", {"Protocol = 1", "InitTime = -1"}, "", 0}),
+                   {"Protocol = 1", "InitTime = -1"},
+                   {{"S<", "xboard", "S<", "new", -Truncation, Late}}}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string(param.param.name); });
+
+// With done=1 the GUI has its "readyok" as soon as the set-up is sent, not at InitTime.
+TEST_F(EngineStartupTest, ReadyokFollowsDoneOne) {
+  auto kolvex = Start("on protover: print feature usermove=1 done=1\n",
+                      {"InitTime = 10", "Logfile = true"});
+  fake::Record record = StartAndQuit(*kolvex, 10000ms);
+  EXPECT_EQ(record.Texts(), (Strings{"xboard", "protover 2", "accepted usermove", "accepted done",
+                                     "new", "level 0 5 0", "post", "hard", "quit"}));
+  const std::vector<LogEntry> log = LogEntries();
+  const LogEntry* done = FindLogEntry(log, "S>", "feature usermove=1 done=1");
+  const LogEntry* ready = FindLogEntry(log, "C<", "readyok");
+  ASSERT_NE(done, nullptr);
+  ASSERT_NE(ready, nullptr);
+  EXPECT_LE(ready->ms - done->ms, Late);
+}
 
 }  // namespace
 }  // namespace e2e

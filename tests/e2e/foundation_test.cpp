@@ -58,20 +58,23 @@ bool IsWholeLogLine(const std::string& line) {
   return false;
 }
 
+// "Help" is offered only with a help file to open (none lies beside the built program).
 const std::vector<std::string> kAdapterOptions = {
     "Program",  "InitString",  "Hash",        "HashCommand", "HashOnCommandline", "InitTime",
     "Delay",    "Edit",        "Ponder",      "OwnBook",     "ShowThinkingMove",  "Analyze",
     "UseUndo",  "WhiteScore",  "AddHintMove", "Logfile",     "Priority",          "RunIdle",
-    "Computer", "LevelExtend", "TerminateHard", "Protocol",    "Help",        "MateScore"};
+    "Computer", "LevelExtend", "TerminateHard", "Protocol",  "MateScore"};
 
 TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
   TempDir dir;
   auto lines = Converse({"uci"}, {}, dir);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "id name <empty>");
-  EXPECT_EQ(lines[1], "id author <empty>");
+  // Nothing made up: no "<empty>" name, no author line for an author nobody gave.
+  EXPECT_EQ(lines[0], "id name Kolvex (no engine definition)");
+  EXPECT_EQ(lines[1].rfind("option name ", 0), 0u) << lines[1];
   EXPECT_EQ(OptionNames(lines), kAdapterOptions);
   EXPECT_EQ(lines.back(), "uciok");
+  EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
   EXPECT_NE(
       std::find(lines.begin(), lines.end(), "option name Program type string default <empty>"),
       lines.end());
@@ -80,13 +83,125 @@ TEST(Foundation, UciWithoutDefinitionFileAnnouncesDefaults) {
       lines.end());
 }
 
-TEST(Foundation, DefinitionFileNameIsJoinedArgumentsWithFallback) {
+// The arguments joined name the file; only no name at all falls back to Kolvex.eng: a mistyped
+// name must not run whatever engine Kolvex.eng names.
+TEST(Foundation, DefinitionFileNameIsJoinedArgumentsWithFallbackOnlyWithoutAName) {
   TempDir dir;
   e2e::WriteTextFile(dir.File("my engine.eng"), "[ENGINE]\nName = Joined\n");
   e2e::WriteTextFile(dir.File("Kolvex.eng"), "[ENGINE]\nName = Fallback\n");
   EXPECT_EQ(Converse({"uci"}, {"my", "engine.eng"}, dir)[0], "id name Joined");
-  EXPECT_EQ(Converse({"uci"}, {"missing.eng"}, dir)[0], "id name Fallback");
   EXPECT_EQ(Converse({"uci"}, {"  "}, dir)[0], "id name Fallback");
+  EXPECT_EQ(Converse({"uci"}, {}, dir)[0], "id name Fallback");
+}
+
+// "kolvex NAME" with no such file: the reason on standard error at once, and to the GUI as an
+// "info string" with its first "uci" or "isready"; the engine then cannot start.
+TEST(Foundation, AMissingNamedFileIsReportedAndNothingElseIsRead) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("Kolvex.eng"), "[OPTIONS]\nProgram = /bin/true\n");
+  const std::string reason = "cannot read the engine definition file " +
+                             e2e::SeenByKolvex(dir.File("fairymaxx.eng")) +
+                             ": No such file or directory";
+  for (const char* first : {"uci", "isready"}) {
+    Kolvex kolvex({"fairymaxx.eng"}, dir.path());
+    kolvex.Send(first);
+    kolvex.Send("isready");
+    ASSERT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "Error starting engine."; },
+                               10s))
+        << first;
+    EXPECT_EQ(kolvex.WaitExit(10s), 0);
+    while (kolvex.ReadLine(100ms)) {
+    }
+    const std::vector<std::string>& lines = kolvex.Lines();
+    const auto isReason = [&](const std::string& line) {
+      return e2e::SameWithSystemReason(line + "\n", "info string " + reason + "\n");
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isReason), 1) << first;
+    if (std::string(first) == "uci") {
+      EXPECT_EQ(lines[0], "id name Kolvex (no engine definition)");
+      // Told with the handshake, before "uciok".
+      const auto told = std::find_if(lines.begin(), lines.end(), isReason);
+      EXPECT_EQ(told + 1, std::find(lines.begin(), lines.end(), "uciok"));
+    }
+    EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
+    const std::string error = kolvex.StandardError();
+    EXPECT_TRUE(e2e::SameWithSystemReason(error.substr(0, error.find('\n') + 1),
+                                          "Kolvex: " + reason + "\n"))
+        << error;
+    EXPECT_EQ(error.find("Kolvex.eng"), std::string::npos) << error;
+  }
+}
+
+// "--help" and "--version" answer at once and start nothing: no session reads the input that
+// stays open, no log, no engine.
+TEST(Foundation, HelpAndVersionStartNothing) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("Kolvex.eng"),
+                     "[OPTIONS]\nProgram = /bin/sleep 60\nLogfile = true\n");
+  for (const char* word : {"--help", "-h", "--version", "-V"}) {
+    Kolvex kolvex({word}, dir.path());
+    EXPECT_EQ(kolvex.WaitExit(5s), 0) << word;
+    while (kolvex.ReadLine(100ms)) {
+    }
+    std::string out;
+    for (const std::string& line : kolvex.Lines()) out += line + "\n";
+    if (word[1] == 'V' || word[2] == 'v') {
+      EXPECT_EQ(out, "kolvex 1.2\n");
+      continue;
+    }
+    for (const char* part :
+         {"Usage: kolvex [DEFINITION-FILE]\n", "       kolvex-probe [-o FILE] PROGRAM",
+          "Kolvex.eng in the current directory, else Kolvex.eng beside the\nkolvex program",
+          "man kolvex, man kolvex-probe"})
+      EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+    EXPECT_EQ(kolvex.StandardError(), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Kolvex.log")));
+}
+
+// "Help" is offered when there is a help file to open, and pressing it without one says so.
+TEST(Foundation, HelpIsOfferedOnlyWithAHelpFile) {
+  TempDir dir;
+  auto options = OptionNames(Converse({"uci"}, {}, dir));
+  EXPECT_EQ(std::count(options.begin(), options.end(), "Help"), 0);
+  auto lines = Converse({"uci", "setoption name Help"}, {}, dir);
+  EXPECT_EQ(lines.back(), "info string Help: no help file Kolvex.html was found");
+  EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
+  e2e::WriteTextFile(dir.File("Kolvex.html"), "<html></html>\n");
+  options = OptionNames(Converse({"uci"}, {}, dir));
+  EXPECT_EQ(std::count(options.begin(), options.end(), "Help"), 1);
+}
+
+// Mistakes in the definition file reach the GUI before "uciok", once, as "info string" lines.
+TEST(Foundation, UnknownKeysAndMalformedMateScoresAreToldTheGui) {
+  TempDir dir;
+  e2e::WriteTextFile(dir.File("typo.eng"),
+                     "[ENGINE]\nName = Typo\nVersion = 3\n[OPTIONS]\nhash = 48\n"
+                     "MateScore = garbage\nLogfile = true\n");
+  auto lines = Converse({"uci", "uci"}, {"typo.eng"}, dir);
+  const std::string file = e2e::SeenByKolvex(dir.File("typo.eng"));
+  const std::vector<std::string> told = {
+      "info string " + file +
+          ": [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, Author and Visible",
+      "info string MateScore garbage refused: not BASE+moves, BASE+plies, BASE-moves or "
+      "BASE-plies with BASE above 1000; scores stay centipawns",
+      "info string " + file +
+          ": [OPTIONS] key \"hash\" is ignored: it names no setting and no [EXTRAS] option "
+          "declared before it (keys of [OPTIONS] are case-sensitive: did you mean \"Hash\"?)"};
+  std::vector<std::string> infos;
+  for (const std::string& line : lines)
+    if (line.rfind("info string ", 0) == 0) infos.push_back(line);
+  EXPECT_EQ(infos, told);
+  const auto first = std::find(lines.begin(), lines.end(), told[0]);
+  ASSERT_NE(first, lines.end());
+  EXPECT_EQ(*(first + 3), "uciok");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "option name MateScore type string default <empty>"),
+            lines.end());
+  EXPECT_EQ(e2e::NonUciLines(lines), std::vector<std::string>{});
+  const std::string log = e2e::ReadTextFile(dir.File("Kolvex.log"));
+  for (const std::string& line : told)
+    EXPECT_NE(log.find("** Adapter: " + line.substr(12)), std::string::npos) << line;
 }
 
 TEST(Foundation, DefinitionFileWithByteOrderMark) {
@@ -117,7 +232,7 @@ TEST(Foundation, UnknownAndMiscasedCommandsAreIgnored) {
   auto lines =
       Converse({"UCI", "uci now", "ucinewgame", "debug on", "   \t ", "Isready", "uci"}, {}, dir);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "id name <empty>");
+  EXPECT_EQ(lines[0], "id name Kolvex (no engine definition)");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "uciok"), 1);
 }
 
@@ -173,7 +288,7 @@ TEST(Foundation, HugeAndBinaryInputDoesNotDisturbLaterLines) {
   kolvex.Send("setoption name " + std::string(100000, 'N') + " value 1");
   kolvex.Send("position fen " + std::string(10000, '/') + " moves e2e4");
   kolvex.Send("uci");
-  EXPECT_EQ(kolvex.ReadLine(10s), "id name <empty>");
+  EXPECT_EQ(kolvex.ReadLine(10s), "id name Kolvex (no engine definition)");
   EXPECT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "uciok"; }, 10s));
   kolvex.Send("quit");
   EXPECT_EQ(kolvex.WaitExit(10s), 0);

@@ -23,6 +23,24 @@ extern char** environ;
 
 namespace e2e {
 
+std::string ReadProcFile(const std::string& path) {
+  std::string content;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return content;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got <= 0) {
+      if (got < 0) content.clear();
+      break;
+    }
+    content.append(block, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return content;
+}
+
+
 namespace {
 
 std::string FromEnvironment(const char* name, const char* fallback) {
@@ -78,6 +96,67 @@ std::string StartAtClass() {
 
 std::string ReportExit() {
   return FromEnvironment("KOLVEX_E2E_REPORT_EXIT", "");
+}
+
+namespace {
+
+// Fairy-Max's files for the build under test; empty when they are not there.
+std::vector<std::filesystem::path> FairyMaxFiles() {
+  namespace fs = std::filesystem;
+  if (!UnderWine()) {
+    if (!fs::exists("/usr/games/fairymax")) return {};
+    return {"/usr/games/fairymax"};
+  }
+  const fs::path folder = FromEnvironment("KOLVEX_E2E_FAIRYMAX", "");
+  if (folder.empty() || !fs::exists(folder / "fairymax.exe") || !fs::exists(folder / "fmax.ini"))
+    return {};
+  return {folder / "fairymax.exe", folder / "fmax.ini"};
+}
+
+}  // namespace
+
+std::string FairyMaxMissing() {
+  if (!FairyMaxFiles().empty()) return "";
+  return UnderWine() ? "KOLVEX_E2E_FAIRYMAX names no folder with fairymax.exe and fmax.ini"
+                     : "/usr/games/fairymax is not installed";
+}
+
+std::string CopyFairyMax(const std::string& directory) {
+  namespace fs = std::filesystem;
+  const std::vector<fs::path> files = FairyMaxFiles();
+  if (files.empty()) return "";
+  fs::create_directories(fs::path(directory));
+  for (const fs::path& file : files)
+    fs::copy_file(file, fs::path(directory) / file.filename(),
+                  fs::copy_options::overwrite_existing);
+  return directory + "/" + files[0].filename().string();
+}
+
+std::vector<int> RunningPrograms(const std::string& name) {
+  std::vector<int> found;
+  for (int pid : ChildrenOf(getpid())) {
+    const std::string line = ReadProcFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string first = line.substr(0, line.find_first_of(std::string(" \0", 2)));
+    if (ProcessAlive(pid) && first.size() >= name.size() &&
+        first.compare(first.size() - name.size(), name.size(), name) == 0)
+      found.push_back(pid);
+  }
+  return found;
+}
+
+bool SameWithSystemReason(const std::string& actual, const std::string& expected) {
+  if (!UnderWine()) return actual == expected;
+  const std::size_t words = expected.rfind(": ");
+  if (words == std::string::npos) return actual == expected;
+  const std::string reason = expected.substr(words + 2);
+  bool posixWords = false;
+  for (const char* known : {"No such file or directory", "Not a directory", "Permission denied",
+                            "Is a directory"})
+    if (reason.rfind(known, 0) == 0) posixWords = true;
+  if (!posixWords) return actual == expected;
+  const std::string head = expected.substr(0, words + 2);
+  return actual.size() > head.size() + 1 && actual.compare(0, head.size(), head) == 0 &&
+         actual.back() == expected.back();
 }
 
 TempDir::TempDir() {
@@ -282,6 +361,7 @@ ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& 
   TempDir outputs;
   const std::string out = outputs.File("out"), err = outputs.File("err");
   std::vector<std::string> argv = BinaryPrefix();
+  if (UnderWine() && !ReportExit().empty()) argv.push_back(ReportExit());
   argv.push_back(ProbeBinary());
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv = ArgumentPointers(argv);
@@ -320,10 +400,8 @@ ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& 
 }
 
 bool ProcessAlive(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return false;
-  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t close = content.rfind(')');
+  const std::string content = ReadProcFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = content.rfind(')');
   return close != std::string::npos && close + 2 < content.size() && content[close + 2] != 'Z';
 }
 
@@ -334,9 +412,8 @@ std::vector<int> ChildrenOf(int pid) {
   while (dirent* entry = readdir(proc)) {
     int candidate = std::atoi(entry->d_name);
     if (candidate <= 0) continue;
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t close = content.rfind(')');
+    const std::string content = ReadProcFile(std::string("/proc/") + entry->d_name + "/stat");
+    const std::size_t close = content.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream rest(content.substr(close + 2));
     char state;

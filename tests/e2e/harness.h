@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bestmove_ledger.h"
+#include "uci_lines.h"
 
 namespace e2e {
 
@@ -33,6 +34,22 @@ std::string StartAtClass();
 // a crash on its output (KOLVEX_E2E_REPORT_EXIT): Wine hands 0 to us after a crash at exit.
 // Under Wine every kolvex runs through it when it is given.
 std::string ReportExit();
+
+// Fairy-Max as the build under test runs it: under Wine the Windows build, fairymax.exe with its
+// fmax.ini, from the folder KOLVEX_E2E_FAIRYMAX names; otherwise Debian's /usr/games/fairymax.
+// Why it is not there, or empty when it is.
+std::string FairyMaxMissing();
+// Copies it into directory (made when missing); the program's path there, or empty when it is
+// not there.
+std::string CopyFairyMax(const std::string& directory);
+
+// Our live children (also the processes handed to us) whose program, the first word of their
+// command line, ends with name ("kolvex.exe", "fairymax.exe").
+std::vector<int> RunningPrograms(const std::string& name);
+// Whether actual is the message expected, which ends with the POSIX system's words for an error
+// after its last ": " (and a line feed): on Linux exactly; under Wine up to those words, which
+// Windows says its own way, followed by some.
+bool SameWithSystemReason(const std::string& actual, const std::string& expected);
 
 // A fresh directory under the system's temporary directory, removed when the object dies.
 class TempDir {
@@ -112,10 +129,14 @@ struct ProgramResult {
   std::string err;              // standard error, carriage returns dropped
 };
 
-// Runs kolvex-probe (through BinaryPrefix()) with args in workDir, standard input empty, until it
-// exits or the time-out has passed.
+// Runs kolvex-probe (through BinaryPrefix(), and under Wine through ReportExit()) with args in
+// workDir, standard input empty, until it exits or the time-out has passed.
 ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
                        std::chrono::milliseconds timeout);
+
+// A file of /proc, read with plain system calls: its process may end while it is read, and then
+// the read fails (a stream would throw); that reads as an empty file.
+std::string ReadProcFile(const std::string& path);
 
 // Whether a process with this id exists (and is not a zombie).
 bool ProcessAlive(int pid);

@@ -27,7 +27,7 @@ TEST(LongLines, EngineLineIsCutAndTheNextLinesAreRead) {
   ASSERT_TRUE(session.Start());
   std::vector<std::string> lines = session.SearchAndSettle("position startpos", 300ms);
   EXPECT_TRUE(
-      e2e::Contains(lines, "info depth 3 score cp 10 time 0 nodes 5 nps 5000 pv e2e4 e7e5"));
+      e2e::Contains(lines, "info depth 3 score cp 10 time 0 nodes 5 pv e2e4 e7e5"));
   EXPECT_TRUE(e2e::Contains(lines, "bestmove e2e4 ponder e7e5"));
   session.Quit();
   const std::string log = session.Log();

@@ -25,9 +25,9 @@ void PrintTo(const PonderCase& c, std::ostream* os) {
 const PonderCase ponderCases[] = {
     // The engine ponders on the move the GUI was told: its variation is shown after it.
     {"HintConfirmsPonderMove", "e7e5",
-     "info depth 2 score cp 15 time 0 nodes 9 nps 9000 pv g1f3 b8c6"},
+     "info depth 2 score cp 15 time 0 nodes 9 pv g1f3 b8c6"},
     // It ponders on another move: no variation.
-    {"HintDiffers", "d7d5", "info depth 2 score cp 15 time 0 nodes 9 nps 9000"},
+    {"HintDiffers", "d7d5", "info depth 2 score cp 15 time 0 nodes 9"},
 };
 
 class PonderCycle : public testing::TestWithParam<PonderCase> {};

@@ -80,12 +80,41 @@ std::string ValueOf(const std::string& line) {
   return line.substr(line.find(" = ") + 3);
 }
 
+bool IsFairyMax(const ProbedEngine& engine) {
+  return std::string(engine.name) == "fairymax";
+}
+
 class ProbedRealEngine : public testing::TestWithParam<ProbedEngine> {
  protected:
   void SetUp() override {
-    if (e2e::UnderWine())
-      GTEST_SKIP() << "Debian's engines are Linux programs; the Windows build runs Windows engines";
+    if (e2e::UnderWine()) {
+      if (!IsFairyMax(GetParam()))
+        GTEST_SKIP() << "Debian's engines are Linux programs; under Wine the one Windows engine "
+                        "is Fairy-Max";
+      if (std::string why = e2e::FairyMaxMissing(); !why.empty()) GTEST_SKIP() << why;
+      return;
+    }
     if (!std::filesystem::exists(GetParam().words[0])) GTEST_SKIP() << "engine not installed";
+  }
+
+  // The engine's words as the probe is given them: under Wine the Windows build of Fairy-Max,
+  // copied to a folder below and named from here, as a user at a command prompt would.
+  std::vector<std::string> Words() {
+    if (!e2e::UnderWine()) return GetParam().words;
+    e2e::CopyFairyMax(dir.File("engine"));
+    return {"engine\\fairymax.exe"};
+  }
+  // The example the written file is compared with: the Windows one under Wine.
+  static std::string Example(const ProbedEngine& engine) {
+    return std::string(KOLVEX_SOURCE_DIR) +
+           (e2e::UnderWine() ? "/examples/windows/" : "/examples/") + engine.name + ".eng";
+  }
+  // What the option lines say of a path: the Windows build's own default differs.
+  static std::string Shown(const std::string& option) {
+    const std::string linux = "default /usr/share/games/fairymax/fmax.ini";
+    const std::size_t at = option.find(linux);
+    if (!e2e::UnderWine() || at == std::string::npos) return option;
+    return option.substr(0, at) + "default ./fmax.ini";
   }
 
   // Lines of a search on fen up to "bestmove"; the score of the last info line that has one.
@@ -112,7 +141,8 @@ class ProbedRealEngine : public testing::TestWithParam<ProbedEngine> {
 TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
   const ProbedEngine& engine = GetParam();
   std::vector<std::string> args = {"-o", "engine.eng"};
-  args.insert(args.end(), engine.words.begin(), engine.words.end());
+  const std::vector<std::string> words = Words();
+  args.insert(args.end(), words.begin(), words.end());
   e2e::ProgramResult probe = e2e::RunProbe(args, dir.path(), 60s);
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   EXPECT_EQ(probe.err, "");
@@ -120,8 +150,13 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
   std::printf("%s", written.c_str());
 
   // examples/ holds what the probe measured: the mate scores and every option.
-  const std::string example =
-      e2e::ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/" + engine.name + ".eng");
+  const std::string example = e2e::ReadTextFile(Example(engine));
+  // The program as it was given when that is its full path; from below here, relative to the file.
+  std::string program;
+  for (const std::string& word : words) program += (program.empty() ? "" : " ") + word;
+  const std::vector<std::string> options = SectionLines(written, "[OPTIONS]");
+  EXPECT_NE(std::find(options.begin(), options.end(), "Program = " + program), options.end())
+      << written;
   std::vector<std::string> mateScore, exampleMateScore;
   for (const std::string& line : SectionLines(written, "[OPTIONS]"))
     if (line.rfind("MateScore = ", 0) == 0) mateScore.push_back(line);
@@ -133,9 +168,7 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
   for (const std::string& line : SectionLines(example, "[EXTRAS]"))
     exampleValues.push_back(ValueOf(line));
   for (const std::string& line : SectionLines(written, "[EXTRAS]")) {
-    std::string value = ValueOf(line);
-    // The machine's cores bound Threads; the example has the count of one machine.
-    if (line.rfind("Threads = ", 0) == 0) value = value.substr(0, value.rfind('|'));
+    const std::string value = ValueOf(line);
     const bool inExample =
         std::any_of(exampleValues.begin(), exampleValues.end(),
                     [&](const std::string& v) { return v.rfind(value, 0) == 0; });
@@ -151,7 +184,8 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
     if (line->rfind("option name ", 0) == 0) announced.push_back(*line);
   }
   for (const std::string& option : engine.options)
-    EXPECT_NE(std::find(announced.begin(), announced.end(), option), announced.end()) << option;
+    EXPECT_NE(std::find(announced.begin(), announced.end(), Shown(option)), announced.end())
+        << Shown(option);
   if (engine.options.empty()) {
     ASSERT_FALSE(announced.empty());
     EXPECT_EQ(announced.front().rfind("option name Program ", 0), 0u) << announced.front();
@@ -181,6 +215,20 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
   if (engine.refused != nullptr) {
     EXPECT_EQ(fromEngine.find(engine.refused), std::string::npos) << fromEngine;
   }
+}
+
+// A UCI engine needs no adapter: stockfish is reported, and no file is written.
+TEST(ProbedUciEngine, StockfishIsReportedAsAUciEngine) {
+  if (e2e::UnderWine()) GTEST_SKIP() << "Debian's engines are Linux programs";
+  if (!std::filesystem::exists("/usr/games/stockfish")) GTEST_SKIP() << "stockfish not installed";
+  TempDir dir;
+  e2e::ProgramResult probe =
+      e2e::RunProbe({"-o", "engine.eng", "/usr/games/stockfish"}, dir.path(), 30s);
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_EQ(probe.err,
+            "kolvex-probe: the program answered \"uci\" with \"id\" or \"uciok\": this looks "
+            "like a UCI engine: it needs no adapter\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, ProbedRealEngine, testing::ValuesIn(engines),

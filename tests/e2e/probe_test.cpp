@@ -1,5 +1,6 @@
 // kolvex-probe with the scripted fake engine: the file it writes from the engine's features and
 // mate scores, kolvex reading that file, and the probe's failures.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,17 +11,27 @@
 namespace e2e {
 namespace {
 
-// Answers the probe's three mate positions: a mate in 1, a mate in 2, a mate in 1 against.
+// Answers the probe's six mate positions: mates in 1, 2 and 3 for the engine, then against it,
+// scored as Fairy-Max scores them (100000 plus the moves to mate).
 const std::string MateAnswers =
     "on go #1:\n"
-    "  print 1 100001 0 10 a1a8\n"
-    "  print move a1a8\n"
+    "  print 1 100001 0 10 e5f7\n"
+    "  print move e5f7\n"
     "on go #2:\n"
-    "  print 1 250 0 10 f6g6\n"
-    "  print 3 100002 0 20 f6g6 b7b5 a1a8\n"
-    "  print move f6g6\n"
+    "  print 1 250 0 10 e4d6\n"
+    "  print 3 100002 0 20 e4d6 b7b5 d6f7\n"
+    "  print move e4d6\n"
     "on go #3:\n"
-    "  print 3 -100001 0 30 b7b5 a1a8\n"
+    "  print 5 100003 0 20 e1d3 b7b5 d3e5 b5b4 e5f7\n"
+    "  print move e1d3\n"
+    "on go #4:\n"
+    "  print 2 -100001 0 30 b7b5 e5f7\n"
+    "  print move b7b5\n"
+    "on go #5:\n"
+    "  print 4 -100002 0 30 b7b5 e4d6 b5b4 d6f7\n"
+    "  print move b7b5\n"
+    "on go #6:\n"
+    "  print 6 -100003 0 30 b7b5 e1d3 b5b4 d3e5 b4b3 e5f7\n"
     "  print move b7b5\n";
 
 class ProbeTest : public EngineTest {
@@ -84,8 +95,6 @@ TEST_F(ProbeTest, EveryOptionTypeReachesTheGuiAndTheEngine) {
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   EXPECT_EQ(probe.err, "");
   EXPECT_EQ(probe.out, "");
-  // The count a program of the engine's system sees, as the probe does.
-  const std::string cores = std::to_string(std::max(1, Record().cores));
   const std::string program = ProgramLine(Written());
   if (!UnderWine()) {
     std::vector<std::string> split;
@@ -116,9 +125,9 @@ TEST_F(ProbeTest, EveryOptionTypeReachesTheGuiAndTheEngine) {
                            "Motto = option Motto=%s|string|happy birthday!\n"
                            "Ini File = option Ini File=%s|string|fmax.ini\n"
                            "Book Dir = option Book Dir=%s|string|.\n"
-                           "Threads = cores %i|spin|1|1|" +
-                           cores +
-                           "\n"
+                           "; smp=1: the engine takes \"cores N\"; a GUI offers no more threads "
+                           "than its machine has\n"
+                           "Threads = cores %i|spin|1|1|256\n"
                            "syzygy path = egtpath syzygy %s|string\n");
   // Every feature was answered once, and the engine was told to quit and is gone.
   fake::Record record = Record();
@@ -149,7 +158,7 @@ TEST_F(ProbeTest, EveryOptionTypeReachesTheGuiAndTheEngine) {
            "option name Motto type string default happy birthday!",
            "option name Ini File type string default fmax.ini",
            "option name Book Dir type string default .",
-           "option name Threads type spin default 1 min 1 max " + cores,
+           "option name Threads type spin default 1 min 1 max 256",
            "option name syzygy path type string default <empty>",
            "option name InitTime type spin default 1 min 0 max 30",
            "option name HashCommand type string default memory %i",
@@ -171,12 +180,12 @@ TEST_F(ProbeTest, EveryOptionTypeReachesTheGuiAndTheEngine) {
     kolvex->Send(line);
   kolvex->Send("isready");
   ASSERT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 10s));
-  kolvex->Send("position fen 7k/1p6/6K1/8/8/8/8/R7 w - - 0 1");
+  kolvex->Send("position fen 7k/1p5P/6K1/4N3/8/8/8/8 w - - 0 1");
   kolvex->Send("go movetime 1000");
   auto mate = kolvex->WaitForPrefix("info depth 1 score mate", 10s);
   ASSERT_TRUE(mate.has_value());
-  EXPECT_EQ(*mate, "info depth 1 score mate 1 time 0 nodes 10 nps 10000 pv a1a8");
-  EXPECT_TRUE(kolvex->WaitForPrefix("bestmove a1a8", 10s).has_value());
+  EXPECT_EQ(*mate, "info depth 1 score mate 1 time 0 nodes 10 pv e5f7");
+  EXPECT_TRUE(kolvex->WaitForPrefix("bestmove e5f7", 10s).has_value());
   kolvex->Send("quit");
   EXPECT_EQ(kolvex->WaitExit(10s), 0);
   record = Record();
@@ -229,8 +238,13 @@ TEST_F(ProbeTest, DoneZeroHoldsTheWaitUntilDoneOne) {
       MateAnswers);
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   const std::string written = Written();
-  // done=1 came after 2.2 s: past the 2 s the probe waits without done=0, within 3 s.
-  EXPECT_NE(written.find("\nInitTime = 3\n"), std::string::npos) << written;
+  // done=1 came after 2.2 s (past the 2 s the probe waits without done=0): twice that, in whole
+  // seconds, is at least 5; a loaded machine may have made the engine later still.
+  const std::size_t at = written.find("\nInitTime = ");
+  ASSERT_NE(at, std::string::npos) << written;
+  const int initTime = std::atoi(written.c_str() + at + 12);
+  EXPECT_GE(initTime, 5) << written;
+  EXPECT_LE(initTime, 8) << written;
   EXPECT_NE(written.find("\nLate = option Late|button\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("Protocol"), std::string::npos) << written;
 }
@@ -266,36 +280,73 @@ TEST_F(ProbeTest, AnEngineWithoutFeaturesGetsProtocol1) {
 }
 
 TEST_F(ProbeTest, ScoresOfNoConventionLeaveMateScoreOut) {
-  ProgramResult probe = Probe(
-      "on protover: print feature done=1\n"
-      "on go #1: print 1 100001 0 10 a1a8\n"
-      "on go #1: print move a1a8\n"
-      "on go #2: print 3 100002 0 20 f6g6\n"
-      "on go #2: print move f6g6\n"
-      "on go #3: print 3 -100002 0 30 b7b5\n"
-      "on go #3: print move b7b5\n");
+  // The mates in 1 and 2 and the mate in 1 against it fit 100000+moves; the longer ones do not.
+  std::string answers = MateAnswers;
+  answers.replace(answers.find("100003"), 6, "100004");
+  ProgramResult probe = Probe("on protover: print feature done=1\n" + answers);
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
-  EXPECT_NE(Written().find("\n; MateScore not written: the engine scored the mate in 1 100001, "
-                           "the mate in 2 100002 and the mate in 1 against it -100002, which fit "
-                           "no convention BASE+moves, BASE+plies, BASE-moves or BASE-plies\n"),
+  EXPECT_NE(Written().find("\n; MateScore not written: the engine scored the mates in 1, 2 and 3 "
+                           "for it 100001, 100002, 100004 and against it -100001, -100002, "
+                           "-100003, which fit no single convention BASE+moves, BASE+plies, "
+                           "BASE-moves or BASE-plies\n"),
             std::string::npos)
       << Written();
 }
 
+// An engine that takes "setboard" only in force mode, as the protocol allows: set up as the
+// adapter does it, it is measured on the positions it was given.
+TEST_F(ProbeTest, AnEngineThatTakesSetboardOnlyInForceModeIsMeasured) {
+  ProgramResult probe = Probe(
+      "on protover: print feature setboard=1 done=1\n"
+      "on new: print telluser new game, not in force mode\n" +
+      MateAnswers);
+  ASSERT_EQ(probe.exitCode, 0) << probe.err;
+  EXPECT_NE(Written().find("\nMateScore = 100000+moves\n"), std::string::npos) << Written();
+  // Every set-up came in force mode: "force" between "new" and "setboard".
+  const std::vector<std::string> texts = Record().Texts();
+  int setups = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i].rfind("setboard ", 0) != 0) continue;
+    ++setups;
+    ASSERT_GE(i, 2u);
+    EXPECT_EQ(texts[i - 1], "force");
+    EXPECT_EQ(texts[i - 2], "new");
+  }
+  EXPECT_EQ(setups, 6);
+}
+
+// One that refuses a set-up all the same is not scored on a position it does not have.
+TEST_F(ProbeTest, ARefusedSetUpIsNotScored) {
+  ProgramResult probe = Probe(
+      "on protover: print feature done=1\n"
+      "on setboard: print Error (command not legal now): setboard\n"
+      "on go: print 3 100001 0 10 e2e4\n"
+      "on go: print move e2e4\n");
+  ASSERT_EQ(probe.exitCode, 0) << probe.err;
+  EXPECT_NE(Written().find("\n; MateScore not written: the engine refused the mate in 1 position: "
+                           "Error (command not legal now): setboard\n"),
+            std::string::npos)
+      << Written();
+}
+
+// Also one that dies before it said a word: it ended, rather than said nothing.
 TEST_F(ProbeTest, AnEngineThatDiesInTheHandshakeLeavesTheFileAlone) {
-  WriteTextFile(dir.File("engine.eng"), "kept\n");
-  ProgramResult probe = Probe("on protover:\n  print feature myname=\"Dying\"\n  crash\n");
-  EXPECT_EQ(probe.exitCode, 1);
-  EXPECT_EQ(probe.err, "kolvex-probe: the engine ended during the handshake\n");
-  EXPECT_EQ(Written(), "kept\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng.partial")));
+  for (const char* script : {"on protover:\n  print feature myname=\"Dying\"\n  crash\n",
+                             "on xboard: crash\n"}) {
+    WriteTextFile(dir.File("engine.eng"), "kept\n");
+    ProgramResult probe = Probe(script);
+    EXPECT_EQ(probe.exitCode, 1) << script;
+    EXPECT_EQ(probe.err, "kolvex-probe: the engine ended during the handshake\n") << script;
+    EXPECT_EQ(Written(), "kept\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng.partial")));
+  }
 }
 
 TEST_F(ProbeTest, AnEngineThatDiesWhileThinkingGetsAFileWithoutMateScore) {
   ProgramResult probe = Probe(
       "on protover: print feature myname=\"Fragile\" done=1\n"
-      "on go #1: print 1 100001 0 10 a1a8\n"
-      "on go #1: print move a1a8\n"
+      "on go #1: print 1 100001 0 10 e5f7\n"
+      "on go #1: print move e5f7\n"
       "on go #2: crash\n");
   ASSERT_EQ(probe.exitCode, 0) << probe.err;
   EXPECT_EQ(probe.err,
@@ -316,15 +367,21 @@ TEST_F(ProbeTest, AnEngineThatIgnoresQuitIsEnded) {
 }
 
 TEST_F(ProbeTest, FailuresArePlainAndWriteNothing) {
+  const std::string Usage =
+      "kolvex-probe: usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...] (kolvex-probe --help "
+      "says more)\n";
   const std::string missing = SeenByKolvex(dir.File("no-such-engine"));
   const struct {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{}, "kolvex-probe: usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...]\n"},
-      {{"-o", "x.eng"}, "kolvex-probe: usage: kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...]\n"},
-      {{"-o", "x.eng", missing}, "kolvex-probe: cannot start " + missing + "\n"},
-      {{"-o", "missing/x.eng", FakeEngine()}, "kolvex-probe: cannot write missing/x.eng\n"},
+      {{}, Usage},
+      {{"-o", "x.eng"}, Usage},
+      {{"-o", "x.eng", missing},
+       "kolvex-probe: cannot start " + missing + ": " +
+           (UnderWine() ? "not found" : "No such file or directory") + "\n"},
+      {{"-o", "missing/x.eng", FakeEngine()},
+       "kolvex-probe: cannot write missing/x.eng: No such file or directory\n"},
       {{"-o", "x.eng", FakeEngine(), "a\tb"},
        "kolvex-probe: the command line holds white space a definition file cannot keep\n"},
       {{"-o", "x.eng", FakeEngine(), std::string(300, 'a')},
@@ -333,11 +390,96 @@ TEST_F(ProbeTest, FailuresArePlainAndWriteNothing) {
   for (const auto& c : cases) {
     ProgramResult probe = RunProbe(c.args, dir.path(), 20s);
     EXPECT_EQ(probe.exitCode, 1) << c.err;
-    EXPECT_EQ(probe.err, c.err);
+    EXPECT_TRUE(SameWithSystemReason(probe.err, c.err)) << probe.err << "\n" << c.err;
     EXPECT_EQ(probe.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.eng"))) << c.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.eng.partial"))) << c.err;
   }
+}
+
+// What is no WinBoard engine the adapter could run is reported, with exit code 1 and no file.
+struct NotAnEngineCase {
+  const char* name;
+  std::string script;
+  std::string err;
+};
+void PrintTo(const NotAnEngineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProbeNotAnEngineTest : public ProbeTest,
+                             public testing::WithParamInterface<NotAnEngineCase> {};
+
+TEST_P(ProbeNotAnEngineTest, IsReportedAndNotWritten) {
+  const NotAnEngineCase& c = GetParam();
+  ProgramResult probe = Probe(c.script);
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_EQ(probe.err, c.err);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("engine.eng.partial")));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+const std::string LooksUci = "this looks like a UCI engine: it needs no adapter";
+
+// Each runs on its own: the silent ones take the probe's full waits.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProbeNotAnEngineTest,
+    testing::Values(
+        NotAnEngineCase{
+            "AnswersUci",
+            "on uci:\n  print id name Fake UCI 1\n  print id author Someone\n  print uciok\n",
+            "kolvex-probe: the program answered \"uci\" with \"id\" or \"uciok\": " + LooksUci +
+                "\n"},
+        NotAnEngineCase{"SaysNothingAtAll", "",
+                        "kolvex-probe: the engine gave no feature and no reply at all: " +
+                            LooksUci + "\n"},
+        // Everything it says comes when it ends, as GNU Chess's with -x over a pipe.
+        NotAnEngineCase{
+            "RepliesOnlyAfterQuit",
+            "on quit:\n  print feature myname=\"Buffered\" done=1\n  print move e5f7\n",
+            "kolvex-probe: the engine's replies came only after \"quit\": its output to a pipe "
+            "is buffered, so every search would end without its move (GNU Chess does this with "
+            "-x or --xboard: leave them out)\n"}),
+    [](const testing::TestParamInfo<NotAnEngineCase>& param) {
+      return std::string(param.param.name);
+    });
+
+// Each error line carries the system's reason.
+TEST_F(ProbeTest, ErrorLinesSayTheSystemsReason) {
+  WriteTextFile(dir.File("plain"), "a file, no directory\n");
+  ProgramResult probe = RunProbe({"-o", "plain/x.eng", FakeEngine()}, dir.path(), 20s);
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_TRUE(SameWithSystemReason(probe.err,
+                                   "kolvex-probe: cannot write plain/x.eng: Not a directory\n"))
+      << probe.err;
+  std::filesystem::create_directory(dir.File("not-a-program"));
+  probe = RunProbe({SeenByKolvex(dir.File("not-a-program"))}, dir.path(), 20s);
+  EXPECT_EQ(probe.exitCode, 1);
+  EXPECT_NE(probe.err.find("kolvex-probe: cannot start " + SeenByKolvex(dir.File("not-a-program")) +
+                           ": "),
+            std::string::npos)
+      << probe.err;
+  EXPECT_EQ(probe.err.back(), '\n');
+  // A reason follows the program.
+  EXPECT_GT(probe.err.size(), std::string("kolvex-probe: cannot start : \n").size() +
+                                  SeenByKolvex(dir.File("not-a-program")).size());
+}
+
+// "--help" and "--version" start no engine and exit 0.
+TEST_F(ProbeTest, HelpAndVersionStartNothing) {
+  ProgramResult help = RunProbe({"--help"}, dir.path(), 10s);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* part : {"Usage: kolvex [DEFINITION-FILE]\n",
+                           "       kolvex-probe [-o FILE] PROGRAM [ARGUMENTS...]\n",
+                           "Kolvex.eng in the current directory", "man kolvex-probe"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  ProgramResult version = RunProbe({"--version"}, dir.path(), 10s);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "kolvex-probe 1.2\n");
+  EXPECT_EQ(RunProbe({"-h"}, dir.path(), 10s).out, help.out);
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 // Words with blanks and quotes reach the engine as they were, from the probe and from kolvex.

@@ -2,8 +2,6 @@
 // and the engine never outlives the adapter.
 #include <signal.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,23 +11,7 @@
 namespace e2e {
 namespace {
 
-class ProcessEndTest : public EngineTest {
- protected:
-  // Our live children (also the processes handed to us) that run program: the first word of
-  // their command line ends with its name.
-  static std::vector<int> Running(const std::string& program) {
-    std::vector<int> found;
-    for (int pid : ChildrenOf(getpid())) {
-      std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-      std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      std::string first = line.substr(0, line.find_first_of(std::string(" \0", 2)));
-      if (ProcessAlive(pid) && first.size() >= program.size() &&
-          first.compare(first.size() - program.size(), program.size(), program) == 0)
-        found.push_back(pid);
-    }
-    return found;
-  }
-};
+using ProcessEndTest = EngineTest;
 
 // What the Windows whole-process tests rely on: run through report_exit, a program that dies of
 // an exception ends with 255 and says so on its output, though Wine would hand us a clean end.
@@ -61,8 +43,8 @@ TEST_F(ProcessEndTest, AKilledAdapterTakesTheEngineWithIt) {
   auto kolvex = Start("ignore eof\nignore quit\n", {"InitTime = 0"});
   kolvex->Send("isready");
   ASSERT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));
-  ASSERT_FALSE(Running("fake_engine.exe").empty());
-  const std::vector<int> adapters = Running("kolvex.exe");
+  ASSERT_FALSE(RunningPrograms("fake_engine.exe").empty());
+  const std::vector<int> adapters = RunningPrograms("kolvex.exe");
   ASSERT_EQ(adapters.size(), 1u);
   kill(adapters[0], SIGKILL);
   kolvex->WaitExit(5000ms);

@@ -55,17 +55,38 @@ inline int CountBestMoves(const std::vector<std::string>& lines) {
                                         [](auto& l) { return l.rfind("bestmove", 0) == 0; }));
 }
 
-// Why a real-engine test cannot run here, or nothing when it can.
+inline bool IsFairyMax(const EngineCase& engine) {
+  return std::string(engine.name) == "fairymax";
+}
+
+// Why a real-engine test cannot run here, or nothing when it can. Under Wine the one Windows
+// engine is Fairy-Max, built with the Windows build.
 inline std::optional<std::string> RealEngineMissing(const EngineCase& engine) {
+  if (UnderWine() && IsFairyMax(engine)) {
+    if (!std::filesystem::exists("/usr/games/stockfish")) return "stockfish not installed";
+    std::string why = FairyMaxMissing();
+    if (!why.empty()) return why;
+    return std::nullopt;
+  }
   std::string why = WhyNoRealGame(engine.program);
   if (why.empty()) return std::nullopt;
   return why;
 }
 
-// kolvex in front of one engine, in a directory of its own, with the traffic log on.
+// kolvex in front of one engine, in a directory of its own, with the traffic log on. Under Wine
+// the engine is the Windows build of Fairy-Max in a folder below, beside the example written
+// for Windows that names it.
 class Adapter {
  public:
   explicit Adapter(const EngineCase& engine) {
+    if (UnderWine() && IsFairyMax(engine)) {
+      CopyFairyMax(dir.File("engine"));
+      std::string definition =
+          ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/windows/" + engine.definition);
+      WriteTextFile(dir.File("engine/engine.eng"), definition + "\n[OPTIONS]\nLogfile = true\n");
+      kolvex = std::make_unique<Kolvex>(std::vector<std::string>{"engine\\engine.eng"}, dir.path());
+      return;
+    }
     std::string definition =
         ReadTextFile(std::string(KOLVEX_SOURCE_DIR) + "/examples/" + engine.definition);
     WriteTextFile(dir.File("engine.eng"), definition + "\n[OPTIONS]\nLogfile = true\n");

@@ -14,7 +14,7 @@ namespace {
 struct Observed {
   bool san = false, usermove = false, colors = true, time = true, ping = false;
   bool setboard = true, analyze = true;
-  bool waitingForDone = false;
+  xboard::DoneFeature done = xboard::DoneFeature::Unsaid;
   std::string myname;
   config::EditMode edit = config::EditMode::Setboard;
   bool analyzeSetting = true;
@@ -23,7 +23,7 @@ struct Observed {
 Observed Snapshot(const app::Session& session) {
   const xboard::Capabilities& c = session.capabilities;
   return {c.san,  c.usermove, c.colors,         c.time,    c.ping,
-          c.setboard, c.analyze, c.waitingForDone, c.myname, session.config.settings.Edit,
+          c.setboard, c.analyze, c.done, c.myname, session.config.settings.Edit,
           session.config.settings.Analyze};
 }
 
@@ -36,7 +36,7 @@ void Restore(app::Session& session, const Observed& o) {
   c.ping = o.ping;
   c.setboard = o.setboard;
   c.analyze = o.analyze;
-  c.waitingForDone = o.waitingForDone;
+  c.done = o.done;
   c.myname = o.myname;
   session.config.settings.Edit = o.edit;
   session.config.settings.Analyze = o.analyzeSetting;
@@ -103,7 +103,7 @@ TEST_P(FeatureLineTest, AnswersEachFeatureOnceAndStoresWhatTheEngineCanDo) {
   EXPECT_EQ(got.ping, expected.ping);
   EXPECT_EQ(got.setboard, expected.setboard);
   EXPECT_EQ(got.analyze, expected.analyze);
-  EXPECT_EQ(got.waitingForDone, expected.waitingForDone);
+  EXPECT_EQ(got.done, expected.done);
   EXPECT_EQ(got.myname, expected.myname);
   // The settings say what to use; what the engine announces never changes them.
   EXPECT_EQ(got.edit, start.edit);
@@ -121,12 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Observed& o) {
                       o.setboard = true;
                       o.usermove = true;
-                      o.waitingForDone = false;
+                      o.done = xboard::DoneFeature::One;
                     },
                     [](Observed& o) {
                       o.setboard = false;
                       o.edit = config::EditMode::Edit;
-                      o.waitingForDone = true;
+                      o.done = xboard::DoneFeature::Zero;
                     }},
         FeatureCase{"SetboardZeroLeavesTheEditSetting",
                     "feature setboard=0",
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureCase{"DoneZero",
                     "feature done=0",
                     {"accepted done"},
-                    [](Observed& o) { o.waitingForDone = true; }},
+                    [](Observed& o) { o.done = xboard::DoneFeature::Zero; }},
         FeatureCase{"QuotedNameOfThreeWords",
                     "feature myname=\"Alpha  Beta 1.0\" san=1",
                     {"accepted myname", "accepted san"},
@@ -176,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureCase{"EmptyName",
                     "feature myname= done=0",
                     {"accepted myname", "accepted done"},
-                    [](Observed& o) { o.waitingForDone = true; }},
+                    [](Observed& o) { o.done = xboard::DoneFeature::Zero; }},
         FeatureCase{"VariantsAreOneFeature",
                     "feature variants=\"normal, wildcastle, nocastle\" done=1",
                     {"accepted variants", "accepted done"},
-                    [](Observed& o) { o.waitingForDone = false; },
-                    [](Observed& o) { o.waitingForDone = true; }},
+                    [](Observed& o) { o.done = xboard::DoneFeature::One; },
+                    [](Observed& o) { o.done = xboard::DoneFeature::Zero; }},
         FeatureCase{"WordsWithoutEqualsAreNoFeatures",
                     "feature junk option=\"Style -combo Solid\" sigterm=0 stray",
                     {"accepted option", "accepted sigterm"},
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         FeatureCase{"BinaryBytes",
                     "feature \x01\x7f\xff=\x02 done=1 \xfe",
                     {"rejected \x01\x7f\xff", "accepted done"},
-                    Unchanged},
+                    [](Observed& o) { o.done = xboard::DoneFeature::One; }},
         FeatureCase{"NoFeaturesAtAll", "feature", {}, Unchanged}),
     [](const testing::TestParamInfo<FeatureCase>& param) { return std::string(param.param.name); });
 
@@ -207,7 +207,7 @@ TEST_F(FeatureLineTest, TenThousandFeaturesOnOneLine) {
   EXPECT_EQ(replies.front(), "rejected f0");
   EXPECT_EQ(replies[9999], "rejected f9999");
   EXPECT_EQ(replies.back(), "accepted done");
-  EXPECT_TRUE(got.waitingForDone);
+  EXPECT_EQ(got.done, xboard::DoneFeature::Zero);
 }
 
 }  // namespace

@@ -103,35 +103,4 @@ TEST_F(ProcessTest, ProgramsThatCannotRunAreFailedStarts) {
   }
 }
 
-using ResolveProgramTest = test::TempDir;
-
-TEST_F(ResolveProgramTest, FindsExecutablesOnThePathOrBesideUs) {
-  fs::create_directories(dir_ / "bin");
-  fs::create_directories(dir_ / "other" / "tool");  // a directory is not a program
-  std::string tool = WriteFileBytes("bin/tool", "#!/bin/sh\n");
-  fs::permissions(tool, fs::perms::owner_all, fs::perm_options::replace);
-  std::string readOnly = WriteFileBytes("bin/ro", "#!/bin/sh\n");
-  fs::permissions(readOnly, fs::perms::owner_read, fs::perm_options::replace);
-  const std::string root = dir_.string();
-  const std::string path = root + "/other:" + root + "/bin";
-  struct Case {
-    std::string program, searchPath, currentDirectory, expected;
-  };
-  const Case cases[] = {
-      {"tool", path, "/", root + "/bin/tool"},
-      {"tool", "other:bin", root, root + "/bin/tool"},    // relative entries
-      {"tool", ":x", root + "/bin", root + "/bin/tool"},  // an empty entry is "here"
-      {"tool", root + "/other", "/", ""},
-      {"ro", path, "/", ""},
-      {"bin/tool", "", root, root + "/bin/tool"},
-      {"./bin/tool", path, root, root + "/./bin/tool"},
-      {root + "/bin/tool", "", "/", root + "/bin/tool"},
-      {"bin/ro", path, root, ""},
-      {"", path, root, ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(platform::ResolveProgram(c.program, c.searchPath, c.currentDirectory), c.expected)
-        << c.program << " on " << c.searchPath << " in " << c.currentDirectory;
-}
-
 }  // namespace

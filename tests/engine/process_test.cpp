@@ -15,6 +15,29 @@ using process_test::Output;
 using process_test::ProcessTest;
 using process_test::ReadOutput;
 
+// The system's messages name the program where they have an insert; one that cannot be filled
+// gives way to the error's number.
+TEST(SystemMessage, InsertsAreFilledOrTheMessageIsDropped) {
+  const struct {
+    const char* text;
+    const char* filled;
+  } cases[] = {
+      {"Bad EXE format for %1.", "Bad EXE format for C:\\e\\x.exe."},
+      {"%1 is not a valid Win32 application.", "C:\\e\\x.exe is not a valid Win32 application."},
+      {"The file %1!s! is damaged.", "The file C:\\e\\x.exe is damaged."},
+      {"File not found.", "File not found."},
+      {"100%% sure%n", "100% sure "},
+      {"Cut here%0 not this", "Cut here"},
+      {"Needs %2 as well as %1.", ""},
+      {"Insert %12.", ""},
+      {"Broken %1!s", ""},
+      {"Ends in %", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::FillMessageInserts(c.text, "C:\\e\\x.exe"), c.filled) << c.text;
+}
+
 TEST_F(ProcessTest, StandardOutputAndErrorShareOnePipeAndInputArrives) {
   platform::ChildProcess child;
   ASSERT_TRUE(platform::StartProcess(

@@ -44,17 +44,21 @@ TEST_F(ProcessTest, QuotedWordsReachTheProgramWhole) {
 TEST_F(ProcessTest, ProgramsThatCannotRunAreFailedStarts) {
   fs::create_directories(dir_ / "adir");
   std::string plain = WriteFileBytes("plain.exe", "not a program\n");
+  std::string notes = WriteFileBytes("notes.txt", "not a program either\n");
   struct Case {
     std::string line, workDir;
     bool notFound;
+    std::string reason;  // empty: the system's words, in its language
   };
-  const Case cases[] = {{"", "", true},
-                        {"   ", "", true},
-                        {PathOf("missing.exe") + " arg", "", true},
-                        {PathOf("adir"), "", true},  // found by its name with ".exe" only
-                        {plain, "", false},
-                        {"no-such-program-on-the-path-kolvex", "", true},
-                        {std::string(KOLVEX_FAKE_ENGINE), PathOf("nowhere"), false}};
+  const Case cases[] = {{"", "", true, "the command line names no program"},
+                        {"   ", "", true, "the command line names no program"},
+                        {PathOf("missing.exe") + " arg", "", true, "not found"},
+                        {PathOf("adir"), "", false, "is not a program"},  // a folder
+                        {plain, "", false, "is not a program"},
+                        {notes, "", false, "is not a program"},
+                        {"no-such-program-on-the-path-kolvex", "", true,
+                         "not found here, beside the definition file or on the PATH"},
+                        {std::string(KOLVEX_FAKE_ENGINE), PathOf("nowhere"), false, ""}};
   for (const Case& c : cases) {
     platform::ChildProcess child;
     platform::StartFailure failure;
@@ -62,7 +66,13 @@ TEST_F(ProcessTest, ProgramsThatCannotRunAreFailedStarts) {
         platform::StartProcess(c.line, c.workDir, platform::NormalPriorityClass, child, &failure))
         << c.line << " in " << c.workDir;
     EXPECT_EQ(failure.notFound, c.notFound) << c.line;
-    EXPECT_FALSE(failure.reason.empty()) << c.line;  // the system's words, in its language
+    if (c.reason.empty()) {
+      EXPECT_FALSE(failure.reason.empty()) << c.line;
+      // An insert of the system's message is filled or the message dropped.
+      EXPECT_EQ(failure.reason.find('%'), std::string::npos) << failure.reason;
+    } else {
+      EXPECT_EQ(failure.reason, c.reason) << c.line;
+    }
     EXPECT_EQ(child.id, platform::NoProcess);
     EXPECT_EQ(child.inputWrite, platform::NoHandle);
     EXPECT_EQ(child.outputRead, platform::NoHandle);

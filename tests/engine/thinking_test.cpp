@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -98,10 +100,11 @@ const ThinkingCase thinkingCases[] = {
     // 64-bit numbers: node counts past 2^31 and 2^32, saturation at the limits.
     {"NodesPast32Bits", "", 3, "", "", -1, "30 12 1000 5000000000",
      "info depth 30 score cp 12 time 10000 nodes 5000000000 nps 500000000", false, "", ""},
-    {"NodesAtZeroTime", "", 3, "", "", -1, "30 12 0 3000000000",
-     "info depth 30 score cp 12 time 0 nodes 3000000000 nps 3000000000000", false, "", ""},
-    {"NpsSaturates", "", 3, "", "", -1, "30 12 0 9223372036854775807",
-     "info depth 30 score cp 12 time 0 nodes 9223372036854775807 nps 9223372036854775807", false,
+    // A time of 0 tells no speed: no nps is made up.
+    {"NoSpeedAtZeroTime", "", 3, "", "", -1, "30 12 0 3000000000",
+     "info depth 30 score cp 12 time 0 nodes 3000000000", false, "", ""},
+    {"NpsSaturates", "", 3, "", "", -1, "30 12 1 9223372036854775807",
+     "info depth 30 score cp 12 time 10 nodes 9223372036854775807 nps 9223372036854775807", false,
      "", ""},
     {"HugeWordsSaturate", "", 3, "", "", -1,
      "99999999999999999999999 -99999999999999999999999 1 99999999999999999999",
@@ -126,11 +129,11 @@ const ThinkingCase thinkingCases[] = {
     {"SjengOnGuisMove", "e4", 2, "", "e6", -1, "8     -11    19   308662  e6 d4 <e5>",
      "info depth 8 score cp 11 time 190 nodes 308662 nps 1624536 pv d2d4 e6e5", false, "", ""},
     {"SjengOnItsOwnMove", "e4", 2, "", "e6", -1, "2     -12     0       24  e5 <Nf3>",
-     "info depth 2 score cp 12 time 0 nodes 24 nps 24000", false, "", ""},
+     "info depth 2 score cp 12 time 0 nodes 24", false, "", ""},
     {"SjengMarkOnly", "e4", 2, "", "e6", -1, "8     -13    17   269999  e6 !",
      "info depth 8 score cp 13 time 170 nodes 269999 nps 1588229", false, "", ""},
     {"SjengWithoutMove", "e4", 2, "", "e6", -1, "4   -1159     0      660",
-     "info depth 4 score cp 1159 time 0 nodes 660 nps 660000", false, "", ""},
+     "info depth 4 score cp 1159 time 0 nodes 660", false, "", ""},
     // Sjeng predicting a6 where the GUI ponders on c6: shown after c6, its variation would take
     // b5-d7 through the pawn there.
     {"SjengOnItsOwnMoveBlocked", "d4 d6 Nf3 Bd7 e4 Nf6 Bb5", 2, "", "c6", -1,
@@ -143,20 +146,20 @@ const ThinkingCase thinkingCases[] = {
      "g5e7 d7e7",
      false, "", ""},
     {"HoiChessOnItsOwnMove", "d4 e6 e4 d6 Nf3 d5 Nc3 Nf6 e5", 2, "", "Ne4", -1,
-     "1 -69 0 164 5. ... Nfd7 6. Nxd5 exd5", "info depth 1 score cp 69 time 0 nodes 164 nps 164000",
+     "1 -69 0 164 5. ... Nfd7 6. Nxd5 exd5", "info depth 1 score cp 69 time 0 nodes 164",
      false, "", ""},
     {"HoiChessMarkFirst", "d4", 2, "", "d5", -1,
      "4 -50 0 1522 (-) 1. ... d5 2. Be3 Be6 3. Nc3",
-     "info depth 4 score cp 50 time 0 nodes 1522 nps 1522000 pv c1e3 c8e6 b1c3", false, "", ""},
+     "info depth 4 score cp 50 time 0 nodes 1522 pv c1e3 c8e6 b1c3", false, "", ""},
     // GNU Chess: the prediction in parentheses, searched after it, its own score.
     {"GnuChessOnGuisMove", "Nf3", 2, "", "Nc6", -1, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
-     "info depth 3 score cp 48 time 0 nodes 175 nps 175000 pv b1c3 g8f6 d2d4", false, "", ""},
+     "info depth 3 score cp 48 time 0 nodes 175 pv b1c3 g8f6 d2d4", false, "", ""},
     {"GnuChessOnItsOwnMove", "Nf3", 2, "", "d5", -1, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
-     "info depth 3 score cp 48 time 0 nodes 175 nps 175000", false, "", ""},
+     "info depth 3 score cp 48 time 0 nodes 175", false, "", ""},
     // Phalanx: "Hint: Nb6-d5" before, the variation after it, its own score.
     {"PhalanxAfterHint", "e4 Nf6 e5 Nd5 d4 g6 c4 Nb6 c5", 2, "Nd5", "Nd5", -1,
      "3    103     0     1501  Ng1-f3  d7-d6  c5xd6  e7xd6",
-     "info depth 3 score cp 103 time 0 nodes 1501 nps 1501000 pv g1f3 d7d6 c5d6 e7d6", false, "",
+     "info depth 3 score cp 103 time 0 nodes 1501 pv g1f3 d7d6 c5d6 e7d6", false, "",
      ""},
     // A first move that is not the opponent's: the line is not from the engine's position.
     {"PonderFirstMoveNotOpponents", "e4", 2, "", "e5", -1, "5 30 1 10 Nf3 Nc6 Bb5",
@@ -205,6 +208,95 @@ TEST_P(ThinkingTranslation, Translates) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ThinkingTranslation, testing::ValuesIn(thinkingCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+void ExpectSame(const engine::ThinkingResult& memoised, const engine::ThinkingResult& fresh,
+                const std::string& what) {
+  EXPECT_EQ(memoised.recognised, fresh.recognised) << what;
+  EXPECT_EQ(memoised.info, fresh.info) << what;
+  EXPECT_EQ(memoised.searchState, fresh.searchState) << what;
+  EXPECT_EQ(memoised.moveNow, fresh.moveNow) << what;
+  EXPECT_EQ(memoised.pvMoves, fresh.pvMoves) << what;
+  if (fresh.pvMoves >= 1) {
+    EXPECT_EQ(Coordinates(memoised.pvFirst), Coordinates(fresh.pvFirst)) << what;
+  }
+  if (fresh.pvMoves >= 2) {
+    EXPECT_EQ(Coordinates(memoised.pvSecond), Coordinates(fresh.pvSecond)) << what;
+  }
+}
+
+// Whatever the line read before it through the memo (another position, another state, a
+// pondering line), each line translates as it does on its own.
+TEST(VariationMemo, EveryCaseAfterEveryOtherTranslatesAsAlone) {
+  auto memo = std::make_unique<engine::VariationMemo>();
+  engine::ThinkingResult reused;
+  const std::size_t n = std::size(thinkingCases);
+  for (std::size_t pass = 0; pass < 3; ++pass) {
+    for (std::size_t k = 0; k < n; ++k) {
+      // Forwards, backwards, then each case twice running.
+      const ThinkingCase& c = thinkingCases[pass == 0 ? k : pass == 1 ? n - 1 - k : k];
+      chess::Board position = PositionAfter(c.moves);
+      ThinkingContext context;
+      context.searchState = static_cast<search::SearchState>(c.state);
+      if (*c.hint) context.hintMove = position.ReadMove(c.hint);
+      if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
+      context.depthLimit = c.depthLimit;
+      context.addHintMove = c.addHintMove;
+      const engine::ThinkingResult fresh = engine::TranslateThinking(c.line, position, context);
+      for (int twice = 0; twice < (pass == 2 ? 2 : 1); ++twice) {
+        engine::TranslateThinking(c.line, position, context, reused, memo.get());
+        ExpectSame(reused, fresh, c.name);
+      }
+    }
+  }
+}
+
+// Variations one after the other on one position, as engines print them: repeated, sharing
+// their first moves, going other ways, with marks, numbers and words that are no moves.
+TEST(VariationMemo, VariationsSharingTheirStartTranslateAsAlone) {
+  const char* const lines[] = {
+      "5 20 10 1000 e4 e5 Nf3 Nc6 Bb5",
+      "5 20 10 1000 e4 e5 Nf3 Nc6 Bb5",
+      "6 25 20 2000 e4 e5 Nf3 Nc6 Bb5 a6 Ba4",
+      "6 22 30 3000 e4 e5 Nf3 Nf6 Nxe5",
+      "6 22 30 3000 e4 e5 Nf3 Nf6",
+      "7 30 40 4000 d4 d5 c4",
+      "7 31 40 4000 d4 d5 c4 e6 Nc3",
+      "7 31 40 4000 d4 xx c4 e6 Nc3",
+      "7 31 40 4000 d4 d5 c4 e6 Nc3 Nf6 Bg5 Be7 e3 O-O Nf3 h6 Bh4 b6 cxd5 Nxd5 Bxe7 Qxe7",
+      "8 31 40 4000 d4 d5 c4 e6 Nc3 Nf6 Bg5 Be7 e3 O-O Nf3 h6 Bh4 b6 cxd5 Nxd5 Bxe7 Qxe7 Nxd5",
+      "8 31 40 4000 1. d4 d5 2. c4 e6 (+) 3. Nc3 !",
+      "8 31 40 4000 1. d4 d5 2. c4 e6 (+) 3. Nc3 ! Nf6",
+      "8 31 40 4000 e2e4 e7e5 g1f3",
+      "8 31 40 4000 e4 e5 Nf3",
+      "8 31 40 4000",
+      "8 31 40 4000 e4",
+      // Past the words the memo keeps: 40 knight moves back and forth.
+      "9 0 50 5000 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 "
+      "Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6",
+      "9 0 50 5000 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 "
+      "Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8",
+  };
+  const chess::Board position = PositionAfter("");
+  ThinkingContext context;
+  context.searchState = search::SearchState::Thinking;
+  auto memo = std::make_unique<engine::VariationMemo>();
+  engine::ThinkingResult reused;
+  for (const char* line : lines) {
+    const engine::ThinkingResult fresh = engine::TranslateThinking(line, position, context);
+    ASSERT_TRUE(fresh.recognised) << line;
+    engine::TranslateThinking(line, position, context, reused, memo.get());
+    ExpectSame(reused, fresh, line);
+  }
+  // The long one reads all its moves, more than the memo keeps.
+  const std::string last = engine::TranslateThinking(lines[17], position, context).info;
+  const std::string pv = last.substr(last.find(" pv ") + 3);
+  EXPECT_EQ(std::count(pv.begin(), pv.end(), ' '), 40) << last;
+  // The same variation from another position is read there.
+  const chess::Board other = PositionAfter("d4");
+  const engine::ThinkingResult fresh = engine::TranslateThinking(lines[0], other, context);
+  engine::TranslateThinking(lines[0], other, context, reused, memo.get());
+  ExpectSame(reused, fresh, "after d4");
+}
 
 // The score from the engine's side, or from White's with WhiteScore, whatever side the engine
 // searched for.
@@ -411,7 +503,7 @@ const StatusCase statusCases[] = {
      "info time 500 nodes 357255 nps 714510 depth 12 currmovenumber 10 currmove c7c5", false},
     {"PlyOver999", "", 1, "", -1, "stat01: 1 1 7000", "info time 10 nodes 1 nps 100 depth 7",
      false},
-    {"ZeroTime", "", 1, "", -1, "stat01: 0 890", "info time 0 nodes 890 nps 890000", false},
+    {"ZeroTime", "", 1, "", -1, "stat01: 0 890", "info time 0 nodes 890", false},
     {"PonderingAfterPonderMove", "e4", 2, "e5", -1, "stat01: 10 100 3 5 20 Nf3",
      "info time 100 nodes 100 nps 1000 depth 3 currmovenumber 15 currmove g1f3", false},
     {"PonderingWithoutPonderMove", "e4", 2, "", -1, "stat01: 10 100 3 5 20 Nf3",
@@ -425,7 +517,7 @@ const StatusCase statusCases[] = {
     {"NodesPast32Bits", "", 3, "", -1, "stat01: 100 5000000000",
      "info time 1000 nodes 5000000000 nps 5000000000", false},
     {"NegativeNodes", "", 3, "", -1, "stat01: 10 -100", "info time 100 nodes -100 nps 0", false},
-    {"NegativeTime", "", 3, "", -1, "stat01: -10 100", "info time -100 nodes 100 nps 100000",
+    {"NegativeTime", "", 3, "", -1, "stat01: -10 100", "info time -100 nodes 100",
      false},
     {"MoveCountSaturates", "", 3, "", -1, "stat01: 1 1 1 -9223372036854775808 9223372036854775807",
      "info time 10 nodes 1 nps 100 depth 1 currmovenumber 9223372036854775807", false},

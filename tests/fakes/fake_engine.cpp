@@ -256,12 +256,14 @@ void ReadInput() {
     if (n <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(n));
     std::size_t lf;
-    while ((lf = pending.find('\n')) != std::string::npos) {
+    // A deaf engine reads nothing after its word, not even what came in the same read: a
+    // "quit" close behind it must stay unread, however late the engine got to its input.
+    while (!deaf && (lf = pending.find('\n')) != std::string::npos) {
       std::string line = pending.substr(0, lf);
       pending.erase(0, lf + 1);
       Record("recv", line);
       if (script.crashAfter > 0 && ++count == script.crashAfter) ExitNow(1);
-      deaf = deaf || (!script.deafAfter.empty() && FirstWord(line) == script.deafAfter);
+      deaf = !script.deafAfter.empty() && FirstWord(line) == script.deafAfter;
       queue.Push(line);
     }
   }

@@ -1,17 +1,21 @@
 // The hot paths against the plain algorithms they stand for. ReadMove, which generates only
 // the pieces a text can mean and tests legality last, finds what filtering the whole legal
 // list finds, on any position. The engine position, kept from one line to the next, is the
-// one rebuilt from the start of the engine's game, however the game record changes.
+// one rebuilt from the start of the engine's game, however the game record changes. A
+// "position" line that continues the last one gives the game reading it afresh gives. A
+// thinking line read with the memo of the variations before it reads as it does alone.
 //
-// Input: a FEN up to the first line feed, a move text up to the next, then changes to the
-// engine's game, two bytes each.
+// Input: a FEN up to the first line feed, a move text up to the next (also the variation of the
+// thinking lines), then changes to the engine's game, two bytes each.
 #include <string>
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
 #include "chess/move_text.h"
-#include "engine/engine_position.h"
+#include "engine/thinking.h"
 #include "search/game_record.h"
+#include "search/position_cache.h"
+#include "search/position_command.h"
 #include "support.h"
 
 namespace {
@@ -86,7 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   position.ReadFen(TakeLine(data, size, at).c_str());
   CheckReadMove(position, TakeLine(data, size, at));
 
-  engine::EnginePositionCache cache;
+  const std::string variation = TakeLine(data, size, at);
+
+  search::PositionCache cache;
+  search::PositionMemo memo;
+  engine::VariationMemo variations;
+  engine::ThinkingContext context;
+  context.searchState = search::SearchState::Thinking;
+  engine::ThinkingResult memoised;
   fuzz::GameText game{chess::StartFen, {}};
   search::GameRecord engineGame = game.Record();
   for (; at + 1 < size; at += 2) {
@@ -97,6 +108,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char fen[chess::FenBufferSize];
     fuzz::Check(kept.Compare(rebuilt) == 0 && kept.halfmoveClock == rebuilt.halfmoveClock,
                 "the kept engine position is the rebuilt one", rebuilt.WriteFen(fen));
+
+    // The game as the GUI sends it, now and then with the variation's words as further moves.
+    std::string command = "position fen " + game.fen + " moves";
+    for (const std::string& move : game.moves) command += " " + move;
+    if (data[at] & 16) command += " " + variation;
+    search::GameRecord continued, afresh;
+    search::ReadPositionCommand(command, afresh);
+    if (!search::ContinuePositionCommand(command, memo, continued)) {
+      search::ReadPositionCommand(command, continued);
+      search::RememberPositionCommand(command, continued, search::CurrentPosition(continued), memo);
+    }
+    bool same = continued.start.Compare(afresh.start) == 0 &&
+                continued.moves.size() == afresh.moves.size();
+    for (std::size_t i = 0; same && i < afresh.moves.size(); ++i)
+      same = chess::SameMove(continued.moves[i], afresh.moves[i]) &&
+             continued.moves[i].flags == afresh.moves[i].flags;
+    fuzz::Check(same, "a continued position line gives the game read afresh", command);
+
+    const std::string line = "5 10 100 1000 " + variation;
+    const engine::ThinkingResult fresh = engine::TranslateThinking(line, kept, context);
+    engine::TranslateThinking(line, kept, context, memoised, &variations);
+    fuzz::Check(memoised.info == fresh.info && memoised.pvMoves == fresh.pvMoves &&
+                    (fresh.pvMoves < 1 || chess::SameMove(memoised.pvFirst, fresh.pvFirst)) &&
+                    (fresh.pvMoves < 2 || chess::SameMove(memoised.pvSecond, fresh.pvSecond)),
+                "a thinking line reads with the memo as alone", line + " -> " + fresh.info);
   }
   return 0;
 }

@@ -44,13 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&nodes, data, sizeof nodes);
   std::memcpy(&ms, data + 8, sizeof ms);
   const std::int64_t nps = engine::NodesPerSecond(nodes, ms);
+  if (ms <= 0) {
+    fuzz::Check(nps == -1, "no time, no speed", std::to_string(ms));
+    return 0;
+  }
   fuzz::Check(nps >= 0, "nps is never negative", text);
   if (nodes <= 0) {
     fuzz::Check(nps == 0, "no nodes, no speed", std::to_string(nodes));
     return 0;
   }
   const long double exact =
-      static_cast<long double>(nodes) * 1000.0L / static_cast<long double>(ms > 0 ? ms : 1);
+      static_cast<long double>(nodes) * 1000.0L / static_cast<long double>(ms);
   if (exact >= 9.2e18L) {
     fuzz::Check(static_cast<double>(nps) >= 9.2e18, "a speed past the limit saturates",
                 std::to_string(nps));

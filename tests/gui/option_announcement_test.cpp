@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ using Lines = std::vector<std::string>;
 
 class AnnouncementTest : public config_test::ConfigTest {
  protected:
+  // "Help" is offered while there is a help file to open.
+  AnnouncementTest() { scratch.Write("Kolvex.html", "<html></html>\n"); }
+
   // What AnnounceOptions writes to the GUI, line by line.
   Lines Announce() {
     static int round = 0;
@@ -64,6 +68,29 @@ const Lines DefaultLines = {
 };
 
 TEST_F(AnnouncementTest, DefaultsInOrder) {
+  EXPECT_EQ(Announce(), DefaultLines);
+}
+
+// A button that would open nothing is not offered; pressing it anyway says why.
+TEST_F(AnnouncementTest, NoHelpButtonWithoutAHelpFile) {
+  std::filesystem::remove(scratch.Work() / "Kolvex.html");
+  Lines expected = DefaultLines;
+  expected.erase(std::find(expected.begin(), expected.end(), "option name Help type button"));
+  EXPECT_EQ(Announce(), expected);
+
+  config_test::CapturedChannel gui(scratch.Work() / "gui-help");
+  io.gui.SetOutput(gui.Handle());
+  config.GuiListens();
+  config.HandleSetOption("setoption name Help");
+  EXPECT_EQ(gui.Text(), "info string Help: no help file Kolvex.html was found\n");
+  io.gui.SetOutput(platform::NoHandle);
+
+  // Beside the definition file, from another current directory, it is found.
+  std::filesystem::create_directory(scratch.Parent() / "defs");
+  scratch.Write(scratch.Parent() / "defs" / "Kolvex.html", "<html></html>\n");
+  scratch.Write(scratch.Parent() / "defs" / "e.eng", "[ENGINE]\nName = E\n");
+  config.place.file = (scratch.Parent() / "defs" / "e.eng").string();
+  EXPECT_EQ(config.HelpFile(), (scratch.Parent() / "defs" / "Kolvex.html").string());
   EXPECT_EQ(Announce(), DefaultLines);
 }
 

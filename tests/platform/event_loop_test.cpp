@@ -136,7 +136,11 @@ TEST_F(EventLoopTest, AFullPipeBlocksNoWriterAndLosesNoLine) {
   constexpr int Count = 200;      // about 200 KB, more than a pipe holds
   const std::string filler(1000, 'x');
   const std::int64_t start = platform::NowMs();
-  for (int i = 0; i < Count; ++i) loop.Write(writer, std::to_string(i) + " " + filler + "\n");
+  // Each write holds one line, the last two writes two and three: WritesDone counts lines.
+  for (int i = 0; i < Count - 5; ++i) loop.Write(writer, std::to_string(i) + " " + filler + "\n");
+  const auto numbered = [&](int i) { return std::to_string(i) + " " + filler + "\n"; };
+  loop.Write(writer, numbered(Count - 5) + numbered(Count - 4), 2);
+  loop.Write(writer, numbered(Count - 3) + numbered(Count - 2) + numbered(Count - 1), 3);
   EXPECT_LT(platform::NowMs() - start, 2000);
   EXPECT_TRUE(loop.WritesPending(writer));
   EXPECT_LT(loop.WritesDone(writer), static_cast<std::uint64_t>(Count));

@@ -30,8 +30,7 @@ probe::Findings FairyMaxLike() {
                        {"option", "Hash -spin 1 0 9"},
                        {"egt", "syzygy,gaviota"},
                        {"done", "1"}};
-  findings.mate = {3, {100001, 100002, -100001}, ""};
-  findings.cores = 4;
+  findings.mate = {6, {100001, 100002, 100003, -100001, -100002, -100003}, ""};
   return findings;
 }
 
@@ -58,7 +57,9 @@ TEST(DefinitionTextTest, WritesWhatTheEngineAnnounced) {
             "; option \"Resign -spin 1 0 9\" not written: its name is taken by an earlier option\n"
             "; option \"Hash -spin 1 0 9\" not written: its name is one of the adapter's own "
             "options\n"
-            "Threads = cores %i|spin|1|1|4\n"
+            "; smp=1: the engine takes \"cores N\"; a GUI offers no more threads than its machine "
+            "has\n"
+            "Threads = cores %i|spin|1|1|256\n"
             "syzygy path = egtpath syzygy %s|string\n"
             "gaviota path = egtpath gaviota %s|string\n");
 }
@@ -83,12 +84,13 @@ TEST(DefinitionTextTest, AnEngineWithoutFeaturesGetsProtocol1AndItsFileName) {
 TEST(DefinitionTextTest, ScoresOfNoConventionGetAComment) {
   probe::Findings findings = FairyMaxLike();
   findings.features = {{"myname", "  "}, {"done", "1"}};
-  findings.mate = {3, {100001, 100002, -100003}, ""};
+  // The first three fit 100000+moves; the mate in 3 against it does not.
+  findings.mate = {6, {100001, 100002, 100003, -100001, -100002, -100004}, ""};
   const std::string text = probe::DefinitionText(findings);
   EXPECT_NE(text.find("Name = fmax\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("; MateScore not written: the engine scored the mate in 1 100001, the mate "
-                      "in 2 100002 and the mate in 1 against it -100003, which fit no convention "
-                      "BASE+moves, BASE+plies, BASE-moves or BASE-plies\n"),
+  EXPECT_NE(text.find("; MateScore not written: the engine scored the mates in 1, 2 and 3 for it "
+                      "100001, 100002, 100003 and against it -100001, -100002, -100004, which fit "
+                      "no single convention BASE+moves, BASE+plies, BASE-moves or BASE-plies\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("MateScore ="), std::string::npos) << text;

@@ -40,6 +40,40 @@ TEST(ProbeStepsTest, ReadsItsArguments) {
   EXPECT_EQ(probe::ProgramFileName("sjeng"), "sjeng");
 }
 
+// The program as the written file names it: found the same way from anywhere.
+TEST(ProbeStepsTest, NamesTheProgramSoThatTheAdapterFindsItFromAnywhere) {
+  const probe::PathStyle posix{'/', false}, windows{'\\', true};
+  const struct {
+    const char* given;
+    const char* path;
+    const char* here;
+    const char* definition;
+    probe::PathStyle style;
+    const char* written;
+  } cases[] = {
+      // On the PATH: as given. Found here: like any other path.
+      {"fairymax", "/usr/games/fairymax", "/home/u", "/home/u/fm.eng", posix, "fairymax"},
+      {"fm.exe", "C:\\e\\fm.exe", "C:\\e\\", "", windows, "C:\\e\\fm.exe"},
+      {"fm.exe", "C:\\e\\fm.exe", "c:\\E", "C:\\e\\fm.eng", windows, "fm.exe"},
+      // To standard output: the full path.
+      {"e/fm", "/home/u/e/fm", "/home/u", "", posix, "/home/u/e/fm"},
+      // The program within the definition file's folder, or the other way round: relative.
+      {"e/fm", "/home/u/e/fm", "/home/u", "/home/u/fm.eng", posix, "e/fm"},
+      {"examples\\fairymax.exe", "C:\\Kolvex\\examples\\fairymax.exe", "C:\\Kolvex",
+       "C:\\Kolvex\\fm.eng", windows, "examples\\fairymax.exe"},
+      {"../fm", "/home/u/e/fm", "/home/u/e/defs", "/home/u/e/defs/x/fm.eng", posix, "../../fm"},
+      {"..\\fm", "C:\\E\\fm.exe", "C:\\e\\defs", "c:\\e\\DEFS\\fm.eng", windows, "..\\fm.exe"},
+      // Apart: the full path.
+      {"../fm", "/home/u/e/fm", "/home/u/d", "/home/u/d/fm.eng", posix, "/home/u/e/fm"},
+      {"e/fm", "/home/u/e/fm", "/home/u", "/home/U/e/fm.eng", posix, "/home/u/e/fm"},
+      {"fm.exe", "C:\\e\\fm.exe", "C:\\e", "D:\\e\\fm.eng", windows, "C:\\e\\fm.exe"},
+      {"/opt/fm", "/opt/fm", "/home/u", "/home/u/fm.eng", posix, "/opt/fm"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(probe::ProgramAsWritten(c.given, c.path, c.here, c.definition, c.style), c.written)
+        << c.given << " found at " << c.path << ", written to " << c.definition;
+}
+
 // What came when (ms after "protover 2"), and where the wait ends and InitTime stands then.
 TEST(ProbeStepsTest, WaitsForFeaturesAndChoosesInitTime) {
   const struct {
@@ -51,10 +85,15 @@ TEST(ProbeStepsTest, WaitsForFeaturesAndChoosesInitTime) {
       {{{30, {"myname", "X"}}}, 2000, 2},
       {{{30, {"myname", "X"}}, {31, {"done", "1"}}}, 31, 1},
       {{{0, {"done", "1"}}}, 0, 1},
+      {{{500, {"done", "1"}}}, 500, 1},
+      {{{501, {"done", "1"}}}, 501, 2},
       {{{10, {"done", "0"}}}, 60010, 2},
-      {{{10, {"done", "0"}}, {5200, {"done", "1"}}}, 5200, 6},
-      {{{10, {"done", "0"}}, {3000, {"done", "1"}}}, 3000, 3},
-      {{{10, {"done", "0"}}, {3001, {"done", "1"}}}, 3001, 4},
+      {{{10, {"done", "0"}}, {5200, {"done", "1"}}}, 5200, 11},
+      {{{10, {"done", "0"}}, {3000, {"done", "1"}}}, 3000, 6},
+      {{{10, {"done", "0"}}, {3001, {"done", "1"}}}, 3001, 7},
+      // Never more than the 30 seconds the GUI is offered.
+      {{{10, {"done", "0"}}, {15001, {"done", "1"}}}, 15001, 30},
+      {{{10, {"done", "0"}}, {59000, {"done", "1"}}}, 59000, 30},
       // Only the first done=0 and done=1 count; other values are no "done".
       {{{10, {"done", "0"}}, {900, {"done", "0"}}}, 60010, 2},
       {{{10, {"done", "yes"}}}, 2000, 2},
@@ -75,32 +114,99 @@ int LegalMoveCount(chess::Board& board) {
   return legal.count;
 }
 
-// Engines that play a single legal move at once print no thinking line for it.
-TEST(ProbeStepsTest, MatePositionsLeaveTheSideToMoveAChoice) {
-  for (const probe::MatePosition& position : probe::matePositions) {
+// Whether the side to move in board mates within moves of its own moves, whatever the other side
+// plays (a small search: the positions hold five pieces).
+bool MatesWithin(const chess::Board& board, int moves) {
+  if (moves == 0) return false;
+  chess::MoveGenerator generator;
+  chess::MoveList legal;
+  chess::Board copy = board;
+  generator.GenerateLegal(copy, legal);
+  for (int i = 0; i < legal.count; ++i) {
+    chess::Board after = board;
+    chess::Move move = legal.moves[i];
+    after.PlayMove(move);
+    chess::MoveList replies;
+    generator.GenerateLegal(after, replies);
+    if (replies.count == 0) {
+      if (generator.InCheck(after, after.sideToMove)) return true;
+      continue;  // stalemate
+    }
+    bool all = true;
+    for (int r = 0; r < replies.count && all; ++r) {
+      chess::Board next = after;
+      chess::Move reply = replies.moves[r];
+      next.PlayMove(reply);
+      all = MatesWithin(next, moves - 1);
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// Whether the side to move in board is mated within moves of its own moves, whatever it plays.
+bool MatedWithin(const chess::Board& board, int moves) {
+  chess::MoveGenerator generator;
+  chess::MoveList legal;
+  chess::Board copy = board;
+  generator.GenerateLegal(copy, legal);
+  if (legal.count == 0) return false;
+  for (int i = 0; i < legal.count; ++i) {
+    chess::Board after = board;
+    chess::Move move = legal.moves[i];
+    after.PlayMove(move);
+    if (!MatesWithin(after, moves)) return false;
+  }
+  return true;
+}
+
+// The positions are the mates they claim, no shorter; and the side to move has a choice, since
+// engines that play a single legal move at once print no thinking line for it.
+TEST(ProbeStepsTest, MatePositionsAreTheMatesTheyClaim) {
+  for (int i = 0; i < probe::MatePositionCount; ++i) {
+    const probe::MatePosition& position = probe::matePositions[i];
     chess::Board board;
     board.ReadFen(position.fen);
     EXPECT_GT(LegalMoveCount(board), 1) << position.what;
+    const int n = i % 3 + 1;
+    const bool against = i >= 3;
+    EXPECT_EQ(board.sideToMove, against ? chess::Black : chess::White) << position.what;
+    if (against) {
+      EXPECT_TRUE(MatedWithin(board, n)) << position.what;
+      EXPECT_FALSE(MatedWithin(board, n - 1)) << position.what;
+    } else {
+      EXPECT_TRUE(MatesWithin(board, n)) << position.what;
+      EXPECT_FALSE(MatesWithin(board, n - 1)) << position.what;
+    }
   }
-  chess::Board mate;
-  mate.ReadFen(probe::matePositions[0].fen);
-  chess::Move rookMate = mate.ReadMove("Ra8");
-  ASSERT_FALSE(rookMate.IsEmpty());
-  mate.PlayMove(rookMate);
-  EXPECT_EQ(LegalMoveCount(mate), 0);
 }
 
-TEST(ProbeStepsTest, SetsUpPositionsAsTheFeaturesAsk) {
-  const char* fen = probe::matePositions[2].fen;  // Black to move
+TEST(ProbeStepsTest, SetsUpPositionsAsTheAdapterDoes) {
+  const char* fen = probe::matePositions[3].fen;  // Black to move
   EXPECT_EQ(probe::ThinkCommands(fen, {{"setboard", "1"}}),
             std::string("new\nforce\nsetboard ") + fen + "\neasy\npost\nst 2\ngo");
   EXPECT_EQ(probe::ThinkCommands(fen, {}),
             std::string("new\nforce\nsetboard ") + fen + "\neasy\npost\nst 2\ngo");
-  EXPECT_EQ(
-      probe::ThinkCommands(fen, {{"setboard", "0"}, {"usermove", "1"}}),
-      "new\nforce\nusermove a2a3\nedit\n#\nRa1\nKg6\nc\nPb7\nKh8\nc\n.\neasy\npost\nst 2\ngo");
+  EXPECT_EQ(probe::ThinkCommands(fen, {{"setboard", "0"}, {"usermove", "1"}}),
+            "new\nforce\nnew\nforce\nusermove a2a3\nedit\n#\nNe5\nKg6\nPh7\nc\nPb7\nKh8\nc\n."
+            "\neasy\npost\nst 2\ngo");
   EXPECT_EQ(probe::ThinkCommands(probe::matePositions[0].fen, {{"setboard", "0"}}),
-            "new\nedit\n#\nRa1\nKg6\nc\nPb7\nKh8\nc\nc\n.\neasy\npost\nst 2\ngo");
+            "new\nforce\nnew\nedit\n#\nNe5\nKg6\nPh7\nc\nPb7\nKh8\nc\nc\n.\neasy\npost\nst 2\ngo");
+}
+
+TEST(ProbeStepsTest, TellsRefusedSetUpsAndUciLines) {
+  for (const char* line :
+       {"Error (command not legal now): setboard", "Error (unknown command): edit",
+        "Illegal position", "tellusererror Illegal position: no black king"})
+    EXPECT_TRUE(probe::IsSetupRefusal(line)) << line;
+  for (const char* line : {"Error (unknown command): easy", "Illegal move: option x",
+                           "telluser setboard done", "1 100 0 5 Nf7", "move e5f7"})
+    EXPECT_FALSE(probe::IsSetupRefusal(line)) << line;
+  for (const char* line : {"id name Stockfish 15.1", "id author the Stockfish developers", "uciok"})
+    EXPECT_TRUE(probe::IsUciLine(line)) << line;
+  for (const char* line : {"uciok now", "id", "idname x", "feature done=1",
+                           "Unknown command: 'xboard'. Type help for more information."})
+    EXPECT_FALSE(probe::IsUciLine(line)) << line;
 }
 
 TEST(ProbeStepsTest, ReadsScoresAndMoves) {

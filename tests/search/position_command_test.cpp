@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "chess/board.h"
 
 namespace search {
@@ -125,6 +126,110 @@ TEST(PositionCommand, ClearsThePreviousGame) {
   EXPECT_EQ(MoveCount(*record), 0);
   EXPECT_EQ(Fen(record->start), "4k3/8/8/8/8/8/8/4K3 w - - 0 1");
 }
+
+// A GUI's "position" lines one after the other, as HandlePosition reads them: each gives the
+// game ReadPositionCommand gives for that line alone, whether it continued the line before or
+// was read afresh; continued says which of them only played their new moves.
+struct SequenceCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<bool> continued;
+};
+
+class PositionSequenceTest : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(PositionSequenceTest, EachLineGivesTheGameItSays) {
+  const SequenceCase& c = GetParam();
+  auto session = std::make_unique<app::Session>();
+  auto memo = std::make_unique<PositionMemo>();
+  ASSERT_EQ(c.lines.size(), c.continued.size());
+  for (std::size_t i = 0; i < c.lines.size(); ++i) {
+    const std::string& line = c.lines[i];
+    auto alone = std::make_unique<GameRecord>();
+    ReadPositionCommand(line, *alone);
+    session->search.HandlePosition(line);
+    const GameRecord& read = session->search.state.guiGame;
+    EXPECT_EQ(Fen(read.start), Fen(alone->start)) << line;
+    EXPECT_EQ(Moves(read), Moves(*alone)) << line;
+    for (int m = 0; m < MoveCount(read) && m < MoveCount(*alone); ++m)
+      EXPECT_EQ(read.moves[m].flags, alone->moves[m].flags) << line;
+    EXPECT_EQ(Fen(session->search.state.guiPosition.Of(read)), Fen(CurrentPosition(*alone)));
+
+    // The same through the memo's own steps.
+    auto record = std::make_unique<GameRecord>();
+    const bool continued = ContinuePositionCommand(line, *memo, *record);
+    EXPECT_EQ(continued, c.continued[i]) << line;
+    if (!continued) {
+      ReadPositionCommand(line, *record);
+      RememberPositionCommand(line, *record, CurrentPosition(*record), *memo);
+    }
+    EXPECT_EQ(Moves(*record), Moves(*alone)) << line;
+  }
+}
+
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<std::string> GrowingGame(int plies) {
+  static const char* const cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::vector<std::string> lines;
+  std::string line = "position startpos moves";
+  for (int i = 0; i < plies; ++i) {
+    line += std::string(" ") + cycle[i % 4];
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PositionSequenceTest,
+    testing::Values(
+        SequenceCase{"AGameGrowsByItsNewMoves",
+                     {"position startpos moves e2e4", "position startpos moves e2e4 e7e5",
+                      "position startpos moves e2e4 e7e5 g1f3 b8c6"},
+                     {false, true, true}},
+        SequenceCase{"NoMovesYet",
+                     {"position startpos moves", "position startpos moves e2e4",
+                      "position startpos moves e2e4  e7e5\tg1f3"},
+                     {false, true, true}},
+        SequenceCase{"ALongGame", GrowingGame(300), [] {
+                       std::vector<bool> v(300, true);
+                       v[0] = false;
+                       return v;
+                     }()},
+        // Castling rights, en passant and a promotion carried from one line to the next.
+        SequenceCase{"SpecialMovesCarryOver",
+                     {"position fen r3k2r/6P1/8/8/4p3/8/3P4/R3K2R w KQkq - 0 1 moves",
+                      "position fen r3k2r/6P1/8/8/4p3/8/3P4/R3K2R w KQkq - 0 1 moves d2d4",
+                      "position fen r3k2r/6P1/8/8/4p3/8/3P4/R3K2R w KQkq - 0 1 moves d2d4 e4d3",
+                      "position fen r3k2r/6P1/8/8/4p3/8/3P4/R3K2R w KQkq - 0 1 moves d2d4 e4d3 "
+                      "e1g1 e8c8 g7h8q"},
+                     {false, true, true, true}},
+        // "e2e4e7e5" is not "e2e4" and more words.
+        SequenceCase{"AWordThatGrowsIsNoNewMove",
+                     {"position startpos moves e2e4", "position startpos moves e2e4e7e5"},
+                     {false, false}},
+        // An illegal move: read afresh, and a line holding one is not continued.
+        SequenceCase{"AnIllegalMoveIsReadAfresh",
+                     {"position startpos moves e2e4 e7e5", "position startpos moves e2e4 e7e5 e7e5",
+                      "position startpos moves e2e4 e7e5 e7e5 g1f3"},
+                     {false, false, false}},
+        SequenceCase{"LinesWithoutMovesAreReadAfresh",
+                     {"position startpos", "position startpos moves e2e4",
+                      "position startpos moves e2e4 e7e5"},
+                     {false, false, true}},
+        // The word after "fen" is the position, even when it says "moves".
+        SequenceCase{"MovesAsTheFen",
+                     {"position fen moves", "position fen moves e2e4"},
+                     {false, false}},
+        SequenceCase{"TakeBacksAndOtherGamesAreReadAfresh",
+                     {"position startpos moves e2e4 e7e5 g1f3", "position startpos moves e2e4",
+                      "position startpos moves d2d4 d7d5",
+                      "position fen 4k3/8/8/8/8/8/8/4K3 w - - moves e1e2",
+                      "position fen 4k3/8/8/8/8/8/8/4K3 w - - moves e1e2 e8d7"},
+                     {false, false, false, false, true}}),
+    [](const testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
 
 struct MatchCase {
   const char* gui;

@@ -1,8 +1,8 @@
-#include "engine/engine_position.h"
+#include "search/position_cache.h"
 
 #include <cstddef>
 
-namespace engine {
+namespace search {
 
 namespace {
 
@@ -22,7 +22,7 @@ void Play(chess::Board& board, const chess::Move& stored) {
 
 }  // namespace
 
-const chess::Board& EnginePositionCache::Of(const search::GameRecord& game) {
+const chess::Board& PositionCache::Of(const GameRecord& game) {
   const std::size_t count = game.moves.size();
   std::size_t common = 0;
   const bool sameStart = valid_ && SameStart(start_, game.start);
@@ -45,4 +45,4 @@ const chess::Board& EnginePositionCache::Of(const search::GameRecord& game) {
   return position_;
 }
 
-}  // namespace engine
+}  // namespace search

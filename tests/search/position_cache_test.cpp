@@ -1,4 +1,4 @@
-#include "engine/engine_position.h"
+#include "search/position_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ void SetMoves(search::GameRecord& game, const std::vector<std::string>& moves) {
   }
 }
 
-void ExpectCurrent(engine::EnginePositionCache& cache, const search::GameRecord& game) {
+void ExpectCurrent(search::PositionCache& cache, const search::GameRecord& game) {
   const chess::Board& cached = cache.Of(game);
   chess::Board plain = Rebuilt(game);
   EXPECT_EQ(cached.Compare(plain), 0);
@@ -40,8 +40,8 @@ void ExpectCurrent(engine::EnginePositionCache& cache, const search::GameRecord&
 
 // Every way the search control changes engineGame: growth, take-backs, a replaced move, a new
 // game and a new start position.
-TEST(EnginePosition, FollowsEveryChangeOfTheEngineGame) {
-  engine::EnginePositionCache cache;
+TEST(PositionCache, FollowsEveryChangeOfTheEngineGame) {
+  search::PositionCache cache;
   search::GameRecord game;
   search::ClearGame(game);
   ExpectCurrent(cache, game);
