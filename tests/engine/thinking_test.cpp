@@ -216,6 +216,10 @@ void ExpectSame(const engine::ThinkingResult& memoised, const engine::ThinkingRe
   EXPECT_EQ(memoised.searchState, fresh.searchState) << what;
   EXPECT_EQ(memoised.moveNow, fresh.moveNow) << what;
   EXPECT_EQ(memoised.pvMoves, fresh.pvMoves) << what;
+  EXPECT_EQ(memoised.nodes, fresh.nodes) << what;
+  EXPECT_EQ(memoised.engineScore, fresh.engineScore) << what;
+  EXPECT_EQ(memoised.uciScore.mate, fresh.uciScore.mate) << what;
+  EXPECT_EQ(memoised.uciScore.value, fresh.uciScore.value) << what;
   if (fresh.pvMoves >= 1) {
     EXPECT_EQ(Coordinates(memoised.pvFirst), Coordinates(fresh.pvFirst)) << what;
   }
@@ -240,7 +244,6 @@ TEST(VariationMemo, EveryCaseAfterEveryOtherTranslatesAsAlone) {
       if (*c.hint) context.hintMove = position.ReadMove(c.hint);
       if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
       context.depthLimit = c.depthLimit;
-      context.addHintMove = c.addHintMove;
       const engine::ThinkingResult fresh = engine::TranslateThinking(c.line, position, context);
       for (int twice = 0; twice < (pass == 2 ? 2 : 1); ++twice) {
         engine::TranslateThinking(c.line, position, context, reused, memo.get());
