@@ -81,6 +81,9 @@ TEST_P(PonderLines, ShownFromTheGuisPositionWithTheEnginesScore) {
 
 INSTANTIATE_TEST_SUITE_P(Hint, PonderLines,
                          testing::Values("ShowThinkingMove = true\n",
-                                         "ShowThinkingMove = true\nAddHintMove = true\n"));
+                                         "ShowThinkingMove = true\nAddHintMove = true\n"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return param.index == 0 ? "HintMoveOff" : "HintMoveOn";
+                         });
 
 }  // namespace
