@@ -55,7 +55,7 @@ std::vector<std::string> Variation(const std::string& info) {
 class Chess960RealGames : public testing::Test {
  protected:
   void SetUp() override {
-    if (auto missing = e2e::RealEngineMissing(e2e::fairyStockfish)) GTEST_SKIP() << *missing;
+    if (auto missing = e2e::RealEngineMissing(e2e::fairystockfish)) GTEST_SKIP() << *missing;
   }
 
   // kolvex's answer to a search of fen with moves: every line refereed. The bestmove's move.
@@ -98,7 +98,7 @@ class Chess960RealGames : public testing::Test {
 // must read its move and write it as the king taking the rook. Before each, the GUI's moves hold
 // both sides' castling, which the engine gets in its own form.
 TEST_F(Chess960RealGames, CastlingForcedBothWays) {
-  Adapter adapter(e2e::fairyStockfish);
+  Adapter adapter(e2e::fairystockfish);
   ASSERT_TRUE(adapter.Start(
       {"setoption name UCI_Chess960 value true", "setoption name Ponder value false"}));
   Stockfish stockfish(adapter.dir.path(), true);
@@ -142,7 +142,7 @@ TEST_F(Chess960RealGames, GamesAgainstStockfish) {
   for (int game = 0; game < 4; ++game) {
     const bool engineWhite = game % 2 == 0;
     const std::string fen = chess::test::Chess960StartFen(starts[game]);
-    Adapter adapter(e2e::fairyStockfish);
+    Adapter adapter(e2e::fairystockfish);
     ASSERT_TRUE(adapter.Start(
         {"setoption name UCI_Chess960 value true", "setoption name Ponder value false"}));
     Stockfish stockfish(adapter.dir.path(), true);

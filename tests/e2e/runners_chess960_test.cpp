@@ -93,7 +93,7 @@ int Count(const std::string& text, const std::string& what) {
 class Chess960Runners : public testing::Test {
  protected:
   void SetUp() override {
-    if (auto missing = e2e::RealEngineMissing(e2e::fairyStockfish)) GTEST_SKIP() << *missing;
+    if (auto missing = e2e::RealEngineMissing(e2e::fairystockfish)) GTEST_SKIP() << *missing;
     e2e::WriteTextFile(dir.File("kolvex.eng"),
                   e2e::ReadTextFile(std::string(KOLVEX_SOURCE_DIR) +
                                     "/examples/fairy-stockfish.eng"));

@@ -136,13 +136,26 @@ TEST_F(Chess960SearchTest, ClockAndMoveNumberGoOn) {
 // A position with a move that is not legal where it stands: every search of it is answered at
 // once with the null move, ponder and infinite ones too, and the engine is told nothing.
 TEST_F(Chess960SearchTest, RefusedPositionIsAnsweredAtOnce) {
+  // A search with limits first, so that its deadlines and root moves are there to be left.
+  Position("position startpos", false);
+  Go("go movetime 500 searchmoves e2e4");
+  ASSERT_GE(s->limits.answerAt, 0);
+  ASSERT_FALSE(s->limits.searchMoves.empty());
+  s->searchFinished = true;
+  s->searchState = SearchState::Idle;
   Position("position startpos moves e2e4 e2e4", false);
-  for (const char* go : {"go wtime 60000 btime 60000", "go ponder wtime 60000 btime 60000",
-                         "go infinite", "go depth 3"}) {
+  for (const char* go :
+       {"go wtime 60000 btime 60000", "go ponder wtime 60000 btime 60000", "go infinite",
+        "go depth 3", "go movetime 500", "go movetime 0", "go nodes 5000", "go mate 2",
+        "go searchmoves e2e4 d2d4", "go movetime 300 nodes 10000 depth 6 searchmoves g1f3"}) {
     EXPECT_EQ(Go(go), Lines{"G:bestmove 0000"}) << go;
     EXPECT_TRUE(s->searchFinished);
     EXPECT_EQ(s->searchState, SearchState::Idle);
     EXPECT_FALSE(PonderHitApplies(*s));
+    // No limit of it, nor of the search before, is left to act.
+    EXPECT_EQ(NextTimerDeadline(*s), -1) << go;
+    EXPECT_TRUE(s->limits.searchMoves.empty()) << go;
+    EXPECT_FALSE(AnswerWaitsForTheGui(*s)) << go;
   }
   EXPECT_EQ(MoveCount(s->engineGame), 0);
   EXPECT_EQ(ChooseBestMove(s->guiGame, chess::Move(), chess::Move()), "0000");
