@@ -108,7 +108,8 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
   std::string reply;
   if (move.IsEmpty()) {
     config_.io.log.Line("illegal move", core::TagEngineIn);
-    reply = line;
+    // Not the engine's line, which is no UCI; one line a tester can count.
+    reply = "info string Kolvex answers for the engine: " + IllegalMoveReason(line, position);
   } else {
     s.engineGame.moves.push_back(move);
     reply = "bestmove " + Coordinates(move);

@@ -71,7 +71,6 @@ bool SearchStart::Run() {
   s_.moverTime = whiteToMove_ ? p_.wtime : p_.btime;
   s_.otherTime = whiteToMove_ ? p_.btime : p_.wtime;
 
-  ToGui(out_, "info depth 1 score cp 1");
   s_.searchFinished = false;
   s_.ponderSearch = p_.ponder;
   if (cfg_.showThinkingMove) s_.statusPoll = StatusPoll::Armed;
