@@ -14,8 +14,13 @@ namespace app {
 Session::Session()
     : config(io, {.engineRuns = [this] { return engine.IsRunning(); },
                   .engineGameReset = [this] { search.ForgetEngineGame(); },
-                  .statusPollOff = [this] { search.StatusPollOff(); }}),
-      search(config, capabilities),
+                  .statusPollOff = [this] { search.StatusPollOff(); },
+                  .engineTakes =
+                      [this](const std::string& command) {
+                        return xboard::Announces(capabilities, command);
+                      }}),
+      search(config, capabilities,
+             {.restartEngine = [this](const std::string& why) { engine.Restart(why); }}),
       engine(config, search, capabilities, loop),
       commands(config, search, engine, capabilities, [this](gui::GuiCommands::Next next) {
         if (next == gui::GuiCommands::Next::Stop) {
@@ -129,6 +134,8 @@ bool Session::Turn() {
     while (loop.Take(event_)) HandleEvent(event_);
   }
   engine.OnTime(platform::NowMs());
+  // An engine that could not be started again is gone as a dead one is.
+  if (engine.Lost()) StopGuiInput();
   return guiSource_ != 0 || !engine.Ended();
 }
 

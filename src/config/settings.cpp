@@ -331,40 +331,64 @@ void Configuration::ApplyEngineOption(const std::string& name, const std::string
   if (found == definition.options.end()) return;
   const EngineOption& option = *found;
 
+  std::vector<std::string> commands;
   switch (option.type) {
     case OptionType::Spin:
       if (value.empty()) return;
-      SendOrQueue(platform::FillTemplate(option.command, true, platform::ReadInt64(value), "",
-                                         OptionCommandLimit));
-      return;
+      commands.push_back(platform::FillTemplate(option.command, true, platform::ReadInt64(value),
+                                                "", OptionCommandLimit));
+      break;
     case OptionType::Button:
       SendOrQueue(option.command);
       return;
     case OptionType::Check: {
       if (value.empty()) return;
       bool on = value[0] == 't' || value[0] == 'T' || value[0] == '1';
-      SendOrQueue(FillText(option.command, on ? option.maxText : option.minText));
-      return;
+      commands.push_back(FillText(option.command, on ? option.maxText : option.minText));
+      break;
     }
     case OptionType::Combo: {
       if (value.empty()) return;
       std::string chosen = value;
       if (!ResolveComboValue(option, chosen)) return;
       if (option.command == "<readfile> %s") {
-        ReadPreSetup(chosen);
+        commands = ReadPreSetupLines(chosen, place, io.log);
       } else {
-        SendOrQueue(FillText(option.command, chosen));
+        commands.push_back(FillText(option.command, chosen));
       }
-      return;
+      break;
     }
     case OptionType::String:
-      SendOrQueue(FillText(option.command, value));
-      return;
+      commands.push_back(FillText(option.command, value));
+      break;
   }
+  for (const std::string& command : commands) SendOrQueue(command);
+  auto kept = std::find_if(optionCommands_.begin(), optionCommands_.end(),
+                           [&](const auto& entry) { return entry.first == name; });
+  if (kept == optionCommands_.end()) {
+    optionCommands_.emplace_back(name, std::move(commands));
+  } else {
+    kept->second = std::move(commands);
+  }
+}
+
+std::vector<std::string> Configuration::OptionCommands() const {
+  std::vector<std::string> all;
+  for (const auto& entry : optionCommands_)
+    all.insert(all.end(), entry.second.begin(), entry.second.end());
+  return all;
 }
 
 void Configuration::ReadPreSetup(const std::string& name) {
   for (const std::string& line : ReadPreSetupLines(name, place, io.log)) SendOrQueue(line);
+}
+
+void Configuration::SendToEngine(const std::string& command) {
+  if (links_.engineTakes && !links_.engineTakes(command)) {
+    io.log.Line("not sent, the engine did not announce it: " + command, core::TagEngineNote);
+    return;
+  }
+  io.engine.Send(command);
 }
 
 void Configuration::SendOrQueue(const std::string& command) {
@@ -372,7 +396,7 @@ void Configuration::SendOrQueue(const std::string& command) {
     pendingEngineCommands.push_back(command);
     return;
   }
-  io.engine.Send(command);
+  SendToEngine(command);
   // Such a command may have reset the engine's game ("new" on a button, a pre-setup file).
   if (links_.engineGameReset) links_.engineGameReset();
 }
@@ -380,7 +404,7 @@ void Configuration::SendOrQueue(const std::string& command) {
 void Configuration::SendHashCommand() {
   if (!EngineRuns() || settings.HashOnCommandline) return;
   if (settings.HashCommand.empty() || settings.HashCommand == EmptyText) return;
-  io.engine.Send(
+  SendToEngine(
       platform::FillTemplate(settings.HashCommand, true, settings.Hash, "", HashCommandLimit));
 }
 

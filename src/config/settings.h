@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/definition_place.h"
@@ -58,6 +59,9 @@ class Configuration {
     std::function<bool()> engineRuns;       // whether an engine is running
     std::function<void()> engineGameReset;  // a command may have reset the engine's game
     std::function<void()> statusPollOff;    // ShowThinkingMove stops the current status poll
+    // Whether the engine may be sent a command line (a command of the protocol that needs a
+    // feature it did not announce may not).
+    std::function<bool(const std::string&)> engineTakes;
   };
   Configuration(core::Runtime& runtime, Links links) : io(runtime), links_(std::move(links)) {}
   Configuration(const Configuration&) = delete;
@@ -69,6 +73,9 @@ class Configuration {
   DefinitionPlace place;
   // Commands for the engine that arose while no engine ran; sent after its start-up.
   std::vector<std::string> pendingEngineCommands;
+  // The commands of the engine options as last set (buttons aside), in the order the options
+  // were first set: what an engine started again is told.
+  std::vector<std::string> OptionCommands() const;
 
   // Reads the whole definition file; false only when it cannot be opened (whyNot, when given,
   // then holds the system's reason).
@@ -84,6 +91,9 @@ class Configuration {
   void SendHashCommand();
   void SendPonderMode();
   bool EngineRuns() const { return links_.engineRuns && links_.engineRuns(); }
+  // Sends a command line to the running engine unless it needs a feature the engine did not
+  // announce (then it is only logged).
+  void SendToEngine(const std::string& command);
   void StatusPollOff();
 
   // Something the user must learn (a mistake in the definition file, a refused value, a missing
@@ -99,6 +109,7 @@ class Configuration {
 
  private:
   Links links_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> optionCommands_;
   bool guiListens_ = false;
   std::vector<std::string> untold_;
 };

@@ -112,6 +112,14 @@ void EngineChannel::Pump(std::int64_t nowMs) {
   }
 }
 
+std::size_t EngineChannel::DropQueued() {
+  const std::size_t dropped = queue_.size();
+  for (const Queued& line : queue_) log_.Line("not sent: " + line.line, TagEngineNote);
+  settled_ += dropped;
+  queue_.clear();
+  return dropped;
+}
+
 std::int64_t EngineChannel::NextDueMs() const {
   return queue_.empty() ? -1 : DueMs(queue_.front());
 }

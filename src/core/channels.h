@@ -89,12 +89,17 @@ class EngineChannel {
 
   // Hands over the lines whose Delay has passed by nowMs.
   void Pump(std::int64_t nowMs);
+  // Drops the lines still waiting out their Delay (they count as written, and are logged as not
+  // sent); how many.
+  std::size_t DropQueued();
   // When the next waiting line is due, or -1 when none waits.
   std::int64_t NextDueMs() const;
   // Whether lines sent are still waiting, here or in the writer.
   bool WritesPending() const;
-  // Lines sent so far, and of them the ones written whole (or dropped).
+  // Lines sent so far, of them the ones past their Delay (handed to the writer, written, or
+  // dropped), and of those the ones written whole (or dropped).
   std::uint64_t Sent() const { return sent_; }
+  std::uint64_t HandedOver() const { return settled_ + handed_; }
   std::uint64_t Written() const;
 
  private:

@@ -62,15 +62,9 @@ void EngineLink::EngineLost() {
   config_.io.log.Line("Engine lost: " + why, core::TagEngineNote);
   // The GUI hears why first, then the answer it still waits for where UCI lets one go now.
   ReportFailure(why);
-  search::SearchStateRecord& s = search_.state;
-  if (s.searchFinished) return;
-  const bool guiEndsIt = s.ponderSearch || s.searchState == search::SearchState::Analysing ||
-                         s.searchState == search::SearchState::Pondering;
-  if (guiEndsIt) {
-    s.searchState = search::SearchState::Idle;
-  } else {
-    search_.ReportBestMove();
-  }
+  // Nothing more goes to it: not "?", not a ping for an answer it still owes.
+  search_.state.searchState = search::SearchState::Idle;
+  search_.AnswerForEngine("the engine has ended");
 }
 
 }  // namespace engine

@@ -10,7 +10,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::int64_t TickMs = 1000;
 constexpr std::int64_t WatchMs = 5000;
 
 std::int64_t Earliest(std::int64_t a, std::int64_t b) {
@@ -58,13 +57,17 @@ void EngineLink::HandleEngineLine(std::string_view rawLine) {
     case K::IllegalMove:
       HandleIllegalMoveReport(read.text);
       return;
+    case K::Refusal:
+      HandleRefusal(read.text);
+      return;
     case K::Status:
     case K::Other:
       break;
   }
-  // Nobody asked: greetings, chatter, and thinking while the engine ponders on its own.
+  // Nobody asked: greetings, chatter, thinking while the engine ponders on its own, and the
+  // thinking of a search the adapter has answered for it.
   const search::SearchStateRecord& s = search_.state;
-  if (s.searchFinished || s.awaitedPong != 0) return;
+  if (s.searchFinished || s.awaitedPong != 0 || s.lateMoveOwed) return;
   if (read.kind == K::Status) {
     HandleStatusLine(line);
   } else {
@@ -83,20 +86,25 @@ void EngineLink::SetStep(Step step, std::int64_t atMs) {
 
 std::int64_t EngineLink::NextDeadline() const {
   std::int64_t next = stepAt_;
-  if (tickEpoch_ >= 0 && search_.TickMatters())
-    next = Earliest(next, tickEpoch_ + (lastTickSlot_ + 1) * TickMs);
+  if (phase_ == Phase::Running || phase_ == Phase::Handshake || phase_ == Phase::Quitting)
+    next = Earliest(next, search_.NextDeadline());
   if (watchArmed_ && nextWatch_ >= 0) next = Earliest(next, nextWatch_);
   return Earliest(next, config_.io.engine.NextDueMs());
 }
 
 void EngineLink::OnTime(std::int64_t nowMs) {
   config_.io.engine.Pump(nowMs);
-  // The tick of each whole second that has passed, as a timer thread would have ticked.
-  if (tickEpoch_ >= 0 && nowMs >= tickEpoch_) {
-    const std::int64_t slot = (nowMs - tickEpoch_) / TickMs;
-    if (slot > lastTickSlot_) {
-      lastTickSlot_ = slot;
-      if (search_.TickMatters()) search_.MoveTimerTick();
+  // The search's own deadlines: "?", the adapter's answer, the status poll. During a restart
+  // only the answer of the "go" that waits for the engine can be due, and while the engine is
+  // quit only the answer to a "stop" or "quit" that came during a search.
+  if (phase_ == Phase::Running || phase_ == Phase::Handshake || phase_ == Phase::Quitting) {
+    const std::int64_t due = search_.NextDeadline();
+    if (due >= 0 && nowMs >= due) {
+      const search::TimerResult result = search_.OnTime(nowMs);
+      if (result.moveNowUnanswered) {
+        NoteMoveNowUnanswered();
+        if (phase_ == Phase::Running) search_.RestartIfStuck(nowMs);
+      }
     }
   }
   if (watchArmed_ && nextWatch_ >= 0 && nowMs >= nextWatch_) {

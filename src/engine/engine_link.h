@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chess/board.h"
 #include "config/settings.h"
@@ -52,6 +53,12 @@ class EngineLink {
   // Why the adapter ends through a fault: the engine could not be started, or it ended while
   // still needed; empty for an ordinary end.
   const std::string& Failure() const { return failure_; }
+  // Ends the engine at once and starts it again, as at the first "isready" (why is logged and
+  // told to the GUI); the search's waiting "go" runs once it is set up.
+  void Restart(const std::string& why);
+  // The engine could not be started again: the adapter ends as it does when its engine dies.
+  bool Lost() const { return lost_; }
+  int Restarts() const { return restarts_; }
 
   // The loop's part: the source of the engine's output, its events, and the deadlines.
   int OutputSource() const { return outputSource_; }
@@ -73,10 +80,13 @@ class EngineLink {
   void HandleGameEnd(const std::string& line, bool decisive, std::string_view resultCommand);
   void HandleResignation(const std::string& line);
   void HandleIllegalMoveReport(const std::string& named);
+  // text is the command the engine refused, as its line names it.
+  void HandleRefusal(const std::string& text);
   void HandlePong(const std::string& number);
   void HandleFeatureLine(std::string_view line);
   void HandleThinkingLine(std::string_view line);
   void HandleStatusLine(std::string_view line);
+  void CheckSearchLimits(bool depthPassed, std::int64_t nodes, bool mate, std::int64_t mateMoves);
 
   // The engine's position: engineGame with its moves played.
   const chess::Board& EnginePosition() {
@@ -113,6 +123,9 @@ class EngineLink {
   void ReportFailure(const std::string& why);
   // The engine ended while running: why, and the answer of a search UCI still expects now.
   void EngineLost();
+  // The engine stayed silent after "?" while it thought: it does not take "?"; or it moved.
+  void NoteMoveNowUnanswered();
+  void NoteEngineMoved();
 
   // Priorities (priority_control.cpp).
   void DisarmForEngineChange();
@@ -133,6 +146,10 @@ class EngineLink {
   Phase phase_ = Phase::None;
   Step step_ = Step::None;
   std::function<void(bool)> startDone_;
+  // Others waiting for a start under way (an "isready" during a restart).
+  std::vector<std::function<void(bool)>> alsoDone_;
+  bool lost_ = false;
+  int restarts_ = 0;
   std::string commandLine_;
   int outputSource_ = 0;  // 0: none
   bool outputEnded_ = false;
@@ -146,10 +163,6 @@ class EngineLink {
   std::string lastWords_;
   std::string failure_;
 
-  // The move timer: a tick each whole second from the engine's start; ticks without work are
-  // slept through.
-  std::int64_t tickEpoch_ = -1;
-  std::int64_t lastTickSlot_ = 0;
   // The priority watch: every 5 seconds from start-up, except while an engine starts or quits.
   std::int64_t nextWatch_ = -1;
   bool watchArmed_ = true;

@@ -96,6 +96,11 @@ bool EngineLink::Start(std::function<void(bool)> done) {
     done(true);
     return true;
   }
+  if (phase_ == Phase::Handshake) {
+    // A start under way (a restart): its end answers this one too.
+    alsoDone_.push_back(std::move(done));
+    return true;
+  }
   startDone_ = std::move(done);
   const config::SettingsRecord& settings = config_.settings;
   if (!IsSet(settings.Program)) {
@@ -171,11 +176,10 @@ void EngineLink::FinishStart() {
   config_.SendHashCommand();
   config_.SendPonderMode();
   for (const std::string& command : std::exchange(config_.pendingEngineCommands, {}))
-    engine.Send(command);
+    config_.SendToEngine(command);
   ApplyEnginePriorities();
-  tickEpoch_ = platform::NowMs();
-  lastTickSlot_ = 0;
   if (startDone_) std::exchange(startDone_, {})(true);
+  for (auto& waiting : std::exchange(alsoDone_, {})) waiting(true);
 }
 
 void EngineLink::FailStart(const std::string& why) {
@@ -193,6 +197,7 @@ void EngineLink::FailStart(const std::string& why) {
   watchArmed_ = true;
   phase_ = Phase::Gone;
   if (startDone_) std::exchange(startDone_, {})(false);
+  for (auto& waiting : std::exchange(alsoDone_, {})) waiting(false);
 }
 
 void EngineLink::HandleFeatureLine(std::string_view line) {
@@ -243,11 +248,11 @@ void EngineLink::Quit() {
   s.statusPoll = search::StatusPoll::Off;
   DisarmForEngineChange();
   const std::int64_t now = platform::NowMs();
+  const bool moveNowTaken = !capabilities_.refused.Refused(xboard::Command::Kind::MoveNow);
   if (s.searchState == search::SearchState::Thinking) {
-    // Armed before "?" goes out, so that an answer that comes at once finds it set.
-    s.moveNowCountdown = 2;
-    config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
-    if (!outputEnded_) {
+    // "?" (unless refused), and the GUI answered soon whatever the engine does meanwhile.
+    search_.EndNow("the GUI quits");
+    if (moveNowTaken && !outputEnded_) {
       AwaitWritten(Step::QuitWritten, now);
       return;
     }
@@ -307,7 +312,6 @@ void EngineLink::CloseEngine() {
   inputOpen_ = false;
   if (outputSource_ != 0) loop_.RemoveReader(outputSource_, true);
   outputSource_ = 0;
-  tickEpoch_ = -1;
   phase_ = Phase::Gone;
   watchArmed_ = true;
 }

@@ -7,6 +7,7 @@
 
 #include "config/settings.h"
 #include "engine/engine_link.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "search/search_state.h"
 #include "xboard/commands.h"
@@ -274,6 +275,9 @@ void TranslateThinking(std::string_view line, const chess::Board& position,
   result.pvMoves = 0;
   result.pvFirst.Clear();
   result.pvSecond.Clear();
+  result.nodes = 0;
+  result.engineScore = 0;
+  result.uciScore = config::UciScore();
   WordCursor words(line);
   std::string_view ply = words.Next(), score = words.Next(), time = words.Next(),
                    nodes = words.Next();
@@ -308,13 +312,16 @@ void TranslateThinking(std::string_view line, const chess::Board& position,
   out.append("info depth ");
   AppendNumber(out, depth);
   result.moveNow = DepthLimitPassed(effective, depth);
-  AppendScore(out,
-              ScoreForGui(platform::ReadInt64(score), scoredFor, engineSide, context.whiteScore),
+  const std::int64_t printed = platform::ReadInt64(score);
+  result.engineScore = scoredFor == engineSide ? printed : Negate(printed);
+  result.uciScore = config::ConvertScore(result.engineScore, context.mateScore);
+  AppendScore(out, ScoreForGui(printed, scoredFor, engineSide, context.whiteScore),
               context.mateScore);
   std::int64_t ms = Times10(platform::ReadInt64(time));
   out.append(" time ");
   AppendNumber(out, ms);
   std::int64_t count = platform::ReadInt64(nodes);
+  result.nodes = count;
   out.append(" nodes ");
   AppendNumber(out, count);
   AppendSpeed(out, count, ms);
@@ -326,18 +333,14 @@ void TranslateThinking(std::string_view line, const chess::Board& position,
         2);
     return;
   }
-  // The GUI is shown a variation only from its own position: after the move it ponders on.
+  // The GUI is shown a variation only from its own position: after the move it ponders on,
+  // which that position already holds, so the variation never starts with it.
   if (ponder.start == PonderStart::Unknown || context.guiPonderMove.IsEmpty() ||
       !chess::SameMove(ponder.prediction, context.guiPonderMove))
     return;
   chess::Move prediction = ponder.prediction;
   board.PlayMove(prediction);
-  if (context.addHintMove) {
-    out.append(" pv ");
-    AppendMove(out, prediction);
-  }
-  AppendVariation(out, ponder.rest, board, context.addHintMove, nullptr, nullptr, memo);
-  return;
+  AppendVariation(out, ponder.rest, board, false, nullptr, nullptr, memo);
 }
 
 void TranslateStatus(std::string_view line, const chess::Board& position,
@@ -345,6 +348,7 @@ void TranslateStatus(std::string_view line, const chess::Board& position,
   result.send = false;
   result.info.clear();
   result.moveNow = false;
+  result.nodes = 0;
   WordCursor words(line);
   words.Next();  // "stat01:"
   std::string_view time = words.Next();
@@ -359,6 +363,7 @@ void TranslateStatus(std::string_view line, const chess::Board& position,
   std::string_view nodes = words.Next();
   if (nodes.empty()) return;
   std::int64_t count = platform::ReadInt64(nodes);
+  result.nodes = count;
   out.append(" nodes ");
   AppendNumber(out, count);
   AppendSpeed(out, count, ms);
@@ -407,12 +412,26 @@ ThinkingContext ContextFrom(const search::SearchStateRecord& s,
     context.guiPonderMove = GuiPonderMove(s.guiGame, s.engineGame);
   context.depthLimit = s.depthLimit;
   context.whiteScore = settings.WhiteScore;
-  context.addHintMove = settings.AddHintMove;
   context.mateScore = settings.MateScore;
   return context;
 }
 
 }  // namespace
+
+// The limits a line of the running search may reach: its node count, a mate, the depth.
+void EngineLink::CheckSearchLimits(bool depthPassed, std::int64_t nodes, bool mate,
+                                   std::int64_t mateMoves) {
+  search::SearchStateRecord& s = search_.state;
+  if (nodes > 0) s.limits.nodeCountSeen = true;
+  if (s.searchFinished || s.searchState != search::SearchState::Thinking) return;
+  if (s.limits.nodes > 0 && nodes >= s.limits.nodes) {
+    search_.EndNow("it reached its node limit");
+  } else if (mate && s.limits.mateMoves > 0 && mateMoves > 0 && mateMoves <= s.limits.mateMoves) {
+    search_.EndNow("it found the mate");
+  } else if (depthPassed) {
+    search_.EndNow("it passed its depth");
+  }
+}
 
 void EngineLink::HandleThinkingLine(std::string_view line) {
   search::SearchStateRecord& s = search_.state;
@@ -423,16 +442,29 @@ void EngineLink::HandleThinkingLine(std::string_view line) {
   s.searchState = result.searchState;
   if (result.pvMoves >= 1) s.pvFirst = result.pvFirst;
   if (result.pvMoves >= 2) s.pvSecond = result.pvSecond;
-  if (result.moveNow) config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
+  // With searchmoves, the best score each listed move has had as the first of a variation.
+  search::SearchLimitState& limits = s.limits;
+  if (result.pvMoves >= 1 && s.searchState == search::SearchState::Thinking) {
+    for (std::size_t i = 0; i < limits.searchMoves.size(); ++i) {
+      if (!chess::SameMove(limits.searchMoves[i], result.pvFirst)) continue;
+      if (!limits.searchMoveScored[i] || result.engineScore > limits.searchMoveScores[i])
+        limits.searchMoveScores[i] = result.engineScore;
+      limits.searchMoveScored[i] = true;
+    }
+  }
   config_.io.gui.Send(result.info);
-  if (s.statusPoll == search::StatusPoll::Armed) s.statusPoll = search::StatusPoll::Sending;
+  if (s.statusPoll == search::StatusPoll::Armed) {
+    s.statusPoll = search::StatusPoll::Sending;
+    s.limits.statusPollAt = platform::NowMs() + 1000;
+  }
+  CheckSearchLimits(result.moveNow, result.nodes, result.uciScore.mate, result.uciScore.value);
 }
 
 void EngineLink::HandleStatusLine(std::string_view line) {
   StatusResult& result = status_;
   TranslateStatus(line, EnginePosition(), ContextFrom(search_.state, config_.settings), result);
-  if (result.moveNow) config_.io.engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
   if (result.send) config_.io.gui.Send(result.info);
+  CheckSearchLimits(result.moveNow, result.nodes, false, 0);
 }
 
 }  // namespace engine

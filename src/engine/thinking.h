@@ -23,7 +23,6 @@ struct ThinkingContext {
   chess::Move guiPonderMove;
   std::int64_t depthLimit = -1;
   bool whiteScore = false;          // the WhiteScore setting
-  bool addHintMove = false;         // the AddHintMove setting
   config::MateScoreRule mateScore;  // the MateScore setting
 };
 
@@ -55,12 +54,17 @@ struct ThinkingResult {
   bool moveNow = false;          // the depth limit is passed: send "?"
   int pvMoves = 0;               // 1: pvFirst is to be set, 2: pvSecond too
   chess::Move pvFirst, pvSecond;
+  std::int64_t nodes = 0;        // the node count the line shows
+  // The score for the side the engine plays, as the engine wrote it and as UCI shows it.
+  std::int64_t engineScore = 0;
+  config::UciScore uciScore;
 };
 
 struct StatusResult {
   bool send = false;  // false: nothing goes to the GUI
   std::string info;
   bool moveNow = false;
+  std::int64_t nodes = 0;  // the node count the line shows (0 when it shows none)
 };
 
 // Where a line that the engine prints while it ponders starts. Engines ponder on the move they

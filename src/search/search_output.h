@@ -10,9 +10,9 @@
 namespace search {
 
 struct Output {
-  enum Target { ToEngine, ToGui, PonderMode } target = ToEngine;
+  enum Target { ToEngine, ToGui, PonderMode, ToLog } target = ToEngine;
   xboard::Command command;  // ToEngine
-  std::string text;         // ToGui
+  std::string text;         // ToGui, and ToLog: a note of the adapter's for the traffic log
   // PonderMode carries nothing: the settings send the pondering command themselves.
 };
 using Outputs = std::vector<Output>;
@@ -25,6 +25,9 @@ inline void ToEngine(Outputs& out, xboard::Command::Kind kind) {
 }
 inline void ToGui(Outputs& out, std::string text) {
   out.push_back({Output::ToGui, {}, std::move(text)});
+}
+inline void ToLog(Outputs& out, std::string text) {
+  out.push_back({Output::ToLog, {}, std::move(text)});
 }
 
 }  // namespace search

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "search/search_limits.h"
 #include "search/search_output.h"
 #include "search/search_state.h"
 
@@ -14,18 +15,33 @@ namespace search {
 struct SearchSettings {
   bool showThinkingMove = false;
   bool useUndo = true;
-  bool analyze = true;
+  bool analyze = true;  // the Analyze setting, and the engine analyses
   bool computer = false;
   config::EditMode edit = config::EditMode::Setboard;
   config::LevelExtendMode levelExtend = config::LevelExtendMode::Progressive;
   bool engineRuns = false;
   bool san = false, usermove = false, colors = true, time = true;
+  bool ping = false;
+  // The Ponder setting: after its move the engine ponders on its own.
+  bool ponder = false;
+  bool mateScore = false;  // the MateScore setting reads the engine's mates
+  bool exclude = false;    // the engine takes "exclude"/"include"
+  bool nps = false;        // the engine takes "nps"
+  // What the engine has shown of "?", and what it has refused.
+  MoveNowTaken moveNow = MoveNowTaken::Unknown;
+  std::int64_t moveNowLatency = -1;  // the longest it has taken to move on "?" (-1: unseen)
+  bool moveTimeRefused = false, depthRefused = false;
+  bool postRefused = false, computerRefused = false;
+  std::int64_t nowMs = 0;  // when the search starts
 };
 
-// The whole search start for a "go" line on a state record: updates the record and lists what
-// to send, in order (a Failsafe restart included).
+// The whole search start for a "go" line read at goAtMs on a state record: updates the record
+// and lists what to send, in order (a Failsafe restart included).
 void PlanStartSearch(const std::string& line, const SearchSettings& settings,
-                     SearchStateRecord& state, Outputs& out);
+                     SearchStateRecord& state, Outputs& out, std::int64_t goAtMs = 0);
+// The engine refused "analyze" during an analysis: the analysis goes on as a search that only
+// "stop" ends (the engine is in force mode on the position).
+void PlanAnalysisAsSearch(const SearchSettings& settings, SearchStateRecord& state, Outputs& out);
 // The go line a "ponderhit" runs; takes the saved movestogo and the ponder clock's time.
 std::string TakePonderHitLine(SearchStateRecord& state);
 // A "ponderhit" ends the GUI's outstanding ponder search; with none outstanding it is ignored.

@@ -76,12 +76,4 @@ LevelDecision ChooseLevel(const LevelInputs& in) {
   return out;
 }
 
-std::int64_t MoveTimeSeconds(std::int64_t movetimeMs) {
-  return std::max<std::int64_t>(1, movetimeMs / 1000);
-}
-
-bool MoveTimeRunOut(std::int64_t elapsedMs, std::int64_t movetimeMs) {
-  return movetimeMs > 0 && elapsedMs >= movetimeMs;
-}
-
 }  // namespace search

@@ -33,12 +33,4 @@ struct LevelDecision {
 // The decision alone: the drift test, base, increment, moves per period and the variants.
 LevelDecision ChooseLevel(const LevelInputs& in);
 
-// The "st" seconds for the GUI's move time (ms, above 0): whole seconds rounded down, so that
-// the engine's own limit never passes the GUI's, but at least 1 (engines refuse "st 0" or take
-// it for no limit). A move time below a second is then kept by MoveTimeRunOut and "?".
-std::int64_t MoveTimeSeconds(std::int64_t movetimeMs);
-// Whether the GUI's move time (ms; 0 or less: none) has run out after elapsedMs of the search.
-// The move timer asks once a second, so "?" goes out within a second after the move time.
-bool MoveTimeRunOut(std::int64_t elapsedMs, std::int64_t movetimeMs);
-
 }  // namespace search

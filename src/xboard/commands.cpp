@@ -101,6 +101,50 @@ Command Line(std::string text) {
   return {Command::Kind::Line, std::move(text)};
 }
 
+Command Exclude(std::string_view move) {
+  return {Command::Kind::Exclude, "exclude " + std::string(move)};
+}
+
+Command Include(std::string_view move) {
+  return {Command::Kind::Include, "include " + std::string(move)};
+}
+
+Command ExcludeAll() {
+  return Exclude("all");
+}
+
+Command IncludeAll() {
+  return Include("all");
+}
+
+Command Nps(std::int64_t nodesPerSecond) {
+  return Numbered(Command::Kind::Nps, "nps", nodesPerSecond);
+}
+
+Command::Kind KindOfCommandWord(std::string_view word) {
+  using K = Command::Kind;
+  struct Entry {
+    std::string_view word;
+    K kind;
+  };
+  // The first word of every command the adapter builds; a move never reads as one of them.
+  static constexpr Entry words[] = {
+      {"new", K::New},         {"post", K::Post},       {"force", K::Force},
+      {"undo", K::Undo},       {"white", K::White},     {"black", K::Black},
+      {"go", K::Go},           {"analyze", K::Analyze}, {"exit", K::Exit},
+      {"xboard", K::Xboard},   {"?", K::MoveNow},       {".", K::Status},
+      {"quit", K::Quit},       {"computer", K::Computer}, {"hard", K::Hard},
+      {"easy", K::Easy},       {"level", K::Level},     {"time", K::Time},
+      {"otim", K::Otim},       {"sd", K::Depth},        {"st", K::MoveTime},
+      {"usermove", K::Move},   {"ping", K::Ping},       {"result", K::Result},
+      {"setboard", K::Setup},  {"edit", K::Setup},      {"exclude", K::Exclude},
+      {"include", K::Include}, {"nps", K::Nps},
+  };
+  for (const Entry& entry : words)
+    if (entry.word == word) return entry.kind;
+  return K::Line;
+}
+
 std::string Hello(bool protocol2) {
   return protocol2 ? "xboard\nprotover 2" : "xboard";
 }

@@ -36,6 +36,9 @@ struct Command {
     Ping,
     Result,
     Setup,  // a position set-up: "setboard" or the edit sequence
+    Exclude,  // "exclude MOVE" or "exclude all"
+    Include,  // "include MOVE" or "include all"
+    Nps,      // "nps RATE": the engine's clock counts nodes
     Line,   // a line the settings or the definition file give (option commands, pre-setup files)
   };
   Kind kind = Kind::Line;
@@ -57,6 +60,17 @@ Command Ping(std::int64_t number);
 Command Result(std::string_view result);
 Command Setup(std::string text);
 Command Line(std::string text);
+// The root moves an engine with the exclude feature searches: "exclude all" and one "include"
+// per move before the search, "include all" after it.
+Command Exclude(std::string_view move);
+Command Include(std::string_view move);
+Command ExcludeAll();
+Command IncludeAll();
+Command Nps(std::int64_t nodesPerSecond);
+
+// The kind of the command whose text starts with word (the first word of a line the adapter
+// sent); Line for a word that is no command of ours (an option's command, or a move).
+Command::Kind KindOfCommandWord(std::string_view word);
 
 // Commands written together, one line each, for one write.
 std::string Lines(std::initializer_list<Command> commands);

@@ -1,6 +1,7 @@
 #include "xboard/engine_lines.h"
 
 #include "platform/text.h"
+#include "xboard/commands.h"
 
 namespace xboard {
 
@@ -23,6 +24,26 @@ std::string_view NextWord(std::string_view text, std::size_t& at) {
   const std::size_t start = at;
   while (at < text.size() && !platform::IsWhiteSpace(text[at])) ++at;
   return text.substr(start, at - start);
+}
+
+// "Illegal move" as the protocol reads it, also in lower case, and GNU Chess's "Invalid move".
+bool IsIllegalMoveLine(std::string_view line) {
+  return line.starts_with("Illegal move") || line.starts_with("illegal move") ||
+         line.starts_with("Invalid move");
+}
+
+// The command text of an "Error (TYPE): COMMAND" line that refuses a command, or nothing.
+bool ReadErrorRefusal(std::string_view line, std::string_view& command) {
+  static constexpr std::string_view refusals[] = {
+      "Error (unknown command):", "Error (unkown command):", "Error (command not legal now):",
+      "Error (command not implemented):"};
+  for (std::string_view start : refusals) {
+    if (!line.starts_with(start)) continue;
+    command = line.substr(start.size());
+    TrimView(command);
+    return !command.empty();
+  }
+  return false;
 }
 
 }  // namespace
@@ -64,7 +85,17 @@ EngineLine ReadEngineLine(std::string_view line) {
   if (first == "resign" && (second.empty() || second[0] == '{')) return {K::Resignation, {}};
   if (first == "feature") return {K::Feature, {}};
   if (first == "pong") return {K::Pong, std::string(second)};
-  if (line.starts_with("Illegal move")) return {K::IllegalMove, std::string(IllegalMoveText(line))};
+  if (IsIllegalMoveLine(line)) {
+    const std::string_view named = IllegalMoveText(line);
+    std::size_t wordEnd = 0;
+    const std::string_view word = NextWord(named, wordEnd);
+    if (!word.empty() && KindOfCommandWord(word) != Command::Kind::Line &&
+        KindOfCommandWord(word) != Command::Kind::Move)
+      return {K::Refusal, std::string(named)};
+    return {K::IllegalMove, std::string(named)};
+  }
+  if (std::string_view refused; first == "Error" && ReadErrorRefusal(line, refused))
+    return {K::Refusal, std::string(refused)};
   if (first == "stat01:") return {K::Status, {}};
   return {};
 }

@@ -16,6 +16,11 @@ struct EngineLine {
     Feature,      // "feature ..."
     Pong,         // "pong N"; text is N
     IllegalMove,  // "Illegal move ..."; text is the move it names, or empty
+    // The engine refused a command: "Error (unknown command): X" (also spelled "unkown"),
+    // "Error (command not legal now): X", "Error (command not implemented): X" (HoiChess), or an
+    // "Illegal move: X" / "Invalid move: X" whose X is a command of ours ("Illegal move: sd 5");
+    // text is X.
+    Refusal,
     Status,       // "stat01: ..."
     Other,        // a thinking line, or anything else the engine says
   };
@@ -26,7 +31,7 @@ struct EngineLine {
 // Reads a trimmed line.
 EngineLine ReadEngineLine(std::string_view line);
 
-// The text an "Illegal move" line names: "Illegal move: e2e4", "Illegal move (in check): Nf3",
+// The text an "Illegal move" (or "illegal move", "Invalid move") line names: "Illegal move: e2e4", "Illegal move (in check): Nf3",
 // "Illegal move: usermove e2e4" all name the move; empty when it names nothing.
 std::string_view IllegalMoveText(std::string_view line);
 

@@ -181,10 +181,45 @@ std::string ApplyFeature(Capabilities& capabilities, const Feature& feature) {
     ReadFlag(value, capabilities.analyze);
   } else if (name == "ping") {
     ReadFlag(value, capabilities.ping);
+  } else if (name == "exclude") {
+    ReadFlag(value, capabilities.exclude);
+  } else if (name == "memory") {
+    ReadFlag(value, capabilities.memory);
+  } else if (name == "smp") {
+    ReadFlag(value, capabilities.smp);
+  } else if (name == "egt") {
+    capabilities.egt = !value.empty();
+  } else if (name == "nps") {
+    ReadFlag(value, capabilities.nps);
   } else if (name == "myname") {
     capabilities.myname = value;
   }
   return "accepted " + name;
+}
+
+namespace {
+
+bool AnnouncesLine(const Capabilities& capabilities, std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && IsWhiteSpace(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !IsWhiteSpace(line[end])) ++end;
+  const std::string_view word = line.substr(start, end - start);
+  if (word == "memory") return capabilities.memory;
+  if (word == "cores") return capabilities.smp;
+  if (word == "egtpath") return capabilities.egt;
+  if (word == "exclude" || word == "include") return capabilities.exclude;
+  if (word == "nps") return capabilities.nps;
+  return true;
+}
+
+}  // namespace
+
+bool Announces(const Capabilities& capabilities, std::string_view commandLine) {
+  // A text may hold several commands, one a line.
+  for (std::string_view line : platform::Tokens(commandLine, "\n"))
+    if (!AnnouncesLine(capabilities, line)) return false;
+  return true;
 }
 
 OptionFeature ReadOptionFeature(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xboard/engine_option.h"
+#include "xboard/refusals.h"
 
 namespace xboard {
 
@@ -37,9 +38,25 @@ struct Capabilities {
   // protocol 1 announce nothing and take them.
   bool setboard = true;
   bool analyze = true;
+  // Commands only sent to an engine that asked for them: "exclude"/"include", "nps", "memory",
+  // "cores", "egtpath".
+  bool exclude = false;
+  bool nps = false;
+  bool memory = false;
+  bool smp = false;
+  bool egt = false;
   std::string myname;           // empty: none announced
+  // What the engine refused during the session, and how it took "?": learnt from its answers,
+  // not announced, so no feature line (nor a restart of the engine) changes it.
+  Refusals refused;
   DoneFeature done = DoneFeature::Unsaid;
 };
+
+// Whether a command line (a hash command, an option's, a pre-setup file's) may go to the engine:
+// a command of the protocol that only engines asking for it get ("memory", "cores", "egtpath",
+// "exclude", "include", "nps") needs its feature; any other may go. HoiChess quits on a command
+// it does not know.
+bool Announces(const Capabilities& capabilities, std::string_view commandLine);
 
 // Whether name is a feature of the protocol, which the adapter accepts; any other is rejected.
 bool IsKnownFeature(std::string_view name);

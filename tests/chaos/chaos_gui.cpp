@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -145,6 +146,8 @@ class Run : private fake::SeededRandom {
   std::string File(const std::string& name) const { return options_.workDir + "/" + name; }
   bool EngineDied() const;
   int EnginePid() const;
+  bool RealEngine() const { return !options_.engineDefinition.empty(); }
+  void NoteEnginePids();
   void CheckSanitizerLogs();
 
   // --- traffic ---
@@ -187,6 +190,7 @@ class Run : private fake::SeededRandom {
   long long started_ = NowMs();
 
   std::unique_ptr<PipeProcess> kolvex_;
+  std::vector<int> enginePids_;  // a real engine's processes seen (a restart makes another)
   bool quitSent_ = false;
   long long quitAt_ = 0;
   int readyPending_ = 0;
@@ -196,6 +200,7 @@ class Run : private fake::SeededRandom {
   // patience ends.
   bool outstanding_ = false;
   bool ponderSearch_ = false;
+  bool infiniteSearch_ = false;
   std::string goPosition_;  // of the last "go" of this session; empty before it
   long long stopAt_ = -1;
   long long patienceEnds_ = 0;
@@ -257,33 +262,47 @@ void Run::StartSession() {
   ++outcome_.sessions;
   const std::uint64_t engineSeed = Next();
   const bool terminateHard = Chance(0.3);
-  std::string script = "chaos " + std::to_string(engineSeed) + "\n";
-  // An engine that may outlive its input needs the hard termination to end.
-  if (terminateHard && Chance(0.5)) script += "ignore eof\n";
-  WriteTextFile(File("engine.script"), script);
-  std::filesystem::remove(File("engine.record"));
-  std::string definition = "[ENGINE]\nName = Chaos\n[OPTIONS]\n";
-  definition += "Program = " + options_.fakeEngine + " " + File("engine.script") + " " +
-                File("engine.record") + "\n";
-  definition += "InitTime = " + std::to_string(Range(0, 1)) + "\n";
+  std::string definition;
+  if (RealEngine()) {
+    std::ifstream in(options_.engineDefinition, std::ios::binary);
+    definition.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    definition += "\n[OPTIONS]\n";
+  } else {
+    std::string script = "chaos " + std::to_string(engineSeed) + "\n";
+    // An engine that may outlive its input needs the hard termination to end.
+    if (terminateHard && Chance(0.5)) script += "ignore eof\n";
+    WriteTextFile(File("engine.script"), script);
+    std::filesystem::remove(File("engine.record"));
+    definition = "[ENGINE]\nName = Chaos\n[OPTIONS]\n";
+    definition += "Program = " + options_.fakeEngine + " " + File("engine.script") + " " +
+                  File("engine.record") + "\n";
+    definition += "InitTime = " + std::to_string(Range(0, 1)) + "\n";
+  }
   definition += std::string("TerminateHard = ") + (terminateHard ? "true" : "false") + "\n";
   definition += "Ponder = " + Bool() + "\nUseUndo = " + Bool() + "\nAnalyze = " + Bool() + "\n";
-  definition += "Edit = " + Pick(std::vector<std::string>{"setboard", "edit", "cb-edit"}) + "\n";
-  if (Chance(0.1)) definition += "Protocol = 1\n";
+  // A real engine takes positions the way it announced (HoiChess quits on "edit").
+  if (!RealEngine())
+    definition += "Edit = " + Pick(std::vector<std::string>{"setboard", "edit", "cb-edit"}) + "\n";
+  if (!RealEngine() && Chance(0.1)) definition += "Protocol = 1\n";
   if (Chance(0.2)) definition += "ShowThinkingMove = true\n";
   if (Chance(0.2)) definition += "WhiteScore = true\n";
   if (Chance(0.2)) definition += "Computer = true\n";
+  if (Chance(0.3)) definition += "AddHintMove = true\n";
+  // A Delay paces every line to the engine: a search's commands then take a while to arrive.
+  if (Chance(0.3)) definition += "Delay = " + std::to_string(Range(1, 30)) + "\n";
   if (options_.adapterLog) definition += "Logfile = true\n";
-  definition +=
-      "[EXTRAS]\nThreads = cores %i|spin|1|1|8\nMode = %s|check|true|easy|hard\n"
-      "Style = style %s|combo|Normal|Solid|Normal|Risky\n"
-      "Book = <readfile> %s|combo|none|none|book\nClear Hash = new|button\n"
-      "Personality = personality %s|string\n";
+  if (!RealEngine())
+    definition +=
+        "[EXTRAS]\nThreads = cores %i|spin|1|1|8\nMode = %s|check|true|easy|hard\n"
+        "Style = style %s|combo|Normal|Solid|Normal|Risky\n"
+        "Book = <readfile> %s|combo|none|none|book\nClear Hash = new|button\n"
+        "Personality = personality %s|string\n";
   WriteTextFile(File("chaos.eng"), definition);
   WriteTextFile(File("book.txt"), "; a pre-setup file\nst 1\nsd 4\n");
 
-  transcript_.push_back("--- session " + std::to_string(outcome_.sessions) + ", engine seed " +
-                        std::to_string(engineSeed));
+  transcript_.push_back("--- session " + std::to_string(outcome_.sessions) +
+                        (RealEngine() ? ", engine " + options_.engineDefinition
+                                      : ", engine seed " + std::to_string(engineSeed)));
   kolvex_ = std::make_unique<PipeProcess>(
       std::vector<std::string>{options_.kolvex, File("chaos.eng")}, options_.workDir);
   quitSent_ = false;
@@ -293,6 +312,7 @@ void Run::StartSession() {
   goPosition_.clear();
   stopAt_ = -1;
   lastBest_.clear();
+  enginePids_.clear();
   if (Chance(0.9)) Send("uci");
   IsReady();
   // A GUI starts no search before its first "readyok".
@@ -300,17 +320,26 @@ void Run::StartSession() {
     if (!Pump(50)) break;
 }
 
+void Run::NoteEnginePids() {
+  if (!kolvex_ || !RealEngine()) return;
+  for (int pid : ChildrenOf(kolvex_->Pid()))
+    if (std::find(enginePids_.begin(), enginePids_.end(), pid) == enginePids_.end())
+      enginePids_.push_back(pid);
+}
+
 void Run::EndSession(int exitCode) {
   if (exitCode != 0) Fail("the adapter's exit code is " + std::to_string(exitCode));
   if (!quitSent_) {
-    if (EngineDied()) {
+    if (!RealEngine() && EngineDied()) {
       ++outcome_.engineDeaths;
     } else {
       Fail("the adapter ended before \"quit\" while its engine lived");
     }
   }
-  const int pid = EnginePid();
-  if (pid > 0) {
+  std::vector<int> pids = enginePids_;
+  if (!RealEngine()) pids = {EnginePid()};
+  for (int pid : pids) {
+    if (pid <= 0) continue;
     const long long deadline = NowMs() + EngineGoneBoundMs;
     while (ProcessAlive(pid) && NowMs() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -373,6 +402,8 @@ void Run::OnLine(const std::string& line) {
   } else if (line == "readyok" && readyPending_ > 0) {
     --readyPending_;
     readySince_ = NowMs();
+    // The engine runs now (again, after a restart): its process is one to see gone at the end.
+    NoteEnginePids();
   }
 }
 
@@ -390,6 +421,15 @@ void Run::OnBestMove(const std::string& line, const std::vector<std::string>& wo
   ++outcome_.bestMoves;
   if (!outstanding_) {
     Fail("a \"bestmove\" without a \"go\": " + line);
+    return;
+  }
+  // UCI's order: "go ponder" ends with "ponderhit" or "stop", "go infinite" with "stop" only.
+  if (ponderSearch_ && stopAt_ < 0) {
+    Fail("\"" + line + "\" for \"go ponder\" before \"ponderhit\" or \"stop\"");
+    return;
+  }
+  if (infiniteSearch_ && stopAt_ < 0) {
+    Fail("\"" + line + "\" for \"go infinite\" before \"stop\"");
     return;
   }
   const std::string move = words.size() > 1 ? words[1] : "";
@@ -530,6 +570,7 @@ void Run::NewSearch() {
   goPosition_ = Position();
   outstanding_ = true;
   ponderSearch_ = ponder;
+  infiniteSearch_ = infinite;
   stopAt_ = -1;
   patienceEnds_ = NowMs() + (infinite || ponder ? Range(0, 1500) : Range(0, 3000));
   // A patient GUI waits well past the engine's longest thought before it gives up and quits.
@@ -549,11 +590,15 @@ void Run::SetOption() {
       "Computer value " + Bool(),
       "OwnBook value " + Bool(),
       "LevelExtend value " + Pick(std::vector<std::string>{"Progressive", "Strict", "Failsafe"}),
-      "Edit value " + Pick(std::vector<std::string>{"setboard", "edit", "cb-edit"}),
-      "Delay value " + std::to_string(Range(0, 3)),
-      "Protocol value " + std::to_string(Range(1, 2)),
+      RealEngine() ? std::string("Edit value setboard")
+                   : "Edit value " + Pick(std::vector<std::string>{"setboard", "edit", "cb-edit"}),
+      "Delay value " + std::to_string(Chance(0.5) ? Range(0, 3) : Range(0, 30)),
+      "AddHintMove value " + Bool(),
+      "Protocol value " + std::to_string(RealEngine() ? 2 : Range(1, 2)),
       "InitTime value " + std::to_string(Range(0, 1)),
-      "InitString value " + Pick(std::vector<std::string>{"easy", "st 1\\nsd 3", "<empty>"}),
+      "InitString value " + (RealEngine() ? std::string("<empty>")
+                                          : Pick(std::vector<std::string>{"easy", "st 1\\nsd 3",
+                                                                          "<empty>"})),
       "HashCommand value memory %i",
       "Threads value " + std::to_string(Range(-3, 12)),
       "Mode value " + Bool(),
@@ -561,8 +606,10 @@ void Run::SetOption() {
       "Clear Hash",
       "Personality value " + Pick(std::vector<std::string>{"<empty>", "calm", "a b  c"}),
       "Book value " + Pick(std::vector<std::string>{"none", "book", "1", "../book"}),
-      "Hash value -5",
-      "Hash value 99999999999999999999",
+      // A hash outside the range the adapter announces reaches the engine as it stands
+      // ("memory -5"), and Phalanx dies of it: only the fake engine gets one.
+      RealEngine() ? "Hash value 16" : "Hash value -5",
+      RealEngine() ? "Hash value 256" : "Hash value 99999999999999999999",
       "Delay value abc",
       "Ponder value <empty>",
       "Nonexistent value 1",
@@ -570,8 +617,8 @@ void Run::SetOption() {
   };
   // Left out: Program, Help (starts a document viewer), Logfile (the run's option), Priority
   // and RunIdle (the machine is shared), TerminateHard (the engine's temper was chosen with
-  // it), and AddHintMove, whose pondering variations begin with the move the GUI's position
-  // already holds.
+  // it); for a real engine also Protocol 1, an InitString and another Edit than setboard
+  // (Fairy-Max, which has none, gets edit all the same), which would set it up wrong.
   Send("setoption name " + Pick(options));
 }
 
@@ -699,7 +746,8 @@ Outcome RunChaos(const Options& options) {
 
 std::string ReplayCommand(const std::string& program, const Options& options) {
   return program + " --seed " + std::to_string(options.seed) + " --steps " +
-         std::to_string(options.steps) + (options.patient ? " --patient" : "");
+         std::to_string(options.steps) + (options.patient ? " --patient" : "") +
+         (options.engineDefinition.empty() ? "" : " --definition " + options.engineDefinition);
 }
 
 }  // namespace chaos

@@ -2,7 +2,8 @@
 // engine's chaos mode, with the real UCI command set at random moments, and checks on every
 // step what a GUI relies on:
 //   - one "bestmove" per "go" (legal in the GUI's position, or "0000" where no move exists),
-//     and none without a "go";
+//     and none without a "go"; none for "go ponder" before "ponderhit" or "stop", nor for
+//     "go infinite" before "stop";
 //   - every move of a "pv" and every "currmove" legal;
 //   - the adapter alive (it answers "isready") until "quit", unless its engine died, and
 //     ended within a bounded time after "quit";
@@ -21,6 +22,10 @@ struct Options {
   int steps = 1000;
   std::string kolvex;       // the adapter under test
   std::string fakeEngine;   // the fake engine, run in its chaos mode
+  // A real engine instead: its definition file (one of examples/), to which each session adds
+  // options of its own (Ponder, Analyze, Delay, AddHintMove, ...). Such an engine does not die:
+  // the adapter must live until "quit".
+  std::string engineDefinition;
   std::string workDir;      // where each session's files go (made when missing)
   bool adapterLog = false;  // switch the adapter's traffic log on (Kolvex.log in workDir)
   // A patient GUI lets every search end by itself: it sends no "stop" and no "ponderhit" and

@@ -1,12 +1,14 @@
 // kolvex_chaos: chaos runs from the command line, to replay a seed or to run many.
 //
 //   kolvex_chaos --seed N [--steps M] [--seeds COUNT] [--patient] [--dir DIR] [--log]
-//                [--kolvex PATH] [--engine PATH]
+//                [--kolvex PATH] [--engine PATH] [--definition FILE]
 //
 // --seeds runs COUNT seeds from N on, one after the other. Each seed works in DIR/seed-N
 // (default: a directory under the system's temporary directory), which is removed when the
 // seed passes and kept, with the transcript of its last lines, when it fails. --patient runs
 // the patient GUI (chaos_gui.h); --log switches the adapter's traffic log on (Kolvex.log).
+// --definition runs a real engine instead of the fake one: one of the examples' definition
+// files (examples/phalanx.eng).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
       base.kolvex = argv[++i];
     } else if (arg == "--engine" && hasValue) {
       base.fakeEngine = argv[++i];
+    } else if (arg == "--definition" && hasValue) {
+      base.engineDefinition = argv[++i];
     } else if (arg == "--log") {
       base.adapterLog = true;
     } else if (arg == "--patient") {
@@ -43,7 +47,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s --seed N [--steps M] [--seeds COUNT] [--patient] [--dir DIR] [--log] "
-                   "[--kolvex PATH] [--engine PATH]\n",
+                   "[--kolvex PATH] [--engine PATH] [--definition FILE]\n",
                    argv[0]);
       return 2;
     }

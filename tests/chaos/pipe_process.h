@@ -19,6 +19,7 @@ class PipeProcess {
   PipeProcess& operator=(const PipeProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  int Pid() const { return pid_; }
   void Send(const std::string& line);  // a line feed is appended; a failed write is ignored
   // The next line of output (carriage returns dropped), or nothing after timeout or at the end.
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
@@ -40,6 +41,8 @@ class PipeProcess {
 
 // Whether a process with this id exists and is not a zombie.
 bool ProcessAlive(int pid);
+// The ids of a process's children (from /proc), none when it is gone.
+std::vector<int> ChildrenOf(int pid);
 void WriteTextFile(const std::string& path, const std::string& content);
 
 }  // namespace chaos

@@ -30,7 +30,7 @@ class ConfigTest : public ::testing::Test {
   core::Runtime io;
   config::Configuration config{io,
                                {[this] { return engineRuns; }, [this] { ++gameResets; },
-                                [this] { ++statusPollOffs; }}};
+                                [this] { ++statusPollOffs; }, {}}};
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {

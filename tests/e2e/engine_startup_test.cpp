@@ -47,16 +47,32 @@ TEST_F(EngineStartupTest, TheEnginesOwnNameReachesTheGuiWithoutQuotes) {
   EXPECT_EQ(NonUciLines(kolvex->Lines()), Strings{});
 }
 
+// "memory" and "cores" only go to an engine that announced memory=1 and smp=1: HoiChess quits
+// on a command it does not know.
 TEST_F(EngineStartupTest, SendsTheInitStringHashPonderModeAndQueuedCommands) {
-  std::string definition =
-      "[EXTRAS]\nThreads = cores %i|spin|1|1|8\n[OPTIONS]\nProgram = " + FakeEngineCommand("") +
-      "\nInitTime = 0\nInitString = easy\\nst 10\nHashCommand = memory %i\n"
-      "Hash = 32\nPonder = false\nThreads = 4\n";
-  WriteTextFile(dir.File("queued.eng"), definition);
-  auto kolvex = StartWith(dir.File("queued.eng"));
-  fake::Record record = StartAndQuit(*kolvex);
-  EXPECT_EQ(record.Texts(), (Strings{"xboard", "protover 2", "new", "level 0 5 0", "post", "easy",
-                                     "st 10", "memory 32", "hard", "easy", "cores 4", "quit"}));
+  const struct {
+    const char* features;
+    Strings received;
+  } cases[] = {
+      {"memory=1 smp=1 done=1",
+       {"xboard", "protover 2", "accepted memory", "accepted smp", "accepted done", "new",
+        "level 0 5 0", "post", "easy", "st 10", "memory 32", "hard", "easy", "cores 4", "quit"}},
+      {"done=1",
+       {"xboard", "protover 2", "accepted done", "new", "level 0 5 0", "post", "easy", "st 10",
+        "hard", "easy", "quit"}},
+  };
+  for (const auto& c : cases) {
+    std::string definition = "[EXTRAS]\nThreads = cores %i|spin|1|1|8\n[OPTIONS]\nProgram = " +
+                             FakeEngineCommand(std::string("on protover: print feature ") +
+                                               c.features + "\n") +
+                             "\nInitTime = 0\nInitString = easy\\nst 10\nHashCommand = memory %i\n"
+                             "Hash = 32\nPonder = false\nThreads = 4\n";
+    WriteTextFile(dir.File("queued.eng"), definition);
+    std::filesystem::remove(RecordPath());
+    auto kolvex = StartWith(dir.File("queued.eng"));
+    fake::Record record = StartAndQuit(*kolvex);
+    EXPECT_EQ(record.Texts(), c.received) << c.features;
+  }
 }
 
 TEST_F(EngineStartupTest, HashOnTheCommandLineGoesToTheProgram) {

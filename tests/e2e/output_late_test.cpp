@@ -11,13 +11,15 @@ namespace {
 using e2e::FakeEngineSession;
 using namespace std::chrono_literals;
 
-// The engine reads nothing while it thinks on the first "go"; it answers the second at once.
+// The engine reads nothing while it thinks on the first "go", for less than "?" may take (an
+// engine deaf for longer is started again); it answers the second at once.
 const char* const SlowFirstMove =
-    "on go #1:\n  busy 6500\n  print move e2e4\non go #2: print move d2d4\n"
+    "on go #1:\n  busy 400\n  print move e2e4\non go #2: print move d2d4\n"
     "on ping: print pong $1\n";
 
-// With ping, the fallback's "new" is followed by "ping N", and everything before "pong N" is
-// the old game's: here the GUI has already started its next search when the late move comes.
+// With ping, the adapter's own answer is followed by "ping N" (after the "?" of "stop"), and
+// everything before "pong N" is the old search's: here the GUI has already started its next
+// search when the late move comes (soon enough after "?" that the engine is not started again).
 TEST(LateAnswer, MoveBeforeTheAwaitedPongIsDropped) {
   FakeEngineSession session(SlowFirstMove, "ping=1 setboard=1 done=1");
   ASSERT_TRUE(session.Start());
@@ -41,7 +43,7 @@ TEST(LateAnswer, MoveBeforeTheAwaitedPongIsDropped) {
   auto ping = std::find_if(received.begin(), received.end(),
                            [](auto& l) { return l.rfind("ping ", 0) == 0; });
   ASSERT_NE(ping, received.end());
-  EXPECT_EQ(*(ping - 1), "new");
+  EXPECT_EQ(*(ping - 1), "?");
   EXPECT_NE(session.Log().find("S> move e2e4"), std::string::npos);
   session.Quit();
 }
@@ -55,8 +57,8 @@ TEST(LateAnswer, MoveWhileNoSearchIsOutstandingIsDropped) {
   ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
   session.Send("stop");
   ASSERT_TRUE(session.Until("bestmove ", 8s).has_value());
-  // The late move comes about 6.5 s after "go".
-  std::vector<std::string> meanwhile = session.LinesWithin(4000ms);
+  // The late move comes about 400 ms after "go".
+  std::vector<std::string> meanwhile = session.LinesWithin(1000ms);
   EXPECT_EQ(e2e::Count(meanwhile, "bestmove"), 0);
   EXPECT_NE(session.Log().find("S> move e2e4"), std::string::npos);
 

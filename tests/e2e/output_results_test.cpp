@@ -26,22 +26,29 @@ void PrintTo(const ResultCase& c, std::ostream* os) {
 
 const char* const BackRank = "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1";
 
+// The adapter's word that it answers for an engine that ended the game instead of moving.
+std::string Answer(const std::string& line) {
+  return "info string Kolvex answers for the engine: it ended the game: " + line +
+         " (1 this session)";
+}
+
 const ResultCase resultCases[] = {
     {"Resign",
      "position startpos",
      {"resign"},
-     {"info string resign", "bestmove b1a3"},
+     {"info string resign", Answer("resign"), "bestmove b1a3"},
      "result 0-1"},
     {"ResignAsBlack",
      "position fen 4k3/8/8/8/8/8/8/R3K3 b - - 0 1",
      {"resign"},
-     {"info string resign", "bestmove e8d8"},
+     {"info string resign", Answer("resign"), "bestmove e8d8"},
      "result 1-0"},
     // Fairy-Max in stalemate, and its answer to "st 0".
     {"ResignWithComment",
      "position startpos",
      {"resign { refuses own move }"},
-     {"info string resign { refuses own move }", "bestmove b1a3"},
+     {"info string resign { refuses own move }", Answer("resign { refuses own move }"),
+      "bestmove b1a3"},
      "result 0-1"},
     {"ResignWithMoreWords",
      "position startpos",
@@ -64,12 +71,13 @@ const ResultCase resultCases[] = {
     {"ResultInsteadOfAMove",
      "position startpos",
      {"0-1 {White resigns}"},
-     {"info string 0-1 {White resigns}", "bestmove b1a3"},
+     {"info string 0-1 {White resigns}", Answer("0-1 {White resigns}"), "bestmove b1a3"},
      ""},
     {"DrawClaimInsteadOfAMove",
      "position startpos",
      {"1/2-1/2 {Draw by repetition}"},
-     {"info string 1/2-1/2 {Draw by repetition}", "bestmove b1a3"},
+     {"info string 1/2-1/2 {Draw by repetition}", Answer("1/2-1/2 {Draw by repetition}"),
+      "bestmove b1a3"},
      ""},
     {"DrawAfterTheMove",
      "position startpos",

@@ -16,6 +16,7 @@
 
 #include "harness.h"
 #include "uci_client.h"
+#include "xboard/engine_lines.h"
 
 namespace e2e {
 
@@ -38,6 +39,8 @@ inline const EngineCase gnuchess{"gnuchess", "/usr/games/gnuchess", "gnuchess.en
 inline const EngineCase phalanx{"phalanx", "/usr/games/phalanx", "phalanx.eng"};
 inline const EngineCase sjeng{"sjeng", "/usr/games/sjeng", "sjeng.eng"};
 inline const EngineCase hoichess{"hoichess", "/usr/games/hoichess", "hoichess.eng"};
+inline const EngineCase fairystockfish{"fairystockfish", "/usr/games/fairy-stockfish",
+                                       "fairy-stockfish.eng"};
 
 inline long long Since(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -134,16 +137,18 @@ class Adapter {
 
   std::string Log() const { return ReadTextFile(dir.File("Kolvex.log")); }
 
-  // Quits, then checks the traffic log: no engine line may report an illegal move.
+  // Quits, then checks the traffic log: no engine line may reject a move of ours ("Illegal
+  // move: sd 3", Phalanx's refusal of a command, rejects none).
   void QuitAndCheckLog() {
     kolvex->Send("quit");
     EXPECT_EQ(kolvex->WaitExit(20s), 0);
     std::istringstream log(Log());
     for (std::string line; std::getline(log, line);) {
-      bool fromEngine = line.find(" S> ") != std::string::npos;
-      EXPECT_FALSE(fromEngine && (line.find("llegal move") != std::string::npos ||
-                                  line.find("nvalid move") != std::string::npos))
-          << line;
+      const std::size_t at = line.find(" S> ");
+      if (at == std::string::npos) continue;
+      std::string text = line.substr(at + 4);
+      while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+      EXPECT_NE(xboard::ReadEngineLine(text).kind, xboard::EngineLine::Kind::IllegalMove) << line;
     }
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fake_engine_record.h"
 #include "output_session.h"
 
 namespace {
@@ -26,20 +27,31 @@ int CountReceived(const FakeEngineSession& session, const std::string& prefix) {
   return e2e::Count(session.EngineReceived(), prefix);
 }
 
-// A move time below a second: "st 1", never "st 0", and "?" once the move time has run out. The
-// engine here moves only on "?" (or after 5 s).
+// A move time below a second: "?" inside the move time, early enough for the engine's move to
+// make it (here it moves only on "?", or after 5 s): 600 ms give "?" at 460 ms after "go" as
+// the engine sees it. Until it has moved on "?" the engine gets "st 1", a bound it keeps itself;
+// after that, no "st" at all.
 TEST(MoveTime, BelowASecondTheEngineIsToldToMove) {
-  FakeEngineSession session("on go:\n  wait-for ? 5000\n  print move e2e4\n");
+  FakeEngineSession session("on go:\n  wait-for ? 5000\n  print move e2e4\n"
+                            "on e7e5:\n  wait-for ? 5000\n  print move g1f3\n");
   ASSERT_TRUE(session.Start());
   session.Send("position startpos");
-  const Clock::time_point go = Clock::now();
-  session.Send("go movetime 300");
+  session.Send("go movetime 600");
   EXPECT_EQ(session.Until("bestmove ", 6s), "bestmove e2e4");
-  // The move timer looks once a second: "?" within a second after the 300 ms.
-  EXPECT_LT(Clock::now() - go, 3000ms);
-  EXPECT_TRUE(Received(session, "st 1"));
-  EXPECT_EQ(CountReceived(session, "st 0"), 0);
+  EXPECT_EQ(CountReceived(session, "st 1"), 1);
   EXPECT_EQ(CountReceived(session, "?"), 1);
+  const fake::Record record = fake::ReadRecord(session.dir.File("engine.record"));
+  const fake::Received* go = record.Find("go");
+  const fake::Received* now = record.Find("?");
+  ASSERT_TRUE(go != nullptr && now != nullptr);
+  EXPECT_GE(now->rel - go->rel, 380);
+  EXPECT_LT(now->rel - go->rel, 600);
+
+  session.Send("position startpos moves e2e4 e7e5");
+  session.Send("go movetime 600");
+  EXPECT_EQ(session.Until("bestmove ", 6s), "bestmove g1f3");
+  EXPECT_EQ(CountReceived(session, "st"), 1);
+  EXPECT_EQ(CountReceived(session, "?"), 2);
   session.Quit();
 }
 
@@ -80,9 +92,10 @@ TEST(IllegalMoveLines, OnlyARejectedMoveEndsTheSearch) {
 
 // An engine without ping that reads nothing while it thinks: after "stop" and the adapter's own
 // answer its late move arrives while the GUI waits for the next search, and must not answer it.
+// (Deaf for longer than "?" may take, it would be started again: Restart tests.)
 TEST(LateMove, AnAbandonedSearchsMoveDoesNotAnswerTheNext) {
   FakeEngineSession session(
-      "on go #1:\n  busy 6500\n  print move e2e4\non go #2: print move d2d4\n");
+      "on go #1:\n  busy 400\n  print move e2e4\non go #2: print move d2d4\n");
   ASSERT_TRUE(session.Start());
   session.Send("position startpos");
   session.Send("go wtime 60000 btime 60000");

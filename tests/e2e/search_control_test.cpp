@@ -177,7 +177,8 @@ TEST(SearchTraffic, DepthIsLiftedOnceAndMoveTimeIsSent) {
   s.Gui("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4");
   s.Gui("go");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove g8f6");
-  EXPECT_EQ(s.Traffic(), (Lines{"f1c4"}));
+  // A level ends the "st" in force.
+  EXPECT_EQ(s.Traffic(), (Lines{"level 0 1440 0", "f1c4"}));
 }
 
 TEST(SearchTraffic, InfiniteWithAnalyzeThenATimedGoWithOneNewMove) {
@@ -203,9 +204,10 @@ TEST(SearchTraffic, InfiniteWithoutAnalyze) {
   ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go infinite");
+  // A search of a day, which "stop" ends.
   EXPECT_EQ(
       s.Traffic(),
-      Cat({NewGame, {"level 1 1440 0", "black", "time 864000", "otim 864000", "white", "go"}}));
+      Cat({NewGame, {"black", "time 864000", "otim 864000", "st 86400", "white", "go"}}));
   s.Gui("stop");
   EXPECT_EQ(s.Traffic(), (Lines{"?"}));
 }
@@ -244,12 +246,16 @@ TEST(SearchTraffic, PonderThenPonderHitPassesThePonderClock) {
   EXPECT_EQ(Lines(traffic.begin() + 10, traffic.end()), (Lines{"white", "go"}));
 }
 
-TEST(SearchTraffic, SearchmovesRunsOnAllMoves) {
+// An engine without the exclude feature is told nothing of searchmoves: its move, not one of
+// them, gives way to a listed one (here the first: its variations scored none).
+TEST(SearchTraffic, SearchmovesWithoutExclude) {
   Session s("on e2e4: print move c7c5\n");
   ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4");
   s.Gui("go searchmoves e7e5 d7d5 wtime 60000 btime 60000");
-  EXPECT_EQ(s.WaitGui("bestmove"), "bestmove c7c5");
+  EXPECT_EQ(s.WaitGui("info string"),
+            "info string the engine takes no searchmoves: Kolvex answers with a listed move");
+  EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e7e5");
   EXPECT_EQ(s.Traffic(), Cat({NewGame, {"level 0 1 0", "time 6000", "otim 6000", "e2e4"}}));
 }
 
@@ -297,6 +303,8 @@ std::chrono::milliseconds Since(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t);
 }
 
+// The engine does not move on "?": the adapter answers 150 ms after "stop" (the GUI sees it
+// within 200 ms; the bound here leaves room for a loaded machine), then pings it.
 TEST(SearchStop, WhileThinkingTheTimerAnswersForASilentEngine) {
   Session s("on protover: print feature ping=1 done=1\non ping: print pong $1\n");
   ASSERT_TRUE(s.Started()) << s.StartReport();
@@ -307,9 +315,9 @@ TEST(SearchStop, WhileThinkingTheTimerAnswersForASilentEngine) {
   s.Gui("stop");
   EXPECT_EQ(s.WaitGui("bestmove", 6s), "bestmove b1a3");
   const auto waited = Since(stop);
-  EXPECT_GE(waited, 2900ms);
-  EXPECT_LE(waited, 4300ms);
-  EXPECT_EQ(s.Traffic(), (Lines{"?", "new", "ping 1"}));
+  EXPECT_GE(waited, 140ms);
+  EXPECT_LE(waited, 1000ms);
+  EXPECT_EQ(s.Traffic(), (Lines{"?", "ping 1"}));
   // The engine left the game: the next search starts a new one.
   s.Gui("position startpos moves b1a3 e7e5");
   s.Gui("go wtime 290000 btime 300000");

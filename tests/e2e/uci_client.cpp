@@ -1,5 +1,6 @@
 #include "uci_client.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -123,6 +124,21 @@ std::string Stockfish::Reply(const std::vector<std::string>& moves, int movetime
   process.Send("go movetime " + std::to_string(movetimeMs));
   std::optional<std::string> line = process.WaitForPrefix("bestmove ", 10s);
   return line ? Words(*line).at(1) : std::string();
+}
+
+std::optional<int> Stockfish::MateScore(const std::string& position, int depth) {
+  using namespace std::chrono_literals;
+  process.Send(position);
+  process.Send("go depth " + std::to_string(depth));
+  std::vector<std::string> lines;
+  if (!process.WaitForPrefix("bestmove", 30s, &lines)) return std::nullopt;
+  std::optional<int> mate;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> words = Words(line);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+      if (words[i] == "score" && words[i + 1] == "mate") mate = std::atoi(words[i + 2].c_str());
+  }
+  return mate;
 }
 
 std::string WhyNoRealGame(const std::string& program) {

@@ -58,6 +58,9 @@ class Stockfish {
   std::vector<std::string> LegalMovesIn(const std::string& position);
   // A move at "Skill Level" 0 in movetimeMs.
   std::string Reply(const std::vector<std::string>& moves, int movetimeMs);
+  // The last "score mate N" of a search to depth in the position of a "position" command (N
+  // moves to mate for the side to move, negative when it is mated), or nothing.
+  std::optional<int> MateScore(const std::string& position, int depth);
 
  private:
   UciProcess process;

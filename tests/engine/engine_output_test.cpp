@@ -154,7 +154,7 @@ TEST_P(EngineMoveLines, ReportBestMove) {
   State.pvSecond = EngineMove(c.pvSecond, c.pvFirst);
   State.hintMove = EngineMove(c.pvFirst);
   State.statusPoll = search::StatusPoll::Sending;
-  State.moveNowCountdown = 3;
+  State.limits.answerAt = 5000;
   const std::string expectedFirst = Coordinates(State.pvFirst);
   int before = search::MoveCount(State.engineGame);
 
@@ -177,7 +177,7 @@ TEST_P(EngineMoveLines, ReportBestMove) {
   EXPECT_TRUE(State.searchFinished);
   EXPECT_EQ(State.searchState, search::SearchState::Idle);
   EXPECT_EQ(State.statusPoll, search::StatusPoll::Off);
-  EXPECT_EQ(State.moveNowCountdown, 0);
+  EXPECT_EQ(State.limits.answerAt, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, EngineMoveLines, testing::ValuesIn(moveCases),
@@ -212,8 +212,11 @@ TEST_F(EngineOutput, UnreadableMoveIsAnsweredWithALegalMove) {
     State.engineGameUnknown = false;
     Feed(line);
     std::string expected = std::string(line).starts_with("7.") ? "move " : line;
-    // Black's first legal move in generation order.
-    EXPECT_EQ(gui.Take(), expected + "\nbestmove a7a6\n") << line;
+    // Black's first legal move in generation order, the adapter's own answer.
+    const std::string shown = gui.Take();
+    EXPECT_TRUE(shown.starts_with(expected + "\ninfo string Kolvex answers for the engine: "))
+        << shown;
+    EXPECT_TRUE(shown.ends_with(" this session)\nbestmove a7a6\n")) << shown;
     EXPECT_TRUE(State.engineGameUnknown) << line;
     EXPECT_TRUE(State.searchFinished);
     EXPECT_EQ(State.searchState, search::SearchState::Idle);
@@ -259,12 +262,21 @@ TEST_P(RejectionLines, AnswerOnlyARejectedMove) {
   Start(StartPosition, "e4", "e4 e5");
   State.movesSent = c.movesSent;
   State.moveSentLast = c.moveSentLast;
-  State.moveNowCountdown = 2;
+  State.limits.answerAt = 5000;
   Feed(c.line);
-  EXPECT_EQ(gui.Take(), c.rejection ? "bestmove b1a3\n" : "");
+  const std::string shown = gui.Take();
+  if (c.rejection) {
+    EXPECT_TRUE(shown.starts_with("info string Kolvex answers for the engine: it refused the move"))
+        << shown;
+    EXPECT_TRUE(shown.ends_with("\nbestmove b1a3\n")) << shown;
+  } else {
+    EXPECT_EQ(shown, "");
+  }
   EXPECT_EQ(State.searchFinished, c.rejection);
   EXPECT_EQ(State.engineGameUnknown, c.rejection);
-  EXPECT_EQ(State.moveNowCountdown, c.rejection ? 0 : 2);
+  EXPECT_EQ(State.limits.answerAt, c.rejection ? -1 : 5000);
+  // The engine moved on nothing: it owes no answer.
+  EXPECT_FALSE(State.answerOwed);
   EXPECT_EQ(engine.Take(), "");
 }
 
@@ -332,13 +344,11 @@ TEST_F(EngineOutput, LateMoveWithoutPingChangesNothing) {
   State.searchState = search::SearchState::Idle;
   State.pvFirst = EngineMove("e2e4");
   State.pvSecond = EngineMove("e7e5", "e2e4");
-  State.moveNowCountdown = 1;
   Feed("move e2e4");
   EXPECT_EQ(gui.Take(), "");
   EXPECT_EQ(search::MoveCount(State.engineGame), 0);
   EXPECT_EQ(Coordinates(State.pvFirst), "e2e4");
   EXPECT_TRUE(State.ponderMove.IsEmpty());
-  EXPECT_EQ(State.moveNowCountdown, 1);
 }
 
 // The GUI waits but the engine was asked for nothing (a ponder search, before and after the
@@ -428,26 +438,34 @@ void PrintTo(const GameEndCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// A result the engine announced is not sent back to it; a resignation's result is.
+// A result the engine announced is not sent back to it; a resignation's result is. A result
+// instead of a move is answered by the adapter, which says so.
+#define ANSWER(line) "info string Kolvex answers for the engine: it ended the game: " line " (1 this session)\n"
 const GameEndCase gameEndCases[] = {
-    {"ResignWhiteToMove", "", true, "resign", "info string resign\nbestmove b1a3\n", "result 0-1\n",
-     true, true},
-    {"ResignBlackToMove", "e4", true, "resign", "info string resign\nbestmove a7a6\n",
-     "result 1-0\n", true, true},
+    {"ResignWhiteToMove", "", true, "resign",
+     "info string resign\n" ANSWER("resign") "bestmove b1a3\n", "result 0-1\n", true, true},
+    {"ResignBlackToMove", "e4", true, "resign",
+     "info string resign\n" ANSWER("resign") "bestmove a7a6\n", "result 1-0\n", true, true},
     {"ResignAfterAnswer", "", false, "resign", "info string resign\n", "result 0-1\n", true, true},
     // Fairy-Max in stalemate, and its answer to "st 0".
     {"ResignWithComment", "", true, "resign { refuses own move }",
-     "info string resign { refuses own move }\nbestmove b1a3\n", "result 0-1\n", true, true},
+     "info string resign { refuses own move }\n" ANSWER("resign { refuses own move }")
+     "bestmove b1a3\n",
+     "result 0-1\n", true, true},
     {"ResignWithWords", "", true, "resign now", "", "", false, false},
     {"WhiteWins", "", false, "1-0 {White mates}", "info string 1-0 {White mates}\n", "", true,
      true},
     {"BlackWinsOutstanding", "", true, "0-1 {Black mates}",
-     "info string 0-1 {Black mates}\nbestmove b1a3\n", "", true, true},
+     "info string 0-1 {Black mates}\n" ANSWER("0-1 {Black mates}") "bestmove b1a3\n", "", true,
+     true},
     {"Draw", "", false, "1/2-1/2 {Draw by repetition}",
      "info string 1/2-1/2 {Draw by repetition}\n", "", true, false},
     {"DrawInsteadOfAMove", "", true, "1/2-1/2 {Draw by repetition}",
-     "info string 1/2-1/2 {Draw by repetition}\nbestmove g1f3\n", "", true, false},
+     "info string 1/2-1/2 {Draw by repetition}\n" ANSWER("1/2-1/2 {Draw by repetition}")
+     "bestmove g1f3\n",
+     "", true, false},
 };
+#undef ANSWER
 
 class GameEndLines : public EngineOutput, public testing::WithParamInterface<GameEndCase> {};
 
@@ -515,9 +533,15 @@ TEST_F(EngineOutput, ThinkingOnlyWhileASearchRuns) {
   Feed("stat01: 95 890 7 12 30 Nf3");
   EXPECT_EQ(gui.Take(),
             "info time 950 nodes 890 nps 936 depth 7 currmovenumber 18 currmove g1f3\n");
-  Feed("Error (unknown command): ?");
   Feed("tellics say hello");
   EXPECT_EQ(gui.Take(), "");
+  // Fairy-Max's answer to "?": it will not move on it, so the adapter answers at once from its
+  // variation.
+  Feed("Error (unknown command): ?");
+  EXPECT_EQ(gui.Take(),
+            "info string Kolvex answers for the engine: it passed its depth (1 this session)\n"
+            "bestmove g1f3\n");
+  EXPECT_TRUE(session.capabilities.refused.Refused(xboard::Command::Kind::MoveNow));
 }
 
 // The variation is read on the engine's position, which follows every change of engineGame.

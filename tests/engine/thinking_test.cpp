@@ -42,7 +42,6 @@ struct ThinkingCase {
   const char* hint;       // read on the engine's position; "" none
   const char* guiPonder;  // the GUI's position is the engine's after this move; "" another
   std::int64_t depthLimit;
-  bool addHintMove;
   const char* line;
   const char* info;  // nullptr: not a thinking line
   bool moveNow;
@@ -56,125 +55,119 @@ void PrintTo(const ThinkingCase& c, std::ostream* os) {
 }
 
 const ThinkingCase thinkingCases[] = {
-    {"Example", "", 1, "", "", -1, false, "9 156 84 591 Nf3 Nf6 c4",
+    {"Example", "", 1, "", "", -1, "9 156 84 591 Nf3 Nf6 c4",
      "info depth 9 score cp 156 time 840 nodes 591 nps 703 pv g1f3 g8f6 c2c4", false, "g1f3",
      "g8f6"},
-    {"PlyOver999", "", 1, "", "", -1, false, "12000 5 10 100 e4",
+    {"PlyOver999", "", 1, "", "", -1, "12000 5 10 100 e4",
      "info depth 12 score cp 5 time 100 nodes 100 nps 1000 pv e2e4", false, "e2e4", ""},
-    {"DepthWithDot", "", 1, "", "", -1, false, "9. 5 10 100",
+    {"DepthWithDot", "", 1, "", "", -1, "9. 5 10 100",
      "info depth 9 score cp 5 time 100 nodes 100 nps 1000", false, "", ""},
-    {"PlusSign", "", 1, "", "", -1, false, "9 +15 8 125215 Nc3",
+    {"PlusSign", "", 1, "", "", -1, "9 +15 8 125215 Nc3",
      "info depth 9 score cp 15 time 80 nodes 125215 nps 1565187 pv b1c3", false, "b1c3", ""},
-    {"NegativeScore", "", 3, "", "", -1, false, "4 -30 2 50",
+    {"NegativeScore", "", 3, "", "", -1, "4 -30 2 50",
      "info depth 4 score cp -30 time 20 nodes 50 nps 2500", false, "", ""},
-    {"ThreeWords", "", 1, "", "", -1, false, "9 156 84", nullptr, false, "", ""},
-    {"ScoreWithLetter", "", 1, "", "", -1, false, "9 a156 84 591 e4", nullptr, false, "", ""},
-    {"PlyWithLetter", "", 1, "", "", -1, false, "x9 156 84 591 e4", nullptr, false, "", ""},
-    {"SignedTime", "", 1, "", "", -1, false, "9 156 -84 591 e4", nullptr, false, "", ""},
-    {"SignedNodes", "", 1, "", "", -1, false, "9 156 84 +591 e4", nullptr, false, "", ""},
-    {"Chatter", "", 1, "", "", -1, false, "tellics say Fairy-Max 5.0b", nullptr, false, "", ""},
-    {"MoveNumbers", "", 1, "", "", -1, false, "7 20 5 100 1. Nf3 Nf6 2. c4",
+    {"ThreeWords", "", 1, "", "", -1, "9 156 84", nullptr, false, "", ""},
+    {"ScoreWithLetter", "", 1, "", "", -1, "9 a156 84 591 e4", nullptr, false, "", ""},
+    {"PlyWithLetter", "", 1, "", "", -1, "x9 156 84 591 e4", nullptr, false, "", ""},
+    {"SignedTime", "", 1, "", "", -1, "9 156 -84 591 e4", nullptr, false, "", ""},
+    {"SignedNodes", "", 1, "", "", -1, "9 156 84 +591 e4", nullptr, false, "", ""},
+    {"Chatter", "", 1, "", "", -1, "tellics say Fairy-Max 5.0b", nullptr, false, "", ""},
+    {"MoveNumbers", "", 1, "", "", -1, "7 20 5 100 1. Nf3 Nf6 2. c4",
      "info depth 7 score cp 20 time 50 nodes 100 nps 2000 pv g1f3 g8f6 c2c4", false, "g1f3",
      "g8f6"},
-    {"MoveNumbersBlackFirst", "e4", 1, "", "", -1, false, "6 7 6 51406 1. ... e5 2. Nf3",
+    {"MoveNumbersBlackFirst", "e4", 1, "", "", -1, "6 7 6 51406 1. ... e5 2. Nf3",
      "info depth 6 score cp 7 time 60 nodes 51406 nps 856766 pv e7e5 g1f3", false, "e7e5", "g1f3"},
-    {"MarksAndBrackets", "", 1, "", "", -1, false, "8 6 35 188519 Nf3 ! (+) e5 <O-O> Nc3",
+    {"MarksAndBrackets", "", 1, "", "", -1, "8 6 35 188519 Nf3 ! (+) e5 <O-O> Nc3",
      "info depth 8 score cp 6 time 350 nodes 188519 nps 538625 pv g1f3 e7e5 b1c3", false, "g1f3",
      "e7e5"},
-    {"LongAlgebraic", "", 1, "", "", -1, false, "10 37 19 113645 e2-e4 e7-e5 Ng1-f3 Nf3xe5",
+    {"LongAlgebraic", "", 1, "", "", -1, "10 37 19 113645 e2-e4 e7-e5 Ng1-f3 Nf3xe5",
      "info depth 10 score cp 37 time 190 nodes 113645 nps 598131 pv e2e4 e7e5 g1f3", false, "e2e4",
      "e7e5"},
-    {"WordFromElsewhere", "", 1, "", "", -1, false, "3 0 1 10 e5 d4",
+    {"WordFromElsewhere", "", 1, "", "", -1, "3 0 1 10 e5 d4",
      "info depth 3 score cp 0 time 10 nodes 10 nps 1000 pv d2d4", false, "d2d4", ""},
-    {"NothingReadable", "", 1, "", "", -1, false, "3 0 1 10 (book) xyz",
+    {"NothingReadable", "", 1, "", "", -1, "3 0 1 10 (book) xyz",
      "info depth 3 score cp 0 time 10 nodes 10 nps 1000", false, "", ""},
-    {"Promotion", "e4 d5 exd5 c6 dxc6 Nf6 cxb7 Nbd7", 1, "", "", -1, false, "5 900 3 70 bxa8=Q Qc7",
+    {"Promotion", "e4 d5 exd5 c6 dxc6 Nf6 cxb7 Nbd7", 1, "", "", -1, "5 900 3 70 bxa8=Q Qc7",
      "info depth 5 score cp 900 time 30 nodes 70 nps 2333 pv b7a8q d8c7", false, "b7a8q", "d8c7"},
-    {"DepthLimitPassed", "", 1, "", "", 5, false, "6 10 1 10 e4",
+    {"DepthLimitPassed", "", 1, "", "", 5, "6 10 1 10 e4",
      "info depth 6 score cp 10 time 10 nodes 10 nps 1000 pv e2e4", true, "e2e4", ""},
-    {"DepthLimitReached", "", 1, "", "", 5, false, "5 10 1 10",
+    {"DepthLimitReached", "", 1, "", "", 5, "5 10 1 10",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"DepthLimitInAnalysis", "", 3, "", "", 5, false, "6 10 1 10",
+    {"DepthLimitInAnalysis", "", 3, "", "", 5, "6 10 1 10",
      "info depth 6 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"DepthLimitPlyOver999", "", 1, "", "", 5, false, "6000 10 1 10",
+    {"DepthLimitPlyOver999", "", 1, "", "", 5, "6000 10 1 10",
      "info depth 6 score cp 10 time 10 nodes 10 nps 1000", true, "", ""},
     // 64-bit numbers: node counts past 2^31 and 2^32, saturation at the limits.
-    {"NodesPast32Bits", "", 3, "", "", -1, false, "30 12 1000 5000000000",
+    {"NodesPast32Bits", "", 3, "", "", -1, "30 12 1000 5000000000",
      "info depth 30 score cp 12 time 10000 nodes 5000000000 nps 500000000", false, "", ""},
     // A time of 0 tells no speed: no nps is made up.
-    {"NoSpeedAtZeroTime", "", 3, "", "", -1, false, "30 12 0 3000000000",
+    {"NoSpeedAtZeroTime", "", 3, "", "", -1, "30 12 0 3000000000",
      "info depth 30 score cp 12 time 0 nodes 3000000000", false, "", ""},
-    {"NpsSaturates", "", 3, "", "", -1, false, "30 12 1 9223372036854775807",
+    {"NpsSaturates", "", 3, "", "", -1, "30 12 1 9223372036854775807",
      "info depth 30 score cp 12 time 10 nodes 9223372036854775807 nps 9223372036854775807", false,
      "", ""},
-    {"HugeWordsSaturate", "", 3, "", "", -1, false,
+    {"HugeWordsSaturate", "", 3, "", "", -1,
      "99999999999999999999999 -99999999999999999999999 1 99999999999999999999",
      "info depth 9223372036854775 score cp -9223372036854775808 time 10 nodes "
      "9223372036854775807 nps 9223372036854775807",
      false, "", ""},
-    {"HugeTimeSaturates", "", 3, "", "", -1, false, "1 0 99999999999999999999 5",
+    {"HugeTimeSaturates", "", 3, "", "", -1, "1 0 99999999999999999999 5",
      "info depth 1 score cp 0 time 9223372036854775807 nodes 5 nps 0", false, "", ""},
     // Pondering. The GUI is shown a variation only when it starts from the GUI's position, after
     // the move the engine ponders on; the score is turned to the engine's side.
-    {"PonderHintOtherThanGuis", "e4", 2, "e5", "d5", -1, false, "5 10 1 10 Nf3 Nc6",
+    {"PonderHintOtherThanGuis", "e4", 2, "e5", "d5", -1, "5 10 1 10 Nf3 Nc6",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"PonderHintShown", "e4", 2, "e5", "e5", -1, true, "5 10 1 10 Nf3 Nc6",
-     "info depth 5 score cp 10 time 10 nodes 10 nps 1000 pv e7e5 g1f3 b8c6", false, "", ""},
-    {"PonderHintHidden", "e4", 2, "e5", "e5", -1, false, "5 10 1 10 Nf3 Nc6",
+    {"PonderHintHidden", "e4", 2, "e5", "e5", -1, "5 10 1 10 Nf3 Nc6",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000 pv g1f3 b8c6", false, "", ""},
-    {"PonderGuiElsewhere", "e4", 2, "e5", "", -1, false, "5 10 1 10 Nf3 Nc6",
+    {"PonderGuiElsewhere", "e4", 2, "e5", "", -1, "5 10 1 10 Nf3 Nc6",
      "info depth 5 score cp 10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"PonderPredictionFirstHidden", "e4", 2, "", "e5", -1, false, "5 10 1 10 e5 Nf3 Nc6",
+    {"PonderPredictionFirstHidden", "e4", 2, "", "e5", -1, "5 10 1 10 e5 Nf3 Nc6",
      "info depth 5 score cp -10 time 10 nodes 10 nps 1000 pv g1f3 b8c6", false, "", ""},
-    {"PonderPredictionFirstShown", "e4", 2, "", "e5", -1, true, "5 10 1 10 e5 Nf3",
-     "info depth 5 score cp -10 time 10 nodes 10 nps 1000 pv e7e5 g1f3", false, "", ""},
-    {"PonderPredictionOtherThanGuis", "e4", 2, "", "c5", -1, true, "5 10 1 10 e5 Nf3",
+    {"PonderPredictionOtherThanGuis", "e4", 2, "", "c5", -1, "5 10 1 10 e5 Nf3",
      "info depth 5 score cp -10 time 10 nodes 10 nps 1000", false, "", ""},
     // Sjeng after 1. e4, the GUI pondering on 1... e6: its prediction first, the opponent's score.
-    {"SjengOnGuisMove", "e4", 2, "", "e6", -1, false, "8     -11    19   308662  e6 d4 <e5>",
+    {"SjengOnGuisMove", "e4", 2, "", "e6", -1, "8     -11    19   308662  e6 d4 <e5>",
      "info depth 8 score cp 11 time 190 nodes 308662 nps 1624536 pv d2d4 e6e5", false, "", ""},
-    {"SjengOnItsOwnMove", "e4", 2, "", "e6", -1, false, "2     -12     0       24  e5 <Nf3>",
+    {"SjengOnItsOwnMove", "e4", 2, "", "e6", -1, "2     -12     0       24  e5 <Nf3>",
      "info depth 2 score cp 12 time 0 nodes 24", false, "", ""},
-    {"SjengMarkOnly", "e4", 2, "", "e6", -1, false, "8     -13    17   269999  e6 !",
+    {"SjengMarkOnly", "e4", 2, "", "e6", -1, "8     -13    17   269999  e6 !",
      "info depth 8 score cp 13 time 170 nodes 269999 nps 1588229", false, "", ""},
-    {"SjengWithoutMove", "e4", 2, "", "e6", -1, false, "4   -1159     0      660",
+    {"SjengWithoutMove", "e4", 2, "", "e6", -1, "4   -1159     0      660",
      "info depth 4 score cp 1159 time 0 nodes 660", false, "", ""},
     // Sjeng predicting a6 where the GUI ponders on c6: shown after c6, its variation would take
     // b5-d7 through the pawn there.
-    {"SjengOnItsOwnMoveBlocked", "d4 d6 Nf3 Bd7 e4 Nf6 Bb5", 2, "", "c6", -1, false,
+    {"SjengOnItsOwnMoveBlocked", "d4 d6 Nf3 Bd7 e4 Nf6 Bb5", 2, "", "c6", -1,
      "9 -919 120 2000000 a6 Bxd7+ Nbxd7 Ng5 e6",
      "info depth 9 score cp 919 time 1200 nodes 2000000 nps 1666666", false, "", ""},
     // HoiChess as White: move numbers and marks, prediction first, the opponent's score.
-    {"HoiChessOnGuisMove", "d4 e6 e4 d6 Nf3 d5 Nc3 Nf6 e5", 2, "", "Ne4", -1, false,
+    {"HoiChessOnGuisMove", "d4 e6 e4 d6 Nf3 d5 Nc3 Nf6 e5", 2, "", "Ne4", -1,
      "9 -85 17 510830 5. ... Ne4 6. Nxe4 dxe4 7. Bg5 Qd7 8. Nh4 Be7 9. Bxe7 Qxe7",
      "info depth 9 score cp 85 time 170 nodes 510830 nps 3004882 pv c3e4 d5e4 c1g5 d8d7 f3h4 f8e7 "
      "g5e7 d7e7",
      false, "", ""},
-    {"HoiChessOnItsOwnMove", "d4 e6 e4 d6 Nf3 d5 Nc3 Nf6 e5", 2, "", "Ne4", -1, false,
+    {"HoiChessOnItsOwnMove", "d4 e6 e4 d6 Nf3 d5 Nc3 Nf6 e5", 2, "", "Ne4", -1,
      "1 -69 0 164 5. ... Nfd7 6. Nxd5 exd5", "info depth 1 score cp 69 time 0 nodes 164",
      false, "", ""},
-    {"HoiChessMarkFirst", "d4", 2, "", "d5", -1, false,
+    {"HoiChessMarkFirst", "d4", 2, "", "d5", -1,
      "4 -50 0 1522 (-) 1. ... d5 2. Be3 Be6 3. Nc3",
      "info depth 4 score cp 50 time 0 nodes 1522 pv c1e3 c8e6 b1c3", false, "", ""},
     // GNU Chess: the prediction in parentheses, searched after it, its own score.
-    {"GnuChessOnGuisMove", "Nf3", 2, "", "Nc6", -1, false, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
+    {"GnuChessOnGuisMove", "Nf3", 2, "", "Nc6", -1, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
      "info depth 3 score cp 48 time 0 nodes 175 pv b1c3 g8f6 d2d4", false, "", ""},
-    {"GnuChessPredictionShown", "Nf3", 2, "", "Nc6", -1, true, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
-     "info depth 3 score cp 48 time 0 nodes 175 pv b8c6 b1c3 g8f6 d2d4", false, "", ""},
-    {"GnuChessOnItsOwnMove", "Nf3", 2, "", "d5", -1, false, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
+    {"GnuChessOnItsOwnMove", "Nf3", 2, "", "d5", -1, "3 +48 0 175 (Nc6) Nc3 Nf6 d4",
      "info depth 3 score cp 48 time 0 nodes 175", false, "", ""},
     // Phalanx: "Hint: Nb6-d5" before, the variation after it, its own score.
-    {"PhalanxAfterHint", "e4 Nf6 e5 Nd5 d4 g6 c4 Nb6 c5", 2, "Nd5", "Nd5", -1, false,
+    {"PhalanxAfterHint", "e4 Nf6 e5 Nd5 d4 g6 c4 Nb6 c5", 2, "Nd5", "Nd5", -1,
      "3    103     0     1501  Ng1-f3  d7-d6  c5xd6  e7xd6",
      "info depth 3 score cp 103 time 0 nodes 1501 pv g1f3 d7d6 c5d6 e7d6", false, "",
      ""},
     // A first move that is not the opponent's: the line is not from the engine's position.
-    {"PonderFirstMoveNotOpponents", "e4", 2, "", "e5", -1, false, "5 30 1 10 Nf3 Nc6 Bb5",
+    {"PonderFirstMoveNotOpponents", "e4", 2, "", "e5", -1, "5 30 1 10 Nf3 Nc6 Bb5",
      "info depth 5 score cp 30 time 10 nodes 10 nps 1000", false, "", ""},
     // Thinking nobody asked for counts as pondering.
-    {"IdleBecomesPondering", "e4", 0, "", "", 5, false, "6 10 1 10 e5",
+    {"IdleBecomesPondering", "e4", 0, "", "", 5, "6 10 1 10 e5",
      "info depth 6 score cp -10 time 10 nodes 10 nps 1000", false, "", ""},
-    {"IdleOnGuisMove", "e4", 0, "", "e5", -1, false, "6 10 1 10 e5 Nf3",
+    {"IdleOnGuisMove", "e4", 0, "", "e5", -1, "6 10 1 10 e5 Nf3",
      "info depth 6 score cp -10 time 10 nodes 10 nps 1000 pv g1f3", false, "", ""},
 };
 
@@ -188,7 +181,6 @@ TEST_P(ThinkingTranslation, Translates) {
   if (*c.hint) context.hintMove = position.ReadMove(c.hint);
   if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
   context.depthLimit = c.depthLimit;
-  context.addHintMove = c.addHintMove;
 
   engine::ThinkingResult result = engine::TranslateThinking(c.line, position, context);
   if (c.info == nullptr) {
@@ -224,6 +216,10 @@ void ExpectSame(const engine::ThinkingResult& memoised, const engine::ThinkingRe
   EXPECT_EQ(memoised.searchState, fresh.searchState) << what;
   EXPECT_EQ(memoised.moveNow, fresh.moveNow) << what;
   EXPECT_EQ(memoised.pvMoves, fresh.pvMoves) << what;
+  EXPECT_EQ(memoised.nodes, fresh.nodes) << what;
+  EXPECT_EQ(memoised.engineScore, fresh.engineScore) << what;
+  EXPECT_EQ(memoised.uciScore.mate, fresh.uciScore.mate) << what;
+  EXPECT_EQ(memoised.uciScore.value, fresh.uciScore.value) << what;
   if (fresh.pvMoves >= 1) {
     EXPECT_EQ(Coordinates(memoised.pvFirst), Coordinates(fresh.pvFirst)) << what;
   }
@@ -248,7 +244,6 @@ TEST(VariationMemo, EveryCaseAfterEveryOtherTranslatesAsAlone) {
       if (*c.hint) context.hintMove = position.ReadMove(c.hint);
       if (*c.guiPonder) context.guiPonderMove = position.ReadMove(c.guiPonder);
       context.depthLimit = c.depthLimit;
-      context.addHintMove = c.addHintMove;
       const engine::ThinkingResult fresh = engine::TranslateThinking(c.line, position, context);
       for (int twice = 0; twice < (pass == 2 ? 2 : 1); ++twice) {
         engine::TranslateThinking(c.line, position, context, reused, memo.get());

@@ -79,6 +79,7 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
         break;
       case Analysis:
         s.searchState = search::SearchState::Analysing;
+        s.infiniteSearch = true;
         break;
       case Ponder:
         s.searchState = search::SearchState::Thinking;
@@ -90,11 +91,10 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
   EngineCapture().Take();
 
   const chess::Board guiPosition = search::CurrentPosition(s.guiGame);
-  // With AddHintMove the pondering variation starts with the pondered move, which the GUI's
-  // position already holds: it reads from the engine's position.
-  const chess::Board pvBase = scenario == Ponder && session.config.settings.AddHintMove
-                                  ? search::CurrentPosition(s.engineGame)
-                                  : guiPosition;
+  // Every variation reads from the GUI's position, AddHintMove or not.
+  const chess::Board& pvBase = guiPosition;
+  // UCI's order: an analysis waits for "stop", a ponder search for "ponderhit" or "stop".
+  const bool guiEndsIt = scenario == Ponder || scenario == Analysis;
   int bestMoves = 0;
   for (const std::string& line : fuzz::Lines(data + 3, size - 3)) {
     session.engine.HandleEngineLine(line);
@@ -102,6 +102,7 @@ void FeedEngineLines(const std::uint8_t* data, std::size_t size, bool ponder) {
       if (out.rfind("bestmove", 0) == 0) {
         ++bestMoves;
         fuzz::Check(bestMoves == 1, "one bestmove per search", out);
+        fuzz::Check(!guiEndsIt, "no bestmove before the GUI ends the search", out);
         fuzz::CheckBestMove(out, guiPosition);
       } else if (out.rfind("info ", 0) == 0 && out.rfind("info string ", 0) != 0) {
         fuzz::CheckInfo(out, guiPosition, pvBase);

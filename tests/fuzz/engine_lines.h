@@ -2,7 +2,8 @@
 // output channels captured, the search state set up as a "go" leaves it, the engine's lines
 // fed one by one. Whatever the engine prints, the GUI gets at most one "bestmove" for the
 // search, legal in its position (or "0000" where no move exists), exactly when the search is
-// marked finished, and every pv and currmove it is shown is legal.
+// marked finished, none at all for an analysis or a ponder search (only "stop" or "ponderhit"
+// may end those), and every pv and currmove it is shown is legal from its position.
 //
 // Input: a byte of scenario bits, a byte choosing the position, a byte choosing the moves
 // played to reach it, then the engine's lines.

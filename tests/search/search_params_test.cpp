@@ -32,6 +32,12 @@ TEST_P(SearchParamsTest, Reads) {
   EXPECT_EQ(got.movestogo, want.movestogo);
   EXPECT_EQ(got.depth, want.depth);
   EXPECT_EQ(got.movetime, want.movetime);
+  EXPECT_EQ(got.nodes, want.nodes);
+  EXPECT_EQ(got.mate, want.mate);
+  EXPECT_EQ(got.movetimeGiven, want.movetimeGiven);
+  EXPECT_EQ(got.nodesGiven, want.nodesGiven);
+  EXPECT_EQ(got.mateGiven, want.mateGiven);
+  EXPECT_EQ(got.searchmoves, want.searchmoves);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,12 +56,26 @@ INSTANTIATE_TEST_SUITE_P(
                      p.ponder = true;
                      p.depth = 6;
                      p.movetime = 5000;
+                     p.movetimeGiven = true;
                    })},
         ParamsCase{"go infinite", P([](SearchParams& p) { p.infinite = true; })},
-        // searchmoves and its moves are skipped; the search runs on all moves.
-        ParamsCase{"go searchmoves e2e4 d2d4 wtime 1000",
-                   P([](SearchParams& p) { p.wtime = 1000; })},
-        ParamsCase{"go nodes 5000 mate 3 depth 2", P([](SearchParams& p) { p.depth = 2; })},
+        // searchmoves takes the words up to the next keyword, whatever they are.
+        ParamsCase{"go searchmoves e2e4 d2d4 xyz wtime 1000", P([](SearchParams& p) {
+                     p.wtime = 1000;
+                     p.searchmoves = {"e2e4", "d2d4", "xyz"};
+                   })},
+        ParamsCase{"go searchmoves ponder", P([](SearchParams& p) { p.ponder = true; })},
+        ParamsCase{"go nodes 5000 mate 3 depth 2", P([](SearchParams& p) {
+                     p.depth = 2;
+                     p.nodes = 5000;
+                     p.mate = 3;
+                     p.nodesGiven = p.mateGiven = true;
+                   })},
+        // A limit of nothing, below nothing or past the 64-bit range: 0, an answer at once.
+        ParamsCase{"go movetime -5 nodes 99999999999999999999999 mate 0", P([](SearchParams& p) {
+                     p.movetime = p.nodes = p.mate = 0;
+                     p.movetimeGiven = p.nodesGiven = p.mateGiven = true;
+                   })},
         // A value that is no number gives 0, a missing one too; the value word is consumed.
         ParamsCase{"go wtime abc btime", P([](SearchParams& p) {
                      p.wtime = 0;

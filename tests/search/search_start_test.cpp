@@ -40,7 +40,7 @@ class SearchStartTest : public testing::Test {
   }
   Lines Stop() {
     Outputs out;
-    StopStep(*s, out);
+    StopStep(*s, TimerSettings{}, 0, true, out);
     return Render(out);
   }
 
@@ -212,23 +212,54 @@ TEST_F(SearchStartTest, DepthAndMoveTimeBeforeTheMove) {
             (Lines{"G:info depth 1 score cp 1", "E:sd 99", "E:st 1", "E:g1f3"}));
   EngineMoves("b8c6");
   Position("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4");
-  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:f1c4"}));
+  // A level ends the "st" in force.
+  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:level 0 1440 0", "E:f1c4"}));
 }
 
-TEST_F(SearchStartTest, MoveTimeIsNeverSentAsZeroSeconds) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"go movetime 300", "E:st 1"}, {"go movetime 800", "E:st 1"}, {"go movetime 2999", "E:st 2"}};
-  for (const auto& [go, st] : cases) {
+// "st" in whole seconds that end inside the move time: HoiChess exits on "st 0", Sjeng takes it
+// for 72 minutes. Below a second an engine that moves on "?" needs none, one whose way with "?"
+// is not known yet gets "st 1" as a bound it keeps itself, and one that ignores "?" a clock
+// that fits the move time. The adapter keeps the move time itself ("?" and its answer at the
+// deadlines of MoveDeadline, from goAt 0).
+TEST_F(SearchStartTest, MoveTimeReachesTheEngineInWholeSecondsOrAsAClock) {
+  using T = MoveNowTaken;
+  struct Case {
+    const char* go;
+    T moveNow;
+    Lines limits;  // between the new game and the move
+    std::int64_t answerAt;
+  };
+  const Case cases[] = {
+      {"go movetime 300", T::Yes, {"E:level 0 1440 0"}, 280},
+      {"go movetime 999", T::Yes, {"E:level 0 1440 0"}, 979},
+      {"go movetime 300", T::Unknown, {"E:level 0 1440 0", "E:st 1"}, 280},
+      {"go movetime 1000", T::Yes, {"E:level 0 1440 0", "E:st 1"}, 980},
+      {"go movetime 2999", T::Unknown, {"E:level 0 1440 0", "E:st 2"}, 2979},
+      {"go movetime 300", T::No, {"E:level 0 0:01 0", "E:time 30", "E:otim 30"}, 280},
+      // An engine that ignores "?" overruns its "st" a little: 1050 ms leave no whole second.
+      {"go movetime 1050", T::No, {"E:level 0 0:01 0", "E:time 105", "E:otim 105"}, 1030},
+      {"go movetime 1200", T::No, {"E:level 0 1440 0", "E:st 1"}, 1180},
+      // The GUI's clock and the move time together: the first limit to run out.
+      {"go wtime 500 btime 500 movetime 2000", T::Yes,
+       {"E:level 0 0:01 0", "E:time 50", "E:otim 50", "E:st 2"}, 480},
+  };
+  for (const Case& c : cases) {
     s = testing_util::NewState();
+    cfg.moveNow = c.moveNow;
     Position("position startpos moves e2e4");
-    EXPECT_EQ(Go(go),
-              Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 1440 0", st, "E:e2e4"}}))
-        << go;
-    EXPECT_EQ(s->moveTime, std::stoll(std::string(go).substr(12))) << go;
+    const int shown = static_cast<int>(c.moveNow);
+    EXPECT_EQ(Go(c.go), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.limits, {"E:e2e4"}}))
+        << c.go << " " << shown;
+    EXPECT_EQ(s->limits.answerAt, c.answerAt) << c.go << " " << shown;
+    EXPECT_EQ(s->limits.moveNowAt >= 0, c.moveNow != T::No) << c.go;
   }
   // Analysis and pondering have no move time to keep.
+  s = testing_util::NewState();
+  cfg.moveNow = T::Unknown;
   Go("go infinite movetime 300");
-  EXPECT_EQ(s->moveTime, -1);
+  EXPECT_EQ(s->limits.answerAt, -1);
+  Go("go ponder movetime 300");
+  EXPECT_EQ(s->limits.answerAt, -1);
 }
 
 TEST_F(SearchStartTest, PendingLiftSurvivesPonderAndAnalysis) {
@@ -252,16 +283,33 @@ TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
   // The engine's clock model must not keep the 2.4 hours.
   EXPECT_EQ(s->searchClock.Elapsed(), 0u);
 
-  s = testing_util::NewState();
-  cfg.analyze = false;
-  Position("position startpos");
-  EXPECT_EQ(
-      Go("go infinite"),
-      Cat({{"G:info depth 1 score cp 1"},
-           NewGame,
-           {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white", "E:go"}}));
-  EXPECT_EQ(s->searchState, SearchState::Thinking);
-  EXPECT_EQ(s->levelInForce.base, 1440);
+  // Without an analysis: a search of a day that "stop" ends; for an engine that ignores "?" one
+  // it ends by itself; with "st" refused, the longest level.
+  struct Case {
+    MoveNowTaken moveNow;
+    bool moveTimeRefused;
+    Lines limits;
+  };
+  const Case cases[] = {
+      {MoveNowTaken::Unknown, false,
+       {"E:black", "E:time 864000", "E:otim 864000", "E:st 86400", "E:white", "E:go"}},
+      {MoveNowTaken::No, false,
+       {"E:black", "E:time 864000", "E:otim 864000", "E:st 10", "E:white", "E:go"}},
+      {MoveNowTaken::Unknown, true,
+       {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white", "E:go"}},
+  };
+  for (const Case& c : cases) {
+    s = testing_util::NewState();
+    cfg.analyze = false;
+    cfg.moveNow = c.moveNow;
+    cfg.moveTimeRefused = c.moveTimeRefused;
+    Position("position startpos");
+    EXPECT_EQ(Go("go infinite"), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.limits}))
+        << static_cast<int>(c.moveNow) << c.moveTimeRefused;
+    EXPECT_EQ(s->searchState, SearchState::Thinking);
+    EXPECT_TRUE(s->infiniteSearch);
+    EXPECT_EQ(s->limits.answerAt, -1);
+  }
 }
 
 TEST_F(SearchStartTest, InfiniteAfterTheGuiTookBackTwoMoves) {
@@ -323,12 +371,56 @@ TEST_F(SearchStartTest, PonderHitAppliesToAnOutstandingPonderSearchOnly) {
   EXPECT_FALSE(PonderHitApplies(*s));
 }
 
-TEST_F(SearchStartTest, SearchmovesRunsOnAllMoves) {
-  Position("position startpos moves e2e4");
-  EXPECT_EQ(Go("go searchmoves e7e5 d7d5 wtime 60000 btime 60000"),
+// searchmoves: an engine with the exclude feature gets its root moves in force mode before the
+// search; another is told nothing (and the GUI that it was not). Illegal or unreadable words are
+// passed over; with none left the search is an ordinary one.
+TEST_F(SearchStartTest, Searchmoves) {
+  struct Case {
+    const char* go;
+    bool exclude;
+    Lines afterNewGame;
+    std::vector<std::string> kept;
+  };
+  const std::string notTold =
+      "G:info string the engine takes no searchmoves: Kolvex answers with a listed move";
+  const Case cases[] = {
+      {"go searchmoves e7e5 d7d5 wtime 60000 btime 60000", false,
+       {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4", notTold}, {"e7e5", "d7d5"}},
+      {"go searchmoves e7e5 d7d5 wtime 60000 btime 60000", true,
+       {"E:level 0 1 0", "E:force", "E:e2e4", "E:exclude all", "E:include e7e5", "E:include d7d5",
+        "E:time 6000", "E:otim 6000", "E:black", "E:go"},
+       {"e7e5", "d7d5"}},
+      {"go searchmoves e2e4 xyzzy e7e5 e7e5 wtime 60000", true,
+       {"E:level 0 1440 0", "E:force", "E:e2e4", "E:exclude all", "E:include e7e5", "E:otim 6000",
+        "E:black", "E:go"},
+       {"e7e5"}},
+      {"go searchmoves e2e4 a1a1 wtime 60000 btime 60000", true,
+       {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}, {}},
+  };
+  for (const Case& c : cases) {
+    s = testing_util::NewState();
+    cfg.exclude = c.exclude;
+    Position("position startpos moves e2e4");
+    EXPECT_EQ(Go(c.go), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.afterNewGame})) << c.go;
+    std::vector<std::string> kept;
+    for (const chess::Move& move : s->limits.searchMoves) {
+      char buffer[chess::CoordinateBufferSize];
+      kept.emplace_back(chess::MoveToCoordinates(move, buffer));
+    }
+    EXPECT_EQ(kept, c.kept) << c.go;
+    EXPECT_EQ(s->limits.searchMovesTold, c.exclude && !c.kept.empty()) << c.go;
+  }
+}
+
+// A clock past ten days reaches the engine as ten days: engines keep milliseconds in 32 bits,
+// and HoiChess quits on "level 0 2147483647 0".
+TEST_F(SearchStartTest, HugeClocksReachTheEngineAsTenDays) {
+  Position("position startpos");
+  EXPECT_EQ(Go("go wtime 99999999999999999999 btime 99999999999 winc 99999999999999999999"),
             Cat({{"G:info depth 1 score cp 1"},
                  NewGame,
-                 {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}}));
+                 {"E:level 0 14400 864000", "E:black", "E:time 86400000", "E:otim 86400000",
+                  "E:white", "E:go"}}));
 }
 
 TEST_F(SearchStartTest, ColoursAndTimeOnlyWithTheirFeatures) {

@@ -28,11 +28,14 @@ inline chess::Move Mv(const std::string& text) {
   return m;
 }
 
-// "E:" for the engine, "G:" for the GUI, "P:" for the pondering command.
+// "E:" for the engine, "G:" for the GUI, "P:" for the pondering command, "L:" for the log.
 inline std::vector<std::string> Render(const Outputs& out) {
   std::vector<std::string> lines;
   for (const Output& o : out) {
-    const char* tag = o.target == Output::ToEngine ? "E:" : o.target == Output::ToGui ? "G:" : "P:";
+    const char* tag = o.target == Output::ToEngine ? "E:"
+                      : o.target == Output::ToGui  ? "G:"
+                      : o.target == Output::ToLog  ? "L:"
+                                                   : "P:";
     lines.push_back(tag + (o.target == Output::ToEngine ? o.command.text : o.text));
   }
   return lines;

@@ -241,29 +241,5 @@ INSTANTIATE_TEST_SUITE_P(
                   {1073741824, 5, 2147483647}}),
     [](const testing::TestParamInfo<LevelCase>& p) { return p.param.name; });
 
-// "st" in whole seconds, rounded down but never 0: HoiChess exits on "st 0", Sjeng takes it for
-// 72 minutes, and a rounded-up "st" runs past the GUI's move time.
-TEST(MoveTime, SecondsForTheEngine) {
-  const std::pair<std::int64_t, std::int64_t> cases[] = {
-      {1, 1},    {300, 1},  {600, 1},  {999, 1},  {1000, 1}, {1499, 1},
-      {1500, 1}, {1999, 1}, {2000, 2}, {2999, 2}, {5000, 5}, {Huge, Huge / 1000}};
-  for (const auto& [movetime, seconds] : cases)
-    EXPECT_EQ(MoveTimeSeconds(movetime), seconds) << movetime;
-}
-
-// The move timer's deadline: the GUI's move time itself, never before it.
-TEST(MoveTime, RunOut) {
-  struct Case {
-    std::int64_t elapsed, movetime;
-    bool runOut;
-  };
-  const Case cases[] = {{0, 300, false},     {299, 300, false},  {300, 300, true},
-                        {1000, 300, true},   {999, 1000, false}, {1000, 1000, true},
-                        {1999, 2000, false}, {2000, 2000, true}, {5000, -1, false},
-                        {5000, 0, false},    {Huge, Huge, true}, {0, Huge, false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(MoveTimeRunOut(c.elapsed, c.movetime), c.runOut) << c.elapsed << " of " << c.movetime;
-}
-
 }  // namespace
 }  // namespace search

@@ -37,17 +37,17 @@ TEST(FeatureReaderTest, ReadsNamesAndValuesQuotedOrNot) {
   for (const auto& c : cases) EXPECT_EQ(Shown(xboard::ReadFeatures(c.line)), c.features) << c.line;
 }
 
-std::string TypeName(config::OptionType type) {
+std::string TypeName(xboard::OptionType type) {
   switch (type) {
-    case config::OptionType::Spin:
+    case xboard::OptionType::Spin:
       return "spin";
-    case config::OptionType::Check:
+    case xboard::OptionType::Check:
       return "check";
-    case config::OptionType::Button:
+    case xboard::OptionType::Button:
       return "button";
-    case config::OptionType::Combo:
+    case xboard::OptionType::Combo:
       return "combo";
-    case config::OptionType::String:
+    case xboard::OptionType::String:
       return "string";
   }
   return "";
@@ -57,7 +57,7 @@ std::string TypeName(config::OptionType type) {
 std::string Read(const char* text) {
   xboard::OptionFeature read = xboard::ReadOptionFeature(text);
   if (!read.read) return "refused: " + read.why;
-  const config::EngineOption& o = read.option;
+  const xboard::EngineOption& o = read.option;
   return o.name + "|" + o.command + "|" + TypeName(o.type) + "|" + o.defaultText + "|" + o.minText +
          "|" + o.maxText;
 }
