@@ -58,13 +58,14 @@ void EngineLink::ReportFailure(const std::string& why) {
 }
 
 void EngineLink::EngineLost() {
-  const std::string why = WithLastWords("the engine has ended: " + commandLine_, lastWords_);
+  const std::string why =
+      WithLastWords("the engine ended while still in use: " + commandLine_, lastWords_);
   config_.io.log.Line("Engine lost: " + why, core::TagEngineNote);
   // The GUI hears why first, then the answer it still waits for where UCI lets one go now.
   ReportFailure(why);
   // Nothing more goes to it: not "?", not a ping for an answer it still owes.
   search_.state.searchState = search::SearchState::Idle;
-  search_.AnswerForEngine("the engine has ended");
+  search_.AnswerForEngine("it has ended");
 }
 
 }  // namespace engine
