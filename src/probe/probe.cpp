@@ -95,31 +95,52 @@ class Engine {
       switch (engine::NextEndStep(false, exited, inputOpen, io_.engine.WritesPending(),
                                   static_cast<std::uint32_t>(since))) {
         case engine::EndStep::Done:
+          DrainOutput();
           return;
         case engine::EndStep::Kill:
           platform::TerminateProcess(process_.Child());
           platform::WaitForProcessExit(process_.Child(),
                                        static_cast<int>(engine::KilledExitWaitMs));
+          DrainOutput();
           return;
         case engine::EndStep::CloseInput:
           io_.engine.Detach();
           inputOpen = false;
           break;
-        case engine::EndStep::Wait: {
-          // What it says while it ends is counted only: an engine whose output is buffered
-          // says everything now.
-          platform::LoopEvent unread;
-          while (loop_.Take(unread))
-            if (unread.kind == platform::LoopEvent::Line && !platform::Trim(unread.text).empty())
-              ++linesAfterQuit_;
+        case engine::EndStep::Wait:
+          CountLinesAfterQuit();
           loop_.Wait(engine::EndPollMs);
           break;
-        }
       }
     }
   }
 
  private:
+  // What it says while it ends is counted only: an engine whose output is buffered says
+  // everything now. Whether its output has ended.
+  bool CountLinesAfterQuit() {
+    platform::LoopEvent unread;
+    while (loop_.Take(unread)) {
+      if (unread.kind == platform::LoopEvent::End)
+        ended_ = true;
+      else if (unread.kind == platform::LoopEvent::Line && !platform::Trim(unread.text).empty())
+        ++linesAfterQuit_;
+    }
+    return ended_;
+  }
+
+  // An engine that has exited may still have lines in the pipe (a busy machine reads them
+  // late): they are read to the end of its output, for a bounded time.
+  void DrainOutput() {
+    const std::int64_t until = platform::NowMs() + OutputDrainMs;
+    while (!CountLinesAfterQuit()) {
+      const std::int64_t left = until - platform::NowMs();
+      if (left <= 0) return;
+      loop_.Wait(std::min<std::int64_t>(left, engine::EndPollMs));
+    }
+  }
+  static constexpr std::int64_t OutputDrainMs = 2000;
+
   Next Take(Clock::time_point deadline, std::string& line) {
     platform::LoopEvent event;
     for (;;) {

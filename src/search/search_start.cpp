@@ -523,7 +523,10 @@ TimerSettings SearchControl::CurrentTimerSettings() const {
 }
 
 void SearchControl::Start(const std::string& line, std::int64_t goAtMs, std::int64_t nowMs) {
-  const SearchSettings settings = CurrentSettings();
+  // One "now" for the whole start: a clock read again a millisecond later would take that
+  // millisecond off the GUI's clock as if the search had waited.
+  SearchSettings settings = CurrentSettings();
+  settings.nowMs = nowMs;
   // An engine still deep in a search the adapter answered for it, and deaf to "?", would
   // answer every later search late: it is started again, and this "go" waits for it (as any
   // "go" does while it starts).

@@ -41,8 +41,12 @@ std::string Script() {
          "  print move g1f3\n";
 }
 
-TEST(PonderLines, ShownFromTheGuisPositionWithTheEnginesScore) {
-  FakeEngineSession session(Script(), "setboard=1 done=1", "ShowThinkingMove = true\n");
+// With AddHintMove on too: the GUI's position already holds the move pondered on, so no variation
+// may start with it.
+class PonderLines : public testing::TestWithParam<const char*> {};
+
+TEST_P(PonderLines, ShownFromTheGuisPositionWithTheEnginesScore) {
+  FakeEngineSession session(Script(), "setboard=1 done=1", GetParam());
   ASSERT_TRUE(session.Start());
   ASSERT_TRUE(session.PonderOnE4E5());
   const std::string first = "info depth 5 score cp 30 time 100 nodes 100 nps 1000 pv g1f3 b8c6";
@@ -74,5 +78,12 @@ TEST(PonderLines, ShownFromTheGuisPositionWithTheEnginesScore) {
   EXPECT_EQ(std::count(received.begin(), hit, "."), 0);
   EXPECT_GE(std::count(hit, received.end(), "."), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hint, PonderLines,
+                         testing::Values("ShowThinkingMove = true\n",
+                                         "ShowThinkingMove = true\nAddHintMove = true\n"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return param.index == 0 ? "HintMoveOff" : "HintMoveOn";
+                         });
 
 }  // namespace

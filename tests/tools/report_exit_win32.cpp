@@ -26,7 +26,14 @@ int main() {
     return 2;
   }
   DWORD code = 1;
-  if (!tools::RunChild(rest, 0, code)) {
+  // Wine on a loaded machine now and then fails a process start that works a moment later:
+  // the test wants the program's run, not the wrapper's bad luck.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = tools::RunChild(rest, 0, code);
+  }
+  if (!started) {
     std::fprintf(stderr, "report_exit: cannot start the program (error %lu)\n",
                  static_cast<unsigned long>(GetLastError()));
     return 127;
