@@ -270,7 +270,9 @@ TEST(Foundation, IsReadyWithoutProgramReportsErrorAndEnds) {
   EXPECT_EQ(kolvex.ReadLine(5s), "Error starting engine.");
   EXPECT_EQ(kolvex.WaitExit(5s), 1);
   EXPECT_FALSE(kolvex.ReadLine(200ms));
-  EXPECT_EQ(kolvex.StandardError(), told->substr(12) + "\n");
+  std::string error = kolvex.StandardError();
+  std::erase(error, '\r');  // Windows' text mode
+  EXPECT_EQ(error, told->substr(12) + "\n");
   EXPECT_EQ(e2e::NonUciLines(kolvex.Lines()), std::vector<std::string>{});
 }
 
