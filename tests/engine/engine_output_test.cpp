@@ -204,17 +204,19 @@ TEST_F(EngineOutput, StalePonderMoveIsNotReported) {
   EXPECT_TRUE(State.ponderMove.IsEmpty());
 }
 
-// A move the reader rejects: the line as it stands, then a legal move for the GUI, and the
-// engine's game is no longer known.
+// A move the reader rejects: never the engine's line (no UCI), but one info string with it and
+// the position, then a legal move for the GUI, and the engine's game is no longer known.
 TEST_F(EngineOutput, UnreadableMoveIsAnsweredWithALegalMove) {
   for (const char* line : {"move xyz", "move e7e4", "move", "7. ..."}) {
     Start(StartPosition, "e4", "e4");
     State.engineGameUnknown = false;
     Feed(line);
-    std::string expected = std::string(line).starts_with("7.") ? "move " : line;
+    const std::string text = std::string(line).starts_with("7.") ? "move " : line;
     // Black's first legal move in generation order, the adapter's own answer.
     const std::string shown = gui.Take();
-    EXPECT_TRUE(shown.starts_with(expected + "\ninfo string Kolvex answers for the engine: "))
+    EXPECT_TRUE(shown.starts_with("info string Kolvex answers for the engine: its move \"" + text +
+                                  "\" is illegal in rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "
+                                  "b KQkq - 0 1 ("))
         << shown;
     EXPECT_TRUE(shown.ends_with(" this session)\nbestmove a7a6\n")) << shown;
     EXPECT_TRUE(State.engineGameUnknown) << line;
