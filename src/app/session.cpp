@@ -154,7 +154,9 @@ int Session::Run(const std::vector<std::string>& arguments) {
   StartUp(arguments);
   while (Turn()) Wait();
   io.log.Close();
-  return 0;
+  // 1 when the engine could not be started or ended while still needed: runners and scripts
+  // see the fault without reading any output.
+  return engine.Failure().empty() ? 0 : 1;
 }
 
 }  // namespace app

@@ -28,6 +28,7 @@ void EngineLink::HandleEngineLine(std::string_view rawLine) {
   const std::string_view line = platform::TrimView(rawLine);
   if (line.empty()) return;
   config_.io.log.Line(line, core::TagEngineIn);
+  NoteLastWords(line);
 
   using K = xboard::EngineLine::Kind;
   const xboard::EngineLine read = xboard::ReadEngineLine(line);
@@ -129,7 +130,8 @@ void EngineLink::OnTime(std::int64_t nowMs) {
         SetStep(Step::QuitMoveWait, nowMs + QuitMoveWaitMs);
       break;
     case Step::QuitMoveWait:
-      if (due) SendQuit(nowMs);
+      // Once the search is answered nothing more is wanted of the engine.
+      if (due || search_.state.searchFinished) SendQuit(nowMs);
       break;
     case Step::Ending:
     case Step::Draining:

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "chess/board.h"
 #include "config/settings.h"
 #include "engine/engine_process.h"
 #include "engine/thinking.h"
@@ -48,6 +50,9 @@ class EngineLink {
   void Quit();
   // Quit has run its course, or there was never an engine to quit.
   bool Ended() const { return phase_ == Phase::None || phase_ == Phase::Gone; }
+  // Why the adapter ends through a fault: the engine could not be started, or it ended while
+  // still needed; empty for an ordinary end.
+  const std::string& Failure() const { return failure_; }
   // Ends the engine at once and starts it again, as at the first "isready" (why is logged and
   // told to the GUI); the search's waiting "go" runs once it is set up.
   void Restart(const std::string& why);
@@ -110,6 +115,14 @@ class EngineLink {
   void SendQuit(std::int64_t nowMs);
   void EndStepDue(std::int64_t nowMs);
   void CloseEngine();
+  // The engine's last telluser, tellusererror or Error line is kept for the report of its end
+  // (engine_end.cpp).
+  void NoteLastWords(std::string_view line);
+  // why on standard error, which runners keep, and to the GUI in an info string, in the same
+  // words; the adapter will exit with a fault.
+  void ReportFailure(const std::string& why);
+  // The engine ended while running: why, and the answer of a search UCI still expects now.
+  void EngineLost();
   // The engine stayed silent after "?" while it thought: it does not take "?"; or it moved.
   void NoteMoveNowUnanswered();
   void NoteEngineMoved();
@@ -147,6 +160,8 @@ class EngineLink {
   std::int64_t helloWritten_ = 0;  // when "xboard" (and "protover 2") had left
   bool hardEnd_ = false;
   bool killed_ = false;
+  std::string lastWords_;
+  std::string failure_;
 
   // The priority watch: every 5 seconds from start-up, except while an engine starts or quits.
   std::int64_t nextWatch_ = -1;
@@ -169,5 +184,15 @@ struct FeatureWait {
   std::int64_t endMs = 0;
 };
 FeatureWait NextFeatureWait(std::int64_t protocol, xboard::DoneFeature done, std::int64_t initTime);
+
+// The engine lines that say what went wrong: "telluser", "tellusererror" and "Error" lines.
+bool IsLastWordsLine(std::string_view line);
+// why, followed by the engine's last words when it said any.
+std::string WithLastWords(std::string why, const std::string& lastWords);
+// text cut to limit characters ("..." marks a cut), its control characters as "?": fit for one
+// line to the GUI.
+std::string PrintableText(std::string_view text, std::size_t limit);
+// What the GUI is told of an illegal engine move: the engine's line and the position's FEN.
+std::string IllegalMoveReason(std::string_view line, const chess::Board& position);
 
 }  // namespace engine

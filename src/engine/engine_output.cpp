@@ -130,10 +130,10 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
 
   if (move.IsEmpty()) {
     config_.io.log.Line("illegal move", core::TagEngineIn);
-    config_.io.gui.Send(line);
     s.searchState = SearchState::Idle;
-    // The GUI still needs a legal move, and the engine's game is no longer known.
-    search_.AnswerForEngine("its move " + text + " is illegal");
+    // The GUI is told in one line it can count, never the engine's line, which is no UCI; it
+    // still needs a legal move, and the engine's game is no longer known.
+    search_.AnswerForEngine(IllegalMoveReason(line, position));
     search_.ForgetEngineGame();
     return;
   }

@@ -83,15 +83,12 @@ FeatureWait NextFeatureWait(std::int64_t protocol, xboard::DoneFeature done,
   return {false, AddMs(plain, DoneWaitMs)};
 }
 
-// One line for the traffic log and one for standard error, which GUIs and runners keep; the GUI
-// itself is told only "Error starting engine.".
+// One line for the traffic log, and the same words on standard error, which GUIs and runners
+// keep, and in an info string just before the GUI's "Error starting engine.".
 void EngineLink::ReportStartFailure(std::string why) {
-  for (char& c : why)
-    if (static_cast<unsigned char>(c) < 32) c = '?';
+  why = PrintableText(why, std::string::npos);
   config_.io.log.Line("Cannot start the engine: " + why, core::TagEngineNote);
-  const std::string line = "Kolvex: cannot start the engine: " + why + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  ReportFailure("cannot start the engine: " + why);
 }
 
 bool EngineLink::Start(std::function<void(bool)> done) {
@@ -167,7 +164,7 @@ void EngineLink::FeatureCheck(std::int64_t nowMs) {
 void EngineLink::FinishStart() {
   SetStep(Step::None, -1);
   if (outputEnded_) {
-    FailStart("the engine ended during the handshake: " + commandLine_);
+    FailStart(WithLastWords("the engine ended during the handshake: " + commandLine_, lastWords_));
     return;
   }
   core::EngineChannel& engine = config_.io.engine;
@@ -224,7 +221,8 @@ void EngineLink::HandleOutputEnd() {
       FinishStart();  // which finds the engine gone
       break;
     case Phase::Running:
-      Quit();  // the engine quit or died: what is left of it is ended
+      EngineLost();
+      Quit();  // what is left of it is ended
       break;
     case Phase::Quitting:
       if (step_ == Step::QuitWritten || step_ == Step::QuitMoveWait) {

@@ -117,7 +117,6 @@ bool SearchStart::Run() {
   p_.winc = std::min(p_.winc, MaxEngineClock);
   p_.binc = std::min(p_.binc, MaxEngineClock);
 
-  ToGui(out_, "info depth 1 score cp 1");
   s_.searchFinished = false;
   s_.ponderSearch = p_.ponder;
   s_.heldAnswer.clear();

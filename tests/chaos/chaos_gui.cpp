@@ -328,7 +328,11 @@ void Run::NoteEnginePids() {
 }
 
 void Run::EndSession(int exitCode) {
-  if (exitCode != 0) Fail("the adapter's exit code is " + std::to_string(exitCode));
+  // 1 says the engine failed the adapter: it died before "quit" (after "quit" was sent while the
+  // adapter was already ending, either code is right); 0 is every other end.
+  const bool died = !RealEngine() && EngineDied();
+  const bool codeRight = died ? (exitCode == 1 || (quitSent_ && exitCode == 0)) : exitCode == 0;
+  if (!codeRight) Fail("the adapter's exit code is " + std::to_string(exitCode));
   if (!quitSent_) {
     if (!RealEngine() && EngineDied()) {
       ++outcome_.engineDeaths;

@@ -26,9 +26,7 @@ const char* const Mate = "> position startpos moves f2f3 e7e5 g2g4 d8h4";
 
 const LedgerCase ledgerCases[] = {
     {"OneAnswer", {"> position startpos", "> go wtime 1000 btime 1000", "< bestmove e2e4"}, 0},
-    {"PonderMove",
-     {"> position startpos", "> go", "< info depth 1 score cp 1", "< bestmove e2e4 ponder e7e5"},
-     0},
+    {"PonderMove", {"> position startpos", "> go", "< bestmove e2e4 ponder e7e5"}, 0},
     {"BeforeAnyPosition", {"> go", "< bestmove g1f3"}, 0},
     {"WrongSideBeforeAnyPosition", {"> go", "< bestmove e7e5"}, 1},
     {"NoGo", {"> position startpos", "< bestmove e2e4"}, 1},

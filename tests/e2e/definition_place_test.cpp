@@ -79,7 +79,7 @@ TEST_P(DefinitionLookupTest, TakesTheFirstFileFound) {
   kolvex.Send("isready");
   EXPECT_TRUE(
       kolvex.WaitFor([](const std::string& l) { return l == "Error starting engine."; }, 5000ms));
-  EXPECT_EQ(kolvex.WaitExit(3000ms), 0);
+  EXPECT_EQ(kolvex.WaitExit(3000ms), 1);
   // Standard error names every file looked for and says how to write one.
   const std::string error = kolvex.StandardError();
   // A named file is the only one looked for.

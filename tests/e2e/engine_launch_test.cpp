@@ -90,7 +90,8 @@ class BadProgramTest : public EngineLaunchTest, public testing::WithParamInterfa
   }
 };
 
-// The GUI is told only "Error starting engine."; standard error and the log say why, in one line.
+// Standard error and the log say why, in one line, and the GUI in the same words in an info string
+// just before its "Error starting engine."; the adapter exits with 1.
 TEST_P(BadProgramTest, IsAnErrorForTheGuiAndSaysWhyAndLeavesNothingBehind) {
   if (UnderWine() && std::string(GetParam().name) == "UnterminatedQuote")
     GTEST_SKIP() << "single quotes do not quote on Windows: the command line goes to the "
@@ -107,7 +108,7 @@ TEST_P(BadProgramTest, IsAnErrorForTheGuiAndSaysWhyAndLeavesNothingBehind) {
   kolvex->Send("isready");
   EXPECT_TRUE(
       kolvex->WaitFor([](const std::string& l) { return l == "Error starting engine."; }, 5000ms));
-  EXPECT_EQ(kolvex->WaitExit(3000ms), 0);
+  EXPECT_EQ(kolvex->WaitExit(3000ms), 1);
   EXPECT_TRUE(Leftovers().empty());
   EXPECT_FALSE(Record().started);
   std::string log = LogText();
@@ -129,6 +130,11 @@ TEST_P(BadProgramTest, IsAnErrorForTheGuiAndSaysWhyAndLeavesNothingBehind) {
   EXPECT_EQ(said[0].substr(0, prefix.size() + why.size()), prefix + why);
   std::string logged = said[0].substr(prefix.size());
   EXPECT_NE(log.find("S- Cannot start the engine: " + logged + "\r\n"), std::string::npos) << log;
+  const std::vector<std::string>& out = kolvex->Lines();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[out.size() - 2], "info string " + said[0]);
+  EXPECT_EQ(out.back(), "Error starting engine.");
+  EXPECT_EQ(NonUciLines(out), std::vector<std::string>{});
 }
 
 void PrintTo(const BadProgram& c, std::ostream* os) {

@@ -21,9 +21,10 @@ class EngineQuitTest : public EngineTest {
     EXPECT_TRUE(kolvex->WaitFor([](const std::string& l) { return l == "readyok"; }, 5000ms));
     return kolvex;
   }
-  // Kolvex ended with exit code 0 within the time, the engine is gone, nothing is left.
-  void ExpectCleanEnd(Kolvex& kolvex, std::chrono::milliseconds within) {
-    EXPECT_EQ(kolvex.WaitExit(within), 0);
+  // Kolvex ended with the exit code (1: the engine failed it) within the time, the engine is
+  // gone, nothing is left.
+  void ExpectCleanEnd(Kolvex& kolvex, std::chrono::milliseconds within, int code = 0) {
+    EXPECT_EQ(kolvex.WaitExit(within), code);
     EXPECT_TRUE(EngineGone(Record().pid));
     EXPECT_TRUE(Leftovers().empty());
   }
@@ -36,7 +37,8 @@ TEST_F(EngineQuitTest, QuitWhileIdle) {
   EXPECT_EQ(Record().lines.back().text, "quit");
 }
 
-TEST_F(EngineQuitTest, QuitWhileThinkingAsksForTheMoveThenWaitsThreeSeconds) {
+// "quit" goes as soon as the search is answered: the move the engine gives for "?" ends the wait.
+TEST_F(EngineQuitTest, QuitWhileThinkingAsksForTheMoveThenQuitsOnceAnswered) {
   auto kolvex = StartReady("on ?: print move e2e4\n", {"Logfile = true"});
   kolvex->Send("position startpos");
   kolvex->Send("go wtime 60000 btime 60000");
@@ -54,8 +56,11 @@ TEST_F(EngineQuitTest, QuitWhileThinkingAsksForTheMoveThenWaitsThreeSeconds) {
   const LogEntry* quit = FindLogEntry(log, "S<", "quit");
   ASSERT_NE(moveNow, nullptr) << LogText();
   ASSERT_NE(quit, nullptr) << LogText();
-  EXPECT_GE(quit->ms - moveNow->ms, 3000 - 3);
-  EXPECT_LE(quit->ms - moveNow->ms, 3000 + 1000);
+  const LogEntry* best = FindLogEntry(log, "C<", "bestmove e2e4");
+  ASSERT_NE(best, nullptr) << LogText();
+  EXPECT_GE(quit->ms, best->ms);
+  // Well inside the 3 seconds the engine's move may take at most.
+  EXPECT_LE(quit->ms - moveNow->ms, 1500);
 }
 
 TEST_F(EngineQuitTest, QuitWhileAnalysingSendsExitThenQuit) {
@@ -84,15 +89,16 @@ TEST_F(EngineQuitTest, ClosedInputQuitsTheEngine) {
   EXPECT_EQ(Record().lines.back().text, "quit");
 }
 
+// An engine that ends by itself has failed the adapter, which says so and exits with 1.
 TEST_F(EngineQuitTest, AnEngineThatExitsEndsTheAdapter) {
   auto kolvex = StartReady("at-start:\n  sleep 1500\n  exit 0\n");
-  ExpectCleanEnd(*kolvex, 3000ms);
+  ExpectCleanEnd(*kolvex, 3000ms, 1);
 }
 
 TEST_F(EngineQuitTest, AnEngineThatCrashesDuringTheHandshakeEndsTheAdapterPromptly) {
   auto kolvex = Start("on protover:\n  print feature done=0\n  crash\n", {"InitTime = 2"});
   kolvex->Send("isready");
-  ExpectCleanEnd(*kolvex, 3000ms);
+  ExpectCleanEnd(*kolvex, 3000ms, 1);
 }
 
 // After "quit" the adapter ends in a bounded time whatever the engine does; TerminateHard only

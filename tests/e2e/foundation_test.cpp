@@ -1,4 +1,5 @@
 // Whole-process tests of start-up, the GUI command loop, settings and the traffic log.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,16 +14,20 @@ using namespace std::chrono_literals;
 using e2e::Kolvex;
 using e2e::TempDir;
 
-// Sends the lines, then "quit", and returns everything kolvex printed before it exited.
+// Sends the lines, then "quit", and returns everything kolvex printed before it exited. It exits
+// with 1 after a failed start, else with 0.
 std::vector<std::string> Converse(const std::vector<std::string>& lines,
                                   const std::vector<std::string>& args, const TempDir& dir) {
   Kolvex kolvex(args, dir.path());
   for (const auto& line : lines) kolvex.Send(line);
   kolvex.Send("quit");
-  EXPECT_EQ(kolvex.WaitExit(10s), 0);
+  const std::optional<int> code = kolvex.WaitExit(10s);
   while (kolvex.ReadLine(100ms)) {
   }
-  return kolvex.Lines();
+  const std::vector<std::string>& out = kolvex.Lines();
+  const bool failed = std::find(out.begin(), out.end(), "Error starting engine.") != out.end();
+  EXPECT_EQ(code, failed ? 1 : 0);
+  return out;
 }
 
 std::vector<std::string> OptionNames(const std::vector<std::string>& lines) {
@@ -109,7 +114,7 @@ TEST(Foundation, AMissingNamedFileIsReportedAndNothingElseIsRead) {
     ASSERT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "Error starting engine."; },
                                10s))
         << first;
-    EXPECT_EQ(kolvex.WaitExit(10s), 0);
+    EXPECT_EQ(kolvex.WaitExit(10s), 1);
     while (kolvex.ReadLine(100ms)) {
     }
     const std::vector<std::string>& lines = kolvex.Lines();
@@ -253,13 +258,23 @@ TEST(Foundation, SetOptionChangesAnnouncedDefaults) {
   EXPECT_TRUE(has("option name Program type string default my engine -x"));
 }
 
+// The reason first, in the words of standard error, then the GUI's own error line, and exit 1.
 TEST(Foundation, IsReadyWithoutProgramReportsErrorAndEnds) {
   TempDir dir;
   Kolvex kolvex({}, dir.path());
   kolvex.Send("isready");
+  const std::optional<std::string> told = kolvex.ReadLine(5s);
+  ASSERT_TRUE(told.has_value());
+  EXPECT_TRUE(told->starts_with("info string Kolvex: cannot start the engine: no engine "
+                                "definition file was found (looked for "))
+      << *told;
   EXPECT_EQ(kolvex.ReadLine(5s), "Error starting engine.");
-  EXPECT_EQ(kolvex.WaitExit(5s), 0);
+  EXPECT_EQ(kolvex.WaitExit(5s), 1);
   EXPECT_FALSE(kolvex.ReadLine(200ms));
+  std::string error = kolvex.StandardError();
+  std::erase(error, '\r');  // Windows' text mode
+  EXPECT_EQ(error, told->substr(12) + "\n");
+  EXPECT_EQ(e2e::NonUciLines(kolvex.Lines()), std::vector<std::string>{});
 }
 
 TEST(Foundation, QuitAndClosedInputEndPromptly) {

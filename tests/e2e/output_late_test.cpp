@@ -25,7 +25,8 @@ TEST(LateAnswer, MoveBeforeTheAwaitedPongIsDropped) {
   ASSERT_TRUE(session.Start());
   session.Send("position startpos");
   session.Send("go wtime 60000 btime 60000");
-  ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
+  session.Send("isready");  // answered once the "go" is read
+  ASSERT_TRUE(session.Until("readyok", 5s));
   session.Send("stop");
   std::optional<std::string> fallback = session.Until("bestmove ", 8s);
   ASSERT_TRUE(fallback.has_value());
@@ -54,7 +55,8 @@ TEST(LateAnswer, MoveWhileNoSearchIsOutstandingIsDropped) {
   ASSERT_TRUE(session.Start());
   session.Send("position startpos");
   session.Send("go wtime 60000 btime 60000");
-  ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
+  session.Send("isready");  // answered once the "go" is read
+  ASSERT_TRUE(session.Until("readyok", 5s));
   session.Send("stop");
   ASSERT_TRUE(session.Until("bestmove ", 8s).has_value());
   // The late move comes about 400 ms after "go".

@@ -69,15 +69,16 @@ const MoveCase moveCases[] = {
     {"IllegalMove",
      "position startpos",
      {"move e2e5"},
-     {"move e2e5",
-      "info string Kolvex answers for the engine: its move e2e5 is illegal (1 this session)",
+     {"info string Kolvex answers for the engine: its move \"move e2e5\" is illegal in "
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 (1 this session)",
       "bestmove b1a3"},
      true},
     {"UnreadableMoveAfterThinking",
      "position startpos",
      {"1 10 0 5 d2d4", "move xx"},
-     {"info depth 1 score cp 10 time 0 nodes 5 pv d2d4", "move xx",
-      "info string Kolvex answers for the engine: its move xx is illegal (1 this session)",
+     {"info depth 1 score cp 10 time 0 nodes 5 pv d2d4",
+      "info string Kolvex answers for the engine: its move \"move xx\" is illegal in "
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 (1 this session)",
       "bestmove d2d4"},
      true},
 };
@@ -97,9 +98,7 @@ TEST_P(EngineMoves, ReachTheGuiAsOneBestMove) {
   std::vector<std::string> lines = session.SearchAndSettle(c.position, 700ms);
   ASSERT_FALSE(lines.empty()) << "no bestmove";
 
-  std::vector<std::string> expected = {"info depth 1 score cp 1"};
-  expected.insert(expected.end(), c.toGui.begin(), c.toGui.end());
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines, c.toGui);
   EXPECT_EQ(session.Log().find("S> illegal move") != std::string::npos, c.loggedIllegal);
   session.Quit();
 }

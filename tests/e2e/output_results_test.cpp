@@ -97,9 +97,7 @@ TEST_P(GameEnds, AnswerOnlyTheOutstandingSearch) {
   std::vector<std::string> lines = session.SearchAndSettle(c.position, 1000ms);
   ASSERT_FALSE(lines.empty()) << "no bestmove";
 
-  std::vector<std::string> expected = {"info depth 1 score cp 1"};
-  expected.insert(expected.end(), c.toGui.begin(), c.toGui.end());
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines, c.toGui);
   std::vector<std::string> received = session.EngineReceived();
   int results = static_cast<int>(std::count_if(received.begin(), received.end(),
                                                [](auto& l) { return l.rfind("result", 0) == 0; }));

@@ -94,7 +94,8 @@ class FakeEngineSession {
     if (best != "bestmove e2e4 ponder e7e5") return false;
     Send("position startpos moves e2e4 e7e5");
     Send("go ponder wtime 59000 btime 60000");
-    return Until("info depth 1 score cp 1", 5s).has_value();
+    Send("isready");  // answered once the "go" is read
+    return Until("readyok", 5s).has_value();
   }
 
   // The lines the engine received so far.

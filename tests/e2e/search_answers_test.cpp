@@ -99,7 +99,8 @@ TEST(LateMove, AnAbandonedSearchsMoveDoesNotAnswerTheNext) {
   ASSERT_TRUE(session.Start());
   session.Send("position startpos");
   session.Send("go wtime 60000 btime 60000");
-  ASSERT_TRUE(session.Until("info depth 1 score cp 1", 5s));
+  session.Send("isready");  // answered once the "go" is read
+  ASSERT_TRUE(session.Until("readyok", 5s));
   session.Send("stop");
   ASSERT_EQ(session.Until("bestmove ", 8s), "bestmove b1a3");
   session.Send("position startpos moves b1a3 e7e5");

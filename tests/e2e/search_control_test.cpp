@@ -112,7 +112,8 @@ TEST(SearchTraffic, FirstGoOfAGameThenTheNextMove) {
   ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos");
   s.Gui("go wtime 300000 btime 300000");
-  EXPECT_EQ(s.WaitGui("info"), "info depth 1 score cp 1");
+  s.Gui("isready");  // answered once the "go" is read
+  EXPECT_EQ(s.WaitGui("readyok"), "readyok");
   EXPECT_EQ(s.WaitGui("bestmove"), "bestmove e2e4");
   EXPECT_EQ(s.Traffic(),
             Cat({NewGame, {"level 0 5 0", "black", "time 30000", "otim 30000", "white", "go"}}));
@@ -230,7 +231,8 @@ TEST(SearchTraffic, PonderThenPonderHitPassesThePonderClock) {
   ASSERT_TRUE(s.Started()) << s.StartReport();
   s.Gui("position startpos moves e2e4 e7e5");
   s.Gui("go ponder wtime 60000 btime 50000");
-  EXPECT_EQ(s.WaitGui("info"), "info depth 1 score cp 1");
+  s.Gui("isready");  // answered once the "go" is read
+  EXPECT_EQ(s.WaitGui("readyok"), "readyok");
   EXPECT_EQ(s.Traffic(), Lines{});
   std::this_thread::sleep_for(1000ms);  // the opponent's clock runs meanwhile
   s.Gui("ponderhit");
@@ -366,7 +368,8 @@ TEST(SearchStop, AnsweredOnlyWhileTheGuiWaits) {
   s.Gui("stop");
   s.Gui("position startpos moves e2e4 e7e5");
   s.Gui("go ponder wtime 60000 btime 60000");
-  EXPECT_EQ(s.WaitGui("info"), "info depth 1 score cp 1");
+  s.Gui("isready");  // answered once the "go" is read
+  EXPECT_EQ(s.WaitGui("readyok"), "readyok");
   s.Traffic();
   s.Gui("stop");
   EXPECT_EQ(s.WaitGui("bestmove", 2s), "bestmove b1a3");

@@ -204,17 +204,19 @@ TEST_F(EngineOutput, StalePonderMoveIsNotReported) {
   EXPECT_TRUE(State.ponderMove.IsEmpty());
 }
 
-// A move the reader rejects: the line as it stands, then a legal move for the GUI, and the
-// engine's game is no longer known.
+// A move the reader rejects: never the engine's line (no UCI), but one info string with it and
+// the position, then a legal move for the GUI, and the engine's game is no longer known.
 TEST_F(EngineOutput, UnreadableMoveIsAnsweredWithALegalMove) {
   for (const char* line : {"move xyz", "move e7e4", "move", "7. ..."}) {
     Start(StartPosition, "e4", "e4");
     State.engineGameUnknown = false;
     Feed(line);
-    std::string expected = std::string(line).starts_with("7.") ? "move " : line;
+    const std::string text = std::string(line).starts_with("7.") ? "move " : line;
     // Black's first legal move in generation order, the adapter's own answer.
     const std::string shown = gui.Take();
-    EXPECT_TRUE(shown.starts_with(expected + "\ninfo string Kolvex answers for the engine: "))
+    EXPECT_TRUE(shown.starts_with("info string Kolvex answers for the engine: its move \"" + text +
+                                  "\" is illegal in rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR "
+                                  "b KQkq - 0 1 ("))
         << shown;
     EXPECT_TRUE(shown.ends_with(" this session)\nbestmove a7a6\n")) << shown;
     EXPECT_TRUE(State.engineGameUnknown) << line;
@@ -607,9 +609,11 @@ TEST_F(Chess960EngineOutput, VariationAndPonderMoveInChess960Coordinates) {
 TEST_F(Chess960EngineOutput, IllegalCastlingIsAnIllegalMove) {
   Start960("1r1k3r/pppppppp/8/8/8/8/PPPPPPPP/1R1KB2R w KQkq - 0 1");  // e1 holds a bishop
   Feed("move d1h1");
+  // The position named as the GUI writes a Chess960 one: castling rights by rook file.
   EXPECT_EQ(gui.Take(),
-            "move d1h1\ninfo string Kolvex answers for the engine: its move d1h1 is illegal (1 "
-            "this session)\nbestmove b1a1\n");
+            "info string Kolvex answers for the engine: its move \"move d1h1\" is illegal in "
+            "1r1k3r/pppppppp/8/8/8/8/PPPPPPPP/1R1KB2R w HBhb - 0 1 (1 this session)\n"
+            "bestmove b1a1\n");
   EXPECT_TRUE(State.engineGameUnknown);
 }
 

@@ -58,10 +58,9 @@ TEST_F(Chess960SearchTest, NewGameNamesTheVariantAndSetsTheBoardUp) {
     const std::string fen = position == Start518
                                 ? "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
                                 : "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1";
-    EXPECT_EQ(lines, (Lines{"G:info depth 1 score cp 1", "E:new", "E:variant fischerandom",
-                            "E:post", "P:", "E:force", "E:setboard " + fen + "\n",
-                            "E:level 0 1 0", "E:black", "E:time 6000", "E:otim 6000", "E:white",
-                            "E:go"}))
+    EXPECT_EQ(lines, (Lines{"E:new", "E:variant fischerandom", "E:post", "P:", "E:force",
+                            "E:setboard " + fen + "\n", "E:level 0 1 0", "E:black",
+                            "E:time 6000", "E:otim 6000", "E:white", "E:go"}))
         << position;
   }
 }
@@ -71,8 +70,9 @@ TEST_F(Chess960SearchTest, StandardChessNamesNoVariant) {
   Position(Start518, false);
   const Lines lines = Go("go wtime 60000 btime 60000");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "E:variant fischerandom"), 0);
-  EXPECT_EQ(lines[1], "E:new");
-  EXPECT_EQ(lines[4], "E:level 0 1 0");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "E:new");
+  EXPECT_EQ(lines[3], "E:level 0 1 0");
 }
 
 // The engine's castling form, for an engine that takes coordinates; SAN's O-O for one that
@@ -119,7 +119,7 @@ TEST_F(Chess960SearchTest, ClockAndMoveNumberGoOn) {
   EngineMoves("h1h2");
   Position("position fen 4k3/8/8/8/8/8/8/4K2R w K - 45 60 moves h1h2 e8d8", false);
   lines = Go("go wtime 60000 btime 60000");
-  EXPECT_EQ(lines, (Lines{"G:info depth 1 score cp 1", "E:time 6000", "E:otim 6000", "E:e8d8"}));
+  EXPECT_EQ(lines, (Lines{"E:time 6000", "E:otim 6000", "E:e8d8"}));
   Position("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 60 moves h1h2 e8d8", false);
   lines = Go("go wtime 60000 btime 60000");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "E:setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 60\n"),

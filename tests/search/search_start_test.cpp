@@ -59,8 +59,7 @@ Lines Cat(std::initializer_list<Lines> parts) {
 TEST_F(SearchStartTest, FirstGoFromTheStartPosition) {
   Position("position startpos");
   EXPECT_EQ(Go("go wtime 300000 btime 300000"),
-            Cat({{"G:info depth 1 score cp 1"},
-                 NewGame,
+            Cat({NewGame,
                  {"E:level 0 5 0", "E:black", "E:time 30000", "E:otim 30000", "E:white", "E:go"}}));
   EXPECT_EQ(s->searchState, SearchState::Thinking);
   EXPECT_FALSE(s->searchFinished);
@@ -73,11 +72,10 @@ TEST_F(SearchStartTest, FirstGoFromTheStartPosition) {
 TEST_F(SearchStartTest, GoBeforeAnyPosition) {
   s = std::make_unique<SearchStateRecord>();
   EXPECT_EQ(Go("go wtime 300000 btime 300000"),
-            Cat({{"G:info depth 1 score cp 1"},
-                 NewGame,
+            Cat({NewGame,
                  {"E:level 0 5 0", "E:black", "E:time 30000", "E:otim 30000", "E:white", "E:go"}}));
   s = std::make_unique<SearchStateRecord>();
-  EXPECT_EQ(Go("go ponder wtime 300000 btime 300000"), Lines{"G:info depth 1 score cp 1"});
+  EXPECT_EQ(Go("go ponder wtime 300000 btime 300000"), Lines{});
   EXPECT_EQ(Go(TakePonderHitLine(*s)).back(), "E:go");
 }
 
@@ -88,12 +86,10 @@ TEST_F(SearchStartTest, NoLegalMoveIsAnsweredWithoutTheEngine) {
        {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/7K b - -"}) {
     s = testing_util::NewState();
     Position(position);
-    EXPECT_EQ(Go("go wtime 60000 btime 60000"),
-              (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}))
-        << position;
+    EXPECT_EQ(Go("go wtime 60000 btime 60000"), (Lines{"G:bestmove 0000"})) << position;
     EXPECT_TRUE(s->searchFinished);
-    EXPECT_EQ(Go("go depth 5"), (Lines{"G:info depth 1 score cp 1", "G:bestmove 0000"}));
-    EXPECT_EQ(Go("go infinite"), Lines{"G:info depth 1 score cp 1"});
+    EXPECT_EQ(Go("go depth 5"), (Lines{"G:bestmove 0000"}));
+    EXPECT_EQ(Go("go infinite"), Lines{});
     EXPECT_FALSE(s->searchFinished);
     EXPECT_EQ(Stop(), Lines{"G:bestmove 0000"});
     EXPECT_EQ(MoveCount(s->engineGame), 0);
@@ -103,10 +99,10 @@ TEST_F(SearchStartTest, NoLegalMoveIsAnsweredWithoutTheEngine) {
 TEST_F(SearchStartTest, ComputerOnlyWithARunningEngine) {
   Position("position startpos");
   cfg.computer = true;
-  EXPECT_EQ(Go("go")[4], "E:level 0 1440 0");
+  EXPECT_EQ(Go("go")[3], "E:level 0 1440 0");
   ClearGame(s->engineGame);
   cfg.engineRuns = true;
-  EXPECT_EQ(Go("go")[4], "E:computer");
+  EXPECT_EQ(Go("go")[3], "E:computer");
 }
 
 TEST_F(SearchStartTest, NextMoveOfTheSameGame) {
@@ -114,17 +110,14 @@ TEST_F(SearchStartTest, NextMoveOfTheSameGame) {
   Go("go wtime 300000 btime 300000");
   EngineMoves("e2e4");
   Position("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(Go("go wtime 295000 btime 300000"),
-            (Lines{"G:info depth 1 score cp 1", "E:time 29500", "E:otim 30000", "E:e7e5"}));
+  EXPECT_EQ(Go("go wtime 295000 btime 300000"), (Lines{"E:time 29500", "E:otim 30000", "E:e7e5"}));
   EXPECT_EQ(MoveCount(s->engineGame), 2);
 }
 
 TEST_F(SearchStartTest, EngineAsBlack) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go wtime 60000 btime 60000"),
-            Cat({{"G:info depth 1 score cp 1"},
-                 NewGame,
-                 {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}}));
+            Cat({NewGame, {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}}));
   EXPECT_TRUE(s->enginePlaysBlack);
 }
 
@@ -145,8 +138,7 @@ TEST_F(SearchStartTest, SanAndUsermove) {
     Position("position startpos moves e2e4 g8f6");
     EXPECT_EQ(
         Go("go"),
-        Cat({{"G:info depth 1 score cp 1"},
-             NewGame,
+        Cat({NewGame,
              {"E:level 0 1440 0", "E:force", c.first, c.second, "E:black", "E:white", "E:go"}}));
   }
 }
@@ -168,8 +160,7 @@ TEST_F(SearchStartTest, FenStartInEachEditMode) {
     Position(std::string("position fen ") + fen);
     EXPECT_EQ(
         Go("go wtime 10000 btime 20000"),
-        Cat({{"G:info depth 1 score cp 1"},
-             NewGame,
+        Cat({NewGame,
              {"E:force"},
              c.setup,
              {"E:level 0 0:20 0", "E:white", "E:time 2000", "E:otim 1000", "E:black", "E:go"}}));
@@ -181,8 +172,7 @@ TEST_F(SearchStartTest, WhiteToMoveFenWithMovesInEditMode) {
   cfg.edit = config::EditMode::Edit;
   Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2 e8e7");
   EXPECT_EQ(Go("go wtime 60000 btime 60000"),
-            Cat({{"G:info depth 1 score cp 1"},
-                 NewGame,
+            Cat({NewGame,
                  {"E:force", "E:new\nedit\n#\nKe1\nPe4\nc\nKe8\nc\nc\n.\n", "E:force",
                   "E:level 0 1 0", "E:force", "E:e1e2", "E:e8e7", "E:black", "E:time 6000",
                   "E:otim 6000", "E:white", "E:go"}}));
@@ -193,8 +183,7 @@ TEST_F(SearchStartTest, WhiteToMoveFenWithOneMoveInEditMode) {
   // thinking for Black on e1e2 at once.
   cfg.edit = config::EditMode::Edit;
   Position("position fen 4k3/8/8/8/4P3/8/8/4K3 w - - moves e1e2");
-  EXPECT_EQ(Go("go"), Cat({{"G:info depth 1 score cp 1"},
-                           NewGame,
+  EXPECT_EQ(Go("go"), Cat({NewGame,
                            {"E:force", "E:new\nedit\n#\nKe1\nPe4\nc\nKe8\nc\nc\n.\n", "E:force",
                             "E:level 0 1440 0", "E:e1e2", "E:black", "E:go"}}));
 }
@@ -202,18 +191,15 @@ TEST_F(SearchStartTest, WhiteToMoveFenWithOneMoveInEditMode) {
 TEST_F(SearchStartTest, DepthAndMoveTimeBeforeTheMove) {
   Position("position startpos moves e2e4");
   EXPECT_EQ(Go("go depth 6 movetime 5000"),
-            Cat({{"G:info depth 1 score cp 1"},
-                 NewGame,
-                 {"E:level 0 1440 0", "E:sd 6", "E:st 5", "E:e2e4"}}));
+            Cat({NewGame, {"E:level 0 1440 0", "E:sd 6", "E:st 5", "E:e2e4"}}));
   EngineMoves("e7e5");
   Position("position startpos moves e2e4 e7e5 g1f3");
   // The limit is lifted once, by the next search.
-  EXPECT_EQ(Go("go movetime 1499"),
-            (Lines{"G:info depth 1 score cp 1", "E:sd 99", "E:st 1", "E:g1f3"}));
+  EXPECT_EQ(Go("go movetime 1499"), (Lines{"E:sd 99", "E:st 1", "E:g1f3"}));
   EngineMoves("b8c6");
   Position("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4");
   // A level ends the "st" in force.
-  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:level 0 1440 0", "E:f1c4"}));
+  EXPECT_EQ(Go("go"), (Lines{"E:level 0 1440 0", "E:f1c4"}));
 }
 
 // "st" in whole seconds that end inside the move time: HoiChess exits on "st 0", Sjeng takes it
@@ -240,16 +226,17 @@ TEST_F(SearchStartTest, MoveTimeReachesTheEngineInWholeSecondsOrAsAClock) {
       {"go movetime 1050", T::No, {"E:level 0 0:01 0", "E:time 105", "E:otim 105"}, 1030},
       {"go movetime 1200", T::No, {"E:level 0 1440 0", "E:st 1"}, 1180},
       // The GUI's clock and the move time together: the first limit to run out.
-      {"go wtime 500 btime 500 movetime 2000", T::Yes,
-       {"E:level 0 0:01 0", "E:time 50", "E:otim 50", "E:st 2"}, 480},
+      {"go wtime 500 btime 500 movetime 2000",
+       T::Yes,
+       {"E:level 0 0:01 0", "E:time 50", "E:otim 50", "E:st 2"},
+       480},
   };
   for (const Case& c : cases) {
     s = testing_util::NewState();
     cfg.moveNow = c.moveNow;
     Position("position startpos moves e2e4");
     const int shown = static_cast<int>(c.moveNow);
-    EXPECT_EQ(Go(c.go), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.limits, {"E:e2e4"}}))
-        << c.go << " " << shown;
+    EXPECT_EQ(Go(c.go), Cat({NewGame, c.limits, {"E:e2e4"}})) << c.go << " " << shown;
     EXPECT_EQ(s->limits.answerAt, c.answerAt) << c.go << " " << shown;
     EXPECT_EQ(s->limits.moveNowAt >= 0, c.moveNow != T::No) << c.go;
   }
@@ -267,7 +254,7 @@ TEST_F(SearchStartTest, PendingLiftSurvivesPonderAndAnalysis) {
   Go("go depth 6");
   EngineMoves("e7e5");
   Position("position startpos moves e2e4 e7e5 g1f3");
-  EXPECT_EQ(Go("go ponder"), Lines{"G:info depth 1 score cp 1"});
+  EXPECT_EQ(Go("go ponder"), Lines{});
   EXPECT_EQ(Go("go infinite").back(), "E:analyze");
   EXPECT_TRUE(s->depthLiftPending);
   Stop();
@@ -278,7 +265,7 @@ TEST_F(SearchStartTest, PendingLiftSurvivesPonderAndAnalysis) {
 
 TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
   Position("position startpos");
-  EXPECT_EQ(Go("go infinite"), Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:analyze"}}));
+  EXPECT_EQ(Go("go infinite"), Cat({NewGame, {"E:analyze"}}));
   EXPECT_EQ(s->searchState, SearchState::Analysing);
   // The engine's clock model must not keep the 2.4 hours.
   EXPECT_EQ(s->searchClock.Elapsed(), 0u);
@@ -291,11 +278,14 @@ TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
     Lines limits;
   };
   const Case cases[] = {
-      {MoveNowTaken::Unknown, false,
+      {MoveNowTaken::Unknown,
+       false,
        {"E:black", "E:time 864000", "E:otim 864000", "E:st 86400", "E:white", "E:go"}},
-      {MoveNowTaken::No, false,
+      {MoveNowTaken::No,
+       false,
        {"E:black", "E:time 864000", "E:otim 864000", "E:st 10", "E:white", "E:go"}},
-      {MoveNowTaken::Unknown, true,
+      {MoveNowTaken::Unknown,
+       true,
        {"E:level 1 1440 0", "E:black", "E:time 864000", "E:otim 864000", "E:white", "E:go"}},
   };
   for (const Case& c : cases) {
@@ -304,7 +294,7 @@ TEST_F(SearchStartTest, InfiniteWithAndWithoutAnalyze) {
     cfg.moveNow = c.moveNow;
     cfg.moveTimeRefused = c.moveTimeRefused;
     Position("position startpos");
-    EXPECT_EQ(Go("go infinite"), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.limits}))
+    EXPECT_EQ(Go("go infinite"), Cat({NewGame, c.limits}))
         << static_cast<int>(c.moveNow) << c.moveTimeRefused;
     EXPECT_EQ(s->searchState, SearchState::Thinking);
     EXPECT_TRUE(s->infiniteSearch);
@@ -320,33 +310,30 @@ TEST_F(SearchStartTest, InfiniteAfterTheGuiTookBackTwoMoves) {
   Go("go infinite");
   Stop();
   Position("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(Go("go infinite"),
-            (Lines{"G:info depth 1 score cp 1", "E:force", "E:undo", "E:undo", "E:analyze"}));
+  EXPECT_EQ(Go("go infinite"), (Lines{"E:force", "E:undo", "E:undo", "E:analyze"}));
   EXPECT_EQ(MoveCount(s->engineGame), 2);
   cfg.useUndo = false;
   Stop();
   Position("position startpos moves e2e4");
-  EXPECT_EQ(Go("go infinite")[1], "E:new");
+  EXPECT_EQ(Go("go infinite")[0], "E:new");
 }
 
 TEST_F(SearchStartTest, AnalysisThenTimedGoWithOneNewMove) {
   Position("position startpos moves e2e4");
-  EXPECT_EQ(Go("go infinite"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:force", "E:e2e4", "E:analyze"}}));
+  EXPECT_EQ(Go("go infinite"), Cat({NewGame, {"E:force", "E:e2e4", "E:analyze"}}));
   EXPECT_EQ(Stop(), (Lines{"E:exit", "E:xboard", "E:force", "G:bestmove a7a6"}));
   Position("position startpos moves e2e4 e7e5");
   // The engine is still in force mode: the move alone would not start it. The level is sent
   // because the analysis left no time on the search clock.
   EXPECT_EQ(Go("go wtime 60000 btime 60000"),
-            (Lines{"G:info depth 1 score cp 1", "E:level 0 1 0", "E:e7e5", "E:black", "E:time 6000",
-                   "E:otim 6000", "E:white", "E:go"}));
+            (Lines{"E:level 0 1 0", "E:e7e5", "E:black", "E:time 6000", "E:otim 6000", "E:white",
+                   "E:go"}));
   EXPECT_FALSE(s->engineInForce);
 }
 
 TEST_F(SearchStartTest, PonderThenPonderHit) {
   Position("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(Go("go ponder wtime 60000 btime 50000 movestogo 30"),
-            Lines{"G:info depth 1 score cp 1"});
+  EXPECT_EQ(Go("go ponder wtime 60000 btime 50000 movestogo 30"), Lines{});
   EXPECT_EQ(s->searchState, SearchState::Idle);
   EXPECT_EQ(s->savedMovesToGo, 30);
   const std::string line = TakePonderHitLine(*s);
@@ -384,24 +371,30 @@ TEST_F(SearchStartTest, Searchmoves) {
   const std::string notTold =
       "G:info string the engine takes no searchmoves: Kolvex answers with a listed move";
   const Case cases[] = {
-      {"go searchmoves e7e5 d7d5 wtime 60000 btime 60000", false,
-       {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4", notTold}, {"e7e5", "d7d5"}},
-      {"go searchmoves e7e5 d7d5 wtime 60000 btime 60000", true,
+      {"go searchmoves e7e5 d7d5 wtime 60000 btime 60000",
+       false,
+       {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4", notTold},
+       {"e7e5", "d7d5"}},
+      {"go searchmoves e7e5 d7d5 wtime 60000 btime 60000",
+       true,
        {"E:level 0 1 0", "E:force", "E:e2e4", "E:exclude all", "E:include e7e5", "E:include d7d5",
         "E:time 6000", "E:otim 6000", "E:black", "E:go"},
        {"e7e5", "d7d5"}},
-      {"go searchmoves e2e4 xyzzy e7e5 e7e5 wtime 60000", true,
+      {"go searchmoves e2e4 xyzzy e7e5 e7e5 wtime 60000",
+       true,
        {"E:level 0 1440 0", "E:force", "E:e2e4", "E:exclude all", "E:include e7e5", "E:otim 6000",
         "E:black", "E:go"},
        {"e7e5"}},
-      {"go searchmoves e2e4 a1a1 wtime 60000 btime 60000", true,
-       {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"}, {}},
+      {"go searchmoves e2e4 a1a1 wtime 60000 btime 60000",
+       true,
+       {"E:level 0 1 0", "E:time 6000", "E:otim 6000", "E:e2e4"},
+       {}},
   };
   for (const Case& c : cases) {
     s = testing_util::NewState();
     cfg.exclude = c.exclude;
     Position("position startpos moves e2e4");
-    EXPECT_EQ(Go(c.go), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.afterNewGame})) << c.go;
+    EXPECT_EQ(Go(c.go), Cat({NewGame, c.afterNewGame})) << c.go;
     std::vector<std::string> kept;
     for (const chess::Move& move : s->limits.searchMoves) {
       char buffer[chess::CoordinateBufferSize];
@@ -417,8 +410,7 @@ TEST_F(SearchStartTest, Searchmoves) {
 TEST_F(SearchStartTest, HugeClocksReachTheEngineAsTenDays) {
   Position("position startpos");
   EXPECT_EQ(Go("go wtime 99999999999999999999 btime 99999999999 winc 99999999999999999999"),
-            Cat({{"G:info depth 1 score cp 1"},
-                 NewGame,
+            Cat({NewGame,
                  {"E:level 0 14400 864000", "E:black", "E:time 86400000", "E:otim 86400000",
                   "E:white", "E:go"}}));
 }
@@ -427,8 +419,7 @@ TEST_F(SearchStartTest, ColoursAndTimeOnlyWithTheirFeatures) {
   cfg.colors = false;
   cfg.time = false;
   Position("position startpos");
-  EXPECT_EQ(Go("go wtime 300000 btime 300000"),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 5 0", "E:go"}}));
+  EXPECT_EQ(Go("go wtime 300000 btime 300000"), Cat({NewGame, {"E:level 0 5 0", "E:go"}}));
 }
 
 TEST_F(SearchStartTest, FailsafeStartsTheGameAgain) {
@@ -439,8 +430,7 @@ TEST_F(SearchStartTest, FailsafeStartsTheGameAgain) {
   Position("position startpos moves e2e4 e7e5 g1f3");
   s->searchClock.Reset();  // the engine's clock now looks far behind
   EXPECT_EQ(Go("go wtime 300000 btime 200000"),
-            Cat({{"G:info depth 1 score cp 1", "G:info depth 1 score cp 1"},
-                 NewGame,
+            Cat({NewGame,
                  {"E:level 0 3 0", "E:force", "E:e2e4", "E:e7e5", "E:g1f3", "E:time 20000",
                   "E:otim 30000", "E:black", "E:go"}}));
   EXPECT_EQ(s->levelInForce.base, 3);
@@ -453,7 +443,7 @@ TEST_F(SearchStartTest, StepForwardInAnAnalysis) {
   Go("go infinite");
   Stop();
   Position("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(Go("go infinite"), (Lines{"G:info depth 1 score cp 1", "E:e7e5", "E:analyze"}));
+  EXPECT_EQ(Go("go infinite"), (Lines{"E:e7e5", "E:analyze"}));
 }
 
 // After the engine's result, resignation or draw claim its game starts afresh at the next search,
@@ -482,7 +472,7 @@ TEST_F(SearchStartTest, AfterTheEnginesResultTheNextSearchStartsAfresh) {
     Stop();
     s->gameEndedByEngine = true;
     Position(c.position);
-    EXPECT_EQ(Go(c.go), Cat({{"G:info depth 1 score cp 1"}, NewGame, c.tail})) << c.position;
+    EXPECT_EQ(Go(c.go), Cat({NewGame, c.tail})) << c.position;
     EXPECT_FALSE(s->gameEndedByEngine);
   }
 }
@@ -496,8 +486,7 @@ TEST_F(SearchStartTest, UnknownEngineGameStartsANewGame) {
   Position("position startpos moves e2e4 e7e5 g1f3");
   EXPECT_EQ(
       Go("go"),
-      Cat({{"G:info depth 1 score cp 1"},
-           NewGame,
+      Cat({NewGame,
            {"E:level 0 1440 0", "E:force", "E:e2e4", "E:e7e5", "E:g1f3", "E:black", "E:go"}}));
   EXPECT_FALSE(s->engineGameUnknown);
 }
@@ -525,16 +514,16 @@ TEST_F(SearchStartTest, LongGamesAreSentWhole) {
   line += " g1f3 g8f6";
   Position(line);
   const Lines first = Go("go");
-  ASSERT_EQ(first.size(), 1035u);
-  EXPECT_EQ(Lines(first.begin(), first.begin() + 6),
-            Cat({{"G:info depth 1 score cp 1"}, NewGame, {"E:level 0 1440 0", "E:force"}}));
-  EXPECT_EQ(first[6], "E:g1f3");
-  EXPECT_EQ(first[1031], "E:g8f6");
+  ASSERT_EQ(first.size(), 1034u);
+  EXPECT_EQ(Lines(first.begin(), first.begin() + 5),
+            Cat({NewGame, {"E:level 0 1440 0", "E:force"}}));
+  EXPECT_EQ(first[5], "E:g1f3");
+  EXPECT_EQ(first[1030], "E:g8f6");
   EXPECT_EQ(Lines(first.end() - 3, first.end()), (Lines{"E:black", "E:white", "E:go"}));
   EXPECT_EQ(MoveCount(s->engineGame), 1026);
   EngineMoves("f3e5");
   Position(line + " f3e5 b8c6");
-  EXPECT_EQ(Go("go"), (Lines{"G:info depth 1 score cp 1", "E:b8c6"}));
+  EXPECT_EQ(Go("go"), (Lines{"E:b8c6"}));
   EXPECT_EQ(MoveCount(s->engineGame), 1028);
 }
 
