@@ -273,7 +273,8 @@ void EngineLink::HandleRefusal(const std::string& text) {
     case K::Go:
     case K::Setup:
     case K::Undo:
-      // It will not search, or not on our position.
+    case K::Variant:
+      // It will not search, or not on our position (nor by our game's rules).
       search_.ForgetEngineGame();
       if (s.searchState == SearchState::Thinking && !search::AnswerWaitsForTheGui(s)) {
         StopSearchTimers(s);

@@ -542,6 +542,8 @@ SearchSettings SearchControl::CurrentSettings() const {
   s.castlingForm = config_.definition.castlingForm;
   if (!setboard) {
     s.chess960Refusal = "the engine takes no setboard, and edit cannot carry Chess960's castling";
+  } else if (refused.Refused(Kind::Variant)) {
+    s.chess960Refusal = "the engine refused \"variant fischerandom\"";
   } else if (capabilities_.variantsAnnounced &&
              !xboard::ListsVariant(capabilities_.variants, xboard::Chess960Variant)) {
     s.chess960Refusal = "the engine's variants feature lists no fischerandom";

@@ -159,7 +159,7 @@ Command::Kind KindOfCommandWord(std::string_view word) {
       {"otim", K::Otim},       {"sd", K::Depth},        {"st", K::MoveTime},
       {"usermove", K::Move},   {"ping", K::Ping},       {"result", K::Result},
       {"setboard", K::Setup},  {"edit", K::Setup},      {"exclude", K::Exclude},
-      {"include", K::Include}, {"nps", K::Nps},
+      {"include", K::Include}, {"nps", K::Nps},       {"variant", K::Variant},
   };
   for (const Entry& entry : words)
     if (entry.word == word) return entry.kind;

@@ -140,6 +140,28 @@ TEST(Chess960Traffic, RefusalsReachTheGuiAndNotTheEngine) {
   }
 }
 
+// An engine that lists fischerandom but refuses "variant fischerandom" does not play the GUI's
+// game: that search is answered by Kolvex, and every later Chess960 one is refused at once.
+TEST(Chess960Traffic, AnEngineThatRefusesTheVariant) {
+  FakeEngineSession session(
+      "on variant: print Error (unknown command): variant fischerandom\non go: print move d1h1\n",
+      "setboard=1 variants=\"normal,fischerandom\" done=1", Definition("king takes rook"));
+  ASSERT_TRUE(session.Start());
+  session.Send("setoption name UCI_Chess960 value true");
+  std::vector<std::string> lines =
+      session.SearchAndSettle(std::string("position fen ") + Start, 200ms);
+  EXPECT_TRUE(Contains(lines, "info string Kolvex answers for the engine: it refused \"variant "
+                              "fischerandom\" (1 this session)"));
+  EXPECT_EQ(Count(lines, "bestmove"), 1);
+  lines = session.SearchAndSettle(std::string("position fen ") + Start, 100ms);
+  EXPECT_TRUE(Contains(lines, "info string Chess960 not played: the engine refused \"variant "
+                              "fischerandom\""));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "bestmove 0000");
+  session.Quit();
+  EXPECT_EQ(Count(session.EngineReceived(), "variant"), 1);
+}
+
 }  // namespace
 }  // namespace e2e
 
