@@ -73,10 +73,10 @@ void BM_PonderingLineThroughHandler(benchmark::State& state) {
   search::SearchStateRecord& s = session.search.state;
   SetUpSearch(s);
   {
-    s.engineGame.moves[9].Clear();  // the engine has played 5. e3; Black is to move
+    s.engineGame.moves.pop_back();  // the engine has played 5. e3; Black is to move
     s.guiGame = s.engineGame;
     chess::Board board = search::CurrentPosition(s.engineGame);
-    s.guiGame.moves[9] = board.ReadMove("Nbd7");
+    s.guiGame.moves.push_back(board.ReadMove("Nbd7"));
     s.searchState = search::SearchState::Pondering;
   }
   const std::string line = "12 -35 154 1234567 Nbd7 Nf3 c6 Rc1 h6 Bh4 dxc4 Bxc4 Nd5 Bxe7 Qxe7";
@@ -140,3 +140,34 @@ void BM_ThinkingTranslationWithMateScore(benchmark::State& state) {
 BENCHMARK(BM_ThinkingTranslationWithMateScore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A Chess960 game's thinking line, castling in it as the king taking its rook and as O-O: the
+// engine's position read in Chess960's rules, the variation written for the GUI as UCI_Chess960
+// wants it.
+void BM_Chess960LineThroughHandler(benchmark::State& state) {
+  platform::Handle sink = platform::OpenFile("/dev/null", true, false);
+  app::Session session;
+  session.io.gui.SetOutput(sink);
+  search::SearchStateRecord& s = session.search.state;
+  search::ClearGame(s.engineGame);
+  s.engineGame.start.ReadFen(
+      "1rk1r3/pp3ppp/2nbbn2/2pqp3/2PQP3/2NBBN2/PP3PPP/1RK1R3 w EBeb - 4 9", true);
+  s.searchState = search::SearchState::Thinking;
+  s.searchFinished = false;
+  const std::string line =
+      "12 35 154 1234567 c1e1 O-O-O a2a3 a7a6 b2b4 c5b4 a3b4 h7h6 Bd2 Kb8 h2h3 g7g5";
+  engine::ThinkingContext context;
+  context.searchState = search::SearchState::Thinking;
+  const std::string info =
+      engine::TranslateThinking(line, search::CurrentPosition(s.engineGame), context).info;
+  if (info.find(" pv c1e1 c8b8 a2a3 a7a6 b2b4 c5b4 a3b4 h7h6 e3d2 c8b8") == std::string::npos &&
+      info.find(" pv c1e1 c8b8 a2a3 a7a6 b2b4 c5b4 a3b4 h7h6 e3d2") == std::string::npos) {
+    state.SkipWithError(("variation not read in full: " + info).c_str());
+    return;
+  }
+  for (auto _ : state) session.engine.HandleEngineLine(line);
+  session.io.gui.SetOutput(platform::NoHandle);
+  platform::CloseHandle(sink);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Chess960LineThroughHandler)->Unit(benchmark::kMicrosecond);

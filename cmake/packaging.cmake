@@ -2,7 +2,7 @@
 # The version is the project's, the one the log's banner shows.
 include(GNUInstallDirs)
 
-set(KOLVEX_EXAMPLES fairymax gnuchess hoichess phalanx sjeng)
+set(KOLVEX_EXAMPLES fairymax gnuchess hoichess phalanx sjeng fairy-stockfish)
 
 # The manual pages carry the project's version. Each is also made into HTML at build time: the
 # help file Kolvex.html that the "Help" button opens, and kolvex-probe.html. Without groff (its

@@ -8,7 +8,14 @@ namespace chess {
 
 int Board::Compare(const Board& other) const {
   if (std::memcmp(squares, other.squares, sizeof squares) != 0) return 1;
-  if (castling != other.castling) return 2;
+  if (castling != other.castling || chess960 != other.chess960) return 2;
+  for (int right = 0; right < 4; ++right) {
+    if ((castling & (1 << right)) && castleRook_[right] != other.castleRook_[right]) return 2;
+  }
+  for (int colour : {White, Black}) {
+    const std::int32_t rights = colour == White ? castling & 3 : castling & 12;
+    if (rights != 0 && castleKing_[colour] != other.castleKing_[colour]) return 2;
+  }
   if (epSquare != other.epSquare) return 3;
   if (sideToMove != other.sideToMove) return 4;
   return 0;
@@ -24,6 +31,11 @@ void Board::Clear() {
   epSquare = NoSquare;
   sideToMove = White;
   halfmoveClock = 0;
+  fullmoveNumber = 1;
+  chess960 = false;
+  for (int right = 0; right < 4; ++right) castleRook_[right] = StandardRooks[right];
+  for (int colour : {White, Black}) castleKing_[colour] = StandardKings[colour];
+  for (int right = 0; right < 4; ++right) castlePath_[right] = StandardPaths[right];
   kingSquare_[0] = kingSquare_[1] = NoSquare;
   moveBound_[0] = moveBound_[1] = 0;
   ForgetFound();
@@ -38,6 +50,23 @@ void Board::SetSquare(int index, std::int32_t code) {
   moveBound_[ColourOf(old)] -= MoveBound(old);
   moveBound_[ColourOf(code)] += MoveBound(code);
   if (TypeOf(old) == King || TypeOf(code) == King) Recount();
+}
+
+void Board::SetCastlingPaths() {
+  for (int right = 0; right < 4; ++right) {
+    const int king = castleKing_[right / 2] & 15, rook = castleRook_[right] & 15;
+    const bool kingSide = right % 2 == 0;
+    const int kingTo = kingSide ? 6 : 2, rookTo = kingSide ? 5 : 3;
+    int low = king < rook ? king : rook, high = king < rook ? rook : king;
+    for (int file : {kingTo, rookTo}) {
+      if (file < low) low = file;
+      if (file > high) high = file;
+    }
+    std::uint8_t path = 0;
+    for (int file = low; file <= high; ++file)
+      if (file != king && file != rook) path = static_cast<std::uint8_t>(path | (1 << file));
+    castlePath_[right] = path;
+  }
 }
 
 void Board::Recount() {

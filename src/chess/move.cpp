@@ -6,7 +6,7 @@ bool SameMove(const Move& a, const Move& b) {
   return a.from == b.from && a.to == b.to && a.promotion == b.promotion;
 }
 
-char* MoveToCoordinates(const Move& move, char* buffer) {
+char* MoveToCoordinates(const Move& move, char* buffer, CastlingText castling) {
   // Indices outside the board still give two bytes each; no input writes past 6 bytes.
   auto fileLetter = [](std::int32_t square) { return static_cast<char>('a' + (square & 15)); };
   auto rankDigit = [](std::int32_t square) {
@@ -15,8 +15,11 @@ char* MoveToCoordinates(const Move& move, char* buffer) {
   int n = 0;
   buffer[n++] = fileLetter(move.from);
   buffer[n++] = rankDigit(move.from);
-  buffer[n++] = fileLetter(move.to);
-  buffer[n++] = rankDigit(move.to);
+  const std::int32_t to = (move.flags & Castle) && castling == CastlingText::KingToSquare
+                             ? CastleOf(move).kingTo
+                             : move.to;
+  buffer[n++] = fileLetter(to);
+  buffer[n++] = rankDigit(to);
   if (move.flags & Promotion) {
     const std::int32_t type = move.promotion > 6 ? move.promotion - 6 : move.promotion;
     if (type >= 1 && type <= 6) buffer[n++] = "pnbrqk"[type - 1];

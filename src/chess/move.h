@@ -38,9 +38,26 @@ static_assert(std::is_trivially_copyable_v<Move> && std::is_trivially_destructib
 // Equal origin, destination and promotion.
 bool SameMove(const Move& a, const Move& b);
 
+// A castling move goes from the king's square to its rook's (king takes rook: never another
+// move, whatever the files). Where king and rook end, by the wing of the rook.
+struct CastleSquares {
+  int kingFrom, kingTo, rookFrom, rookTo;
+  bool kingSide;
+};
+inline CastleSquares CastleOf(const Move& move) {
+  const int rank = move.from & 0x70;
+  const bool kingSide = move.to > move.from;
+  return {move.from, rank + (kingSide ? 6 : 2), move.to, rank + (kingSide ? 5 : 3), kingSide};
+}
+
+// How coordinates write castling: the king to its square (e1g1, standard chess's UCI), or the
+// king taking its rook (e1h1, Chess960's).
+enum class CastlingText { KingToSquare, KingTakesRook };
+
 // Origin, destination and a lower-case promotion letter when the Promotion flag is set;
 // buffer needs 6 bytes. Returns buffer.
-char* MoveToCoordinates(const Move& move, char* buffer);
+char* MoveToCoordinates(const Move& move, char* buffer,
+                        CastlingText castling = CastlingText::KingToSquare);
 
 class MoveList {
  public:

@@ -1,5 +1,6 @@
 #include "chess/move_generator.h"
 
+#include <bit>
 #include <cstddef>
 #include <initializer_list>
 
@@ -26,18 +27,6 @@ inline Move MakeEntry(int from, int to, std::int32_t flags, std::int32_t capture
   move.captured = captured;
   return move;
 }
-
-// Home squares that castling needs: king, and the rook for the king and queen side.
-struct CastleHome {
-  int king, kingSideRook, queenSideRook;
-};
-constexpr CastleHome castleHomes[2] = {{4, 7, 0}, {116, 119, 112}};
-
-// The rook's hop for each castling destination of the king: c1, g1, c8, g8.
-struct RookHop {
-  int kingTo, rookFrom, rookTo;
-};
-constexpr RookHop RookHops[] = {{2, 0, 3}, {6, 7, 5}, {114, 112, 115}, {118, 119, 117}};
 
 // Whether a piece of colour c attacks square, with what stands on each square given by at():
 // the board itself, or the board as a move would leave it.
@@ -166,20 +155,31 @@ void MoveGenerator::KnightMoves(const Board& board, MoveList& list, int square) 
 
 void MoveGenerator::KingMoves(const Board& board, MoveList& list, int square) {
   StepMoves(board, list, square, KingOffsets);
-  const int side = board.sideToMove == Black ? 1 : 0;
-  const CastleHome& home = castleHomes[side];
-  // Rights come from outside input; they count only with king and rook at home.
-  if (square != home.king) return;
-  const std::int32_t rights = side == 0 ? board.castling : board.castling >> 2;
-  const std::int32_t rook = PieceOf(Rook, side);
+  // Most kings have no right left: that is seen without a call.
+  if (board.castling & (board.sideToMove == Black ? 12 : 3)) CastlingMoves(board, list, square);
+}
+
+bool MoveGenerator::CastlePathClear(const Board& board, int right) {
+  const int side = right / 2;
   const std::int32_t* sq = board.squares;
-  if ((rights & 1) && sq[home.kingSideRook] == rook && sq[square + 1] == Empty &&
-      sq[square + 2] == Empty) {
-    list.Add(MakeEntry(square, square + 2, Castle, 0));
-  }
-  if ((rights & 2) && sq[home.queenSideRook] == rook && sq[square - 1] == Empty &&
-      sq[square - 2] == Empty && sq[square - 3] == Empty) {
-    list.Add(MakeEntry(square, square - 2, Castle, 0));
+  if (sq[board.castleRook_[right]] != PieceOf(Rook, side)) return false;
+  const int rank = side == 0 ? 0 : 112;
+  for (unsigned path = board.castlePath_[right]; path != 0; path &= path - 1)
+    if (sq[rank + std::countr_zero(path)] != Empty) return false;
+  return true;
+}
+
+void MoveGenerator::CastlingMoves(const Board& board, MoveList& list, int square) {
+  const int side = board.sideToMove == Black ? 1 : 0;
+  // Rights come from outside input; they count only with king and rook where they were.
+  if (square != board.castleKing_[side]) return;
+  const std::int32_t rights = side == 0 ? board.castling : board.castling >> 2;
+  if (!(rights & 3)) return;
+  for (const bool kingSide : {true, false}) {
+    if (!(rights & (kingSide ? 1 : 2))) continue;
+    const int right = CastlingRight(side, kingSide);
+    if (CastlePathClear(board, right))
+      list.Add(MakeEntry(square, board.castleRook_[right], Castle, 0));
   }
 }
 
@@ -307,22 +307,15 @@ bool MoveGenerator::IsGeneratedPawnMove(const Board& board, const Move& move, in
 }
 
 bool MoveGenerator::IsGeneratedCastling(const Board& board, const Move& move, int side) {
-  const CastleHome& home = castleHomes[side];
   const int from = move.from;
-  if (from != home.king || move.flags != Castle || move.captured != 0 || move.promotion != 0)
+  if (from != board.castleKing_[side] || move.flags != Castle || move.captured != 0 ||
+      move.promotion != 0)
     return false;
   const std::int32_t rights = side == 0 ? board.castling : board.castling >> 2;
-  const std::int32_t rook = PieceOf(Rook, side);
-  const std::int32_t* sq = board.squares;
-  if (move.to == from + 2) {
-    return (rights & 1) && sq[home.kingSideRook] == rook && sq[from + 1] == Empty &&
-           sq[from + 2] == Empty;
-  }
-  if (move.to == from - 2) {
-    return (rights & 2) && sq[home.queenSideRook] == rook && sq[from - 1] == Empty &&
-           sq[from - 2] == Empty && sq[from - 3] == Empty;
-  }
-  return false;
+  const bool kingSide = move.to > from;
+  const int right = CastlingRight(side, kingSide);
+  return (rights & (kingSide ? 1 : 2)) && board.castleRook_[right] == move.to &&
+         CastlePathClear(board, right);
 }
 
 bool MoveGenerator::IsGenerated(const Board& board, const Move& move) {
@@ -347,8 +340,8 @@ bool MoveGenerator::IsGenerated(const Board& board, const Move& move) {
       return (Reaches(sq, from, to, BishopOffsets) || Reaches(sq, from, to, RookOffsets)) &&
              IsGeneratedStep(move, sq[to], side);
     case King:
-      if (IsOffset(difference, KingOffsets)) return IsGeneratedStep(move, sq[to], side);
-      return IsGeneratedCastling(board, move, side);
+      if (move.flags & Castle) return IsGeneratedCastling(board, move, side);
+      return IsOffset(difference, KingOffsets) && IsGeneratedStep(move, sq[to], side);
     default:
       return false;
   }
@@ -361,7 +354,6 @@ void MoveGenerator::MovesTo(const Board& board, MoveList& list, std::int32_t typ
   const std::int32_t piece = PieceOf(type, side);
   const std::int32_t* sq = board.squares;
   const std::int32_t target = sq[to];
-  if (IsOwn(target, side)) return;  // no move goes there
   auto fits = [&](int from) {
     return OnBoard(from) && sq[from] == piece && (fromFile < 0 || (from & 15) == fromFile) &&
            (fromRank < 0 || (from >> 4) == fromRank);
@@ -378,6 +370,13 @@ void MoveGenerator::MovesTo(const Board& board, MoveList& list, std::int32_t typ
       addStep(t);
     }
   };
+  if (type == King) {
+    // Castling, which may go to an own rook and whose king may end anywhere on its rank: the
+    // castling moves of the king that may castle come whole.
+    const int king = board.castleKing_[side];
+    if (fits(king)) CastlingMoves(board, list, king);
+  }
+  if (IsOwn(target, side)) return;  // no other move goes there
   switch (type) {
     case Pawn: {
       const int dir = side == 0 ? 16 : -16;
@@ -399,12 +398,9 @@ void MoveGenerator::MovesTo(const Board& board, MoveList& list, std::int32_t typ
       addSliders(BishopOffsets);
       addSliders(RookOffsets);
       break;
-    default: {
+    default:
       for (int offset : KingOffsets) addStep(to + offset);
-      const int home = castleHomes[side].king;
-      if ((to == home + 2 || to == home - 2) && fits(home)) KingMoves(board, list, home);
       break;
-    }
   }
 }
 
@@ -416,9 +412,15 @@ void MoveGenerator::GeneratePseudoLegal(const Board& board, MoveList& list) {
 }
 
 bool MoveGenerator::CastlePassesAttack(const Board& board, const Move& move) {
+  // The king's square, each it crosses and the one it reaches, on the board before the move;
+  // where it ends is tested again on the board after it, where the rook no longer shields it.
   const int opponent = board.sideToMove == Black ? White : Black;
-  const int passed = (move.from > move.to ? move.from : move.to) - 1;
-  return IsAttacked(board, move.from, opponent) || IsAttacked(board, passed, opponent);
+  const CastleSquares castle = CastleOf(move);
+  const int step = castle.kingTo >= castle.kingFrom ? 1 : -1;
+  for (int t = castle.kingFrom;; t += step) {
+    if (IsAttacked(board, t, opponent)) return true;
+    if (t == castle.kingTo) return false;
+  }
 }
 
 bool MoveGenerator::KingAttackedAfter(const Board& board, const Move& move, int kingSquare) {
@@ -429,8 +431,6 @@ bool MoveGenerator::KingAttackedAfter(const Board& board, const Move& move, int 
   const std::int32_t moving = sq[from];
   const int target = moving == PieceOf(King, side) ? to : kingSquare;
   const std::int32_t placed = (move.flags & Promotion) ? move.promotion : moving;
-  // Castling's rook needs no looking at: a piece it would block, or one beyond its corner,
-  // would attack the king's own square, which CastlePassesAttack has found unattacked.
   if (!(move.flags & EnPassant)) {
     auto at = [&](int t) -> std::int32_t { return t == to ? placed : t == from ? Empty : sq[t]; };
     return AttackedBy(at, target, 1 - side);
@@ -448,10 +448,28 @@ void MoveGenerator::SaveState(const Board& board, Move& move) {
   move.savedHalfmoveClock = board.halfmoveClock;
 }
 
+bool MoveGenerator::CastledKingAttacked(const Board& board, const Move& move) {
+  // King and rook where castling leaves them: the rook no longer shields the king.
+  const int side = board.sideToMove == Black ? 1 : 0;
+  const std::int32_t* sq = board.squares;
+  const CastleSquares castle = CastleOf(move);
+  const std::int32_t king = sq[castle.kingFrom], rook = sq[castle.rookFrom];
+  auto at = [&](int t) -> std::int32_t {
+    if (t == castle.kingTo) return king;
+    if (t == castle.rookTo) return rook;
+    return t == castle.kingFrom || t == castle.rookFrom ? Empty : sq[t];
+  };
+  return AttackedBy(at, castle.kingTo, 1 - side);
+}
+
 bool MoveGenerator::PassesLegalFilter(const Board& board, Move& move, int kingSquare) {
   if (kingSquare == NoSquare) return true;
-  if ((move.flags & Castle) && CastlePassesAttack(board, move)) return false;
-  SaveState(board, move);  // as making the move would
+  if (move.flags & Castle) {
+    if (CastlePassesAttack(board, move)) return false;
+    SaveState(board, move);  // as making the move would
+    return !CastledKingAttacked(board, move);
+  }
+  SaveState(board, move);
   return !KingAttackedAfter(board, move, kingSquare);
 }
 
@@ -478,19 +496,20 @@ void MoveGenerator::GenerateLegal(Board& board, MoveList& list) {
   Compact(list);
 }
 
-namespace {
-
-void MoveCastlingRook(std::int32_t* sq, int kingTo, bool takeBack) {
-  for (const RookHop& hop : RookHops) {
-    if (hop.kingTo != kingTo) continue;
-    const int from = takeBack ? hop.rookTo : hop.rookFrom;
-    const int to = takeBack ? hop.rookFrom : hop.rookTo;
-    sq[to] = sq[from];
-    sq[from] = Empty;
-  }
+void MoveGenerator::MakeCastling(Board& board, const Move& move, int side) {
+  std::int32_t* sq = board.squares;
+  const CastleSquares castle = CastleOf(move);
+  const std::int32_t king = sq[castle.kingFrom], rook = sq[castle.rookFrom];
+  // Both leave before either lands: in Chess960 each may land where the other stood.
+  sq[castle.kingFrom] = Empty;
+  sq[castle.rookFrom] = Empty;
+  sq[castle.kingTo] = king;
+  sq[castle.rookTo] = rook;
+  if (board.kingSquare_[side] == castle.kingFrom) board.kingSquare_[side] = castle.kingTo;
+  board.epSquare = NoSquare;
+  ++board.halfmoveClock;
+  board.castling &= side == 0 ? ~(CastleWK | CastleWQ) : ~(CastleBK | CastleBQ);
 }
-
-}  // namespace
 
 void MoveGenerator::MakeMove(Board& board, Move& move) {
   std::int32_t* sq = board.squares;
@@ -501,6 +520,12 @@ void MoveGenerator::MakeMove(Board& board, Move& move) {
   move.savedEpSquare = board.epSquare;
   move.savedHalfmoveClock = board.halfmoveClock;
   board.ForgetFound();
+  if (side == 1) ++board.fullmoveNumber;
+  if (move.flags & Castle) {
+    MakeCastling(board, move, side);
+    board.sideToMove = 1 - side;
+    return;
+  }
 
   const std::int32_t moving = sq[from], taken = sq[to];
   if (taken != Empty) {
@@ -530,17 +555,17 @@ void MoveGenerator::MakeMove(Board& board, Move& move) {
     }
   }
 
-  if (move.flags & Castle) MoveCastlingRook(sq, to, false);
-
   board.halfmoveClock = (move.flags & (Capture | PawnMove)) ? 0 : board.halfmoveClock + 1;
 
-  if (sq[to] == WhiteKing) board.castling &= ~(CastleWK | CastleWQ);
-  if (sq[to] == BlackKing) board.castling &= ~(CastleBK | CastleBQ);
-  if (from == 0 || to == 0) board.castling &= ~CastleWQ;
-  if (from == 7 || to == 7) board.castling &= ~CastleWK;
-  if (from == 112 || to == 112) board.castling &= ~CastleBQ;
-  if (from == 119 || to == 119) board.castling &= ~CastleBK;
-
+  if (board.castling != 0) {
+    // A king that moves loses both rights; a rook that moves or is taken, its own.
+    if (sq[to] == WhiteKing) board.castling &= ~(CastleWK | CastleWQ);
+    if (sq[to] == BlackKing) board.castling &= ~(CastleBK | CastleBQ);
+    for (int right = 0; right < 4; ++right) {
+      const int rook = board.castleRook_[right];
+      if (from == rook || to == rook) board.castling &= ~(1 << right);
+    }
+  }
   board.sideToMove = 1 - side;
 }
 
@@ -549,6 +574,22 @@ void MoveGenerator::UnmakeMove(Board& board, const Move& move) {
   const int from = move.from, to = move.to;
   const bool blackToMove = board.sideToMove == Black;  // so White made the move
   board.ForgetFound();
+  board.epSquare = move.savedEpSquare;
+  board.castling = move.savedCastling;
+  board.halfmoveClock = move.savedHalfmoveClock;
+  board.sideToMove = 1 - board.sideToMove;
+  if (!blackToMove) --board.fullmoveNumber;
+  if (move.flags & Castle) {
+    const CastleSquares castle = CastleOf(move);
+    const int side = blackToMove ? 0 : 1;
+    const std::int32_t king = sq[castle.kingTo], rook = sq[castle.rookTo];
+    sq[castle.kingTo] = Empty;
+    sq[castle.rookTo] = Empty;
+    sq[castle.kingFrom] = king;
+    sq[castle.rookFrom] = rook;
+    if (board.kingSquare_[side] == castle.kingTo) board.kingSquare_[side] = castle.kingFrom;
+    return;
+  }
   sq[from] = sq[to];
   if (move.flags & Capture) {
     if (move.flags & EnPassant) {
@@ -572,11 +613,6 @@ void MoveGenerator::UnmakeMove(Board& board, const Move& move) {
   } else if (TypeOf(sq[from]) == King && board.kingSquare_[ColourOf(sq[from])] == to) {
     board.kingSquare_[ColourOf(sq[from])] = from;
   }
-  if (move.flags & Castle) MoveCastlingRook(sq, to, true);
-  board.epSquare = move.savedEpSquare;
-  board.castling = move.savedCastling;
-  board.halfmoveClock = move.savedHalfmoveClock;
-  board.sideToMove = 1 - board.sideToMove;
 }
 
 bool MoveGenerator::MakeIfLegal(Board& board, Move& move) {

@@ -62,8 +62,12 @@ class MoveGenerator final {
   void StepMoves(const Board& board, MoveList& list, int square, const int (&offsets)[8]);
   // Slides along each direction until the edge, a capture or an own piece.
   void SlideMoves(const Board& board, MoveList& list, int square, const int (&offsets)[4]);
-  // King steps, then castling (only with king and rook on their home squares).
+  // King steps, then castling (CastlingMoves).
   void KingMoves(const Board& board, MoveList& list, int square);
+  // The castling moves of the side to move's king on square, king's wing first: only for the
+  // king and rooks the rights name, still on their squares, with every square they cross or
+  // reach empty but for the two of them. Attacks are the legality test's.
+  void CastlingMoves(const Board& board, MoveList& list, int square);
   // Knight moves over the square's knightTargets row.
   void KnightMoves(const Board& board, MoveList& list, int square);
   // Whether a piece of colour byColour attacks square.
@@ -87,8 +91,9 @@ class MoveGenerator final {
   void PieceMoves(const Board& board, MoveList& list, int square);
   // Adds the pseudo-legal moves of the side to move's pieces of this type that go to square to,
   // as PieceMoves makes them, found from to itself: the pieces that reach it, with an origin in
-  // the given file and rank (-1 any). For a pawn, and for a king two squares away, the piece's
-  // other moves may come too; none comes when to holds an own piece.
+  // the given file and rank (-1 any). For a pawn the piece's other moves may come too, and for a
+  // king every castling move it has (castling reaches its rook's square, and the king's square
+  // may be anywhere on its rank); no other move comes when to holds an own piece.
   void MovesTo(const Board& board, MoveList& list, std::int32_t type, int to, int fromFile,
                int fromRank);
   // Whether GeneratePseudoLegal makes this very move here: origin, destination, promotion,
@@ -107,11 +112,17 @@ class MoveGenerator final {
 
  private:
   bool CastlePassesAttack(const Board& board, const Move& move);
+  // Whether the castling king is attacked where it ends, with its rook moved.
+  bool CastledKingAttacked(const Board& board, const Move& move);
   // Whether the mover's king (on kingSquare, or on the destination when it moves) is attacked
   // on the board as move would leave it.
   bool KingAttackedAfter(const Board& board, const Move& move, int kingSquare);
   static void SaveState(const Board& board, Move& move);
   bool IsGeneratedPawnMove(const Board& board, const Move& move, int side);
+  // Whether the rook of a castling right stands on its square and every square its king and
+  // rook cross or reach is empty, but for the two of them.
+  static bool CastlePathClear(const Board& board, int right);
+  void MakeCastling(Board& board, const Move& move, int side);
   bool IsGeneratedCastling(const Board& board, const Move& move, int side);
 };
 

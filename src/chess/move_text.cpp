@@ -162,12 +162,9 @@ MoveDescription DescribeMoveText(const Board& board, const char* text) {
     wanted.status = TooShort;
     return wanted;
   }
-  const int homeRank = board.sideToMove == Black ? 7 : 0;
   if (clean[0] == 'O' && clean[1] == 'O') {
     wanted.piece = King;
-    wanted.fromFile = 4;
-    wanted.toFile = clean[2] == 'O' ? 2 : 6;
-    wanted.fromRank = wanted.toRank = homeRank;
+    wanted.castle = clean[2] == 'O' ? 2 : 1;
     return wanted;
   }
 
@@ -203,9 +200,33 @@ MoveDescription DescribeMoveText(const Board& board, const char* text) {
   return wanted;
 }
 
+namespace {
+
+bool FitsCastling(const Board& board, const Move& move, const MoveDescription& wanted) {
+  const CastleSquares castle = CastleOf(move);
+  if (wanted.castle != 0) return (wanted.castle == 1) == castle.kingSide;
+  if (wanted.promotion != 0 || wanted.enPassant) return false;
+  if (wanted.fromFile >= 0 && (move.from & 15) != wanted.fromFile) return false;
+  if (wanted.fromRank >= 0 && (move.from >> 4) != wanted.fromRank) return false;
+  auto reaches = [&](int square) {
+    return (wanted.toFile < 0 || (square & 15) == wanted.toFile) &&
+           (wanted.toRank < 0 || (square >> 4) == wanted.toRank);
+  };
+  if (!board.chess960) return reaches(castle.kingTo);
+  if (reaches(castle.rookFrom)) return true;
+  const int distance = (castle.kingTo & 15) - (castle.kingFrom & 15);
+  const bool originGiven = wanted.fromFile >= 0 && wanted.fromRank >= 0;
+  return reaches(castle.kingTo) &&
+         (distance >= 2 || distance <= -2 || (distance == 0 && originGiven));
+}
+
+}  // namespace
+
 bool FitsDescription(const Board& board, const Move& move, const MoveDescription& wanted) {
   const int side = board.sideToMove == Black ? 1 : 0;
   if (board.squares[move.from] != PieceOf(wanted.piece, side)) return false;
+  if (move.flags & Castle) return FitsCastling(board, move, wanted);
+  if (wanted.castle != 0) return false;
   if (wanted.fromFile >= 0 && (move.from & 15) != wanted.fromFile) return false;
   if (wanted.fromRank >= 0 && (move.from >> 4) != wanted.fromRank) return false;
   if (wanted.toFile >= 0 && (move.to & 15) != wanted.toFile) return false;
@@ -223,7 +244,10 @@ namespace {
 void CandidateMoves(MoveGenerator& generator, const Board& board, const MoveDescription& wanted,
                     MoveList& list) {
   list.count = 0;
-  if (!MoveGenerator::ListCannotOverflow(board)) {
+  if (wanted.castle != 0) {
+    // Only the castling king's castling moves can fit O-O or O-O-O.
+    generator.CastlingMoves(board, list, board.CastlingKing(board.sideToMove == Black ? 1 : 0));
+  } else if (!MoveGenerator::ListCannotOverflow(board)) {
     generator.GeneratePseudoLegal(board, list);
   } else if (wanted.toFile >= 0 && wanted.toRank >= 0) {
     generator.MovesTo(board, list, wanted.piece, wanted.toRank * 16 + wanted.toFile,
@@ -310,7 +334,7 @@ Move Board::ReadMove(const char* text) const {
 char* Board::WriteMove(Move& move, char* buffer, int style) const {
   buffer[0] = '\0';
   char coordinates[CoordinateBufferSize];
-  MoveToCoordinates(move, coordinates);
+  WriteCoordinates(move, coordinates);
   move = ReadMove(coordinates);
   if (move.IsEmpty()) return buffer;
   if (style == 2) {
@@ -324,7 +348,7 @@ char* Board::WriteMove(Move& move, char* buffer, int style) const {
   if (type == King && (move.flags & Castle)) {
     std::memcpy(buffer, "O-O", 3);
     n = 3;
-    if ((move.to & 15) == 2) {
+    if (!CastleOf(move).kingSide) {
       buffer[n++] = '-';
       buffer[n++] = 'O';
     }

@@ -26,13 +26,18 @@ struct MoveDescription {
   std::int32_t promotion = 0;   // wanted promotion type, 0 none
   int fromFile = -1, fromRank = -1, toFile = -1, toRank = -1;
   bool enPassant = false;  // the text said "e.p." or "ep" after the destination
+  // O-O (1, the king's wing) or O-O-O (2, the queen's); 0 when the text is no such spelling.
+  int castle = 0;
 };
 
 // Reads at most MaxMoveTextLength bytes of text; the board decides the piece of a move
 // given by both origin coordinates.
 MoveDescription DescribeMoveText(const Board& board, const char* text);
 
-// Whether a generated move of the side to move fits the description.
+// Whether a generated move of the side to move fits the description. Castling fits O-O or O-O-O
+// by its wing, and coordinates of the king's square and its destination; in Chess960 also the
+// king taking its rook, and the king's destination only where no plain king move could go
+// there: two files or more away, or the king's own square given as both origin and destination.
 bool FitsDescription(const Board& board, const Move& move, const MoveDescription& wanted);
 
 }  // namespace chess

@@ -35,10 +35,15 @@ bool ReadSectionHeader(const std::string& line, Section& section) {
   return true;
 }
 
-// False for a key [ENGINE] does not know.
+// False for a key [ENGINE] does not know; a value it cannot take is said in refused.
 bool HandleEngineKey(EngineDefinition& definition, const std::string& key,
-                     const std::string& value) {
-  if (platform::EqualsIgnoreCase(key, "Name")) {
+                     const std::string& value, std::string& refused) {
+  if (platform::EqualsIgnoreCase(key, "Variants")) {
+    definition.variants = xboard::ReadVariantList(value);
+  } else if (platform::EqualsIgnoreCase(key, "CastlingForm")) {
+    if (!xboard::ReadCastlingForm(value, definition.castlingForm))
+      refused = "CastlingForm " + value + " refused: not O-O, king takes rook or king to square";
+  } else if (platform::EqualsIgnoreCase(key, "Name")) {
     definition.name = value;
   } else if (platform::EqualsIgnoreCase(key, "Author")) {
     definition.author = value;
@@ -85,7 +90,7 @@ std::string WhyUnknownOptionsKey(const std::string& key, const EngineDefinition&
     if (platform::EqualsIgnoreCase(candidate, name))
       return why + " (keys of [OPTIONS] are case-sensitive: did you mean \"" + candidate + "\"?)";
   }
-  for (const char* engineKey : {"Name", "Author"}) {
+  for (const char* engineKey : {"Name", "Author", "Variants", "CastlingForm"}) {
     if (platform::EqualsIgnoreCase(name, engineKey))
       return why + " (" + engineKey + " belongs in [ENGINE])";
   }
@@ -93,7 +98,7 @@ std::string WhyUnknownOptionsKey(const std::string& key, const EngineDefinition&
 }
 
 std::string WhyUnknownEngineKey(const std::string& key) {
-  std::string why = "[ENGINE] knows only Name, Author and Visible";
+  std::string why = "[ENGINE] knows only Name, Author, Visible, Variants and CastlingForm";
   for (std::size_t i = 0; i < adapterOptionCount; ++i) {
     if (platform::EqualsIgnoreCase(key, adapterOptions[i].name))
       return why + " (" + adapterOptions[i].name + " belongs in [OPTIONS])";
@@ -146,11 +151,14 @@ bool Configuration::ReadEngineDefinition(const std::string& fileName, std::strin
     const std::string key = platform::Trim(std::string_view(line).substr(0, equals));
     const std::string value = platform::Trim(std::string_view(line).substr(equals + 1));
     switch (section) {
-      case Section::Engine:
-        if (!HandleEngineKey(definition, key, value))
+      case Section::Engine: {
+        std::string refused;
+        if (!HandleEngineKey(definition, key, value, refused))
           Tell(shownName + ": [ENGINE] key \"" + key + "\" is ignored: " +
                WhyUnknownEngineKey(key));
+        if (!refused.empty()) Tell(refused);
         break;
+      }
       case Section::Options:
         if (key == "Visible") {
           definition.AddVisibleOptions(value);
@@ -161,6 +169,13 @@ bool Configuration::ReadEngineDefinition(const std::string& fileName, std::strin
         }
         break;
       case Section::Extras:
+        if (xboard::SelectsVariant(key, definition.variants)) {
+          io.log.Line("engine option " + key +
+                          " not announced: it selects a variant, which Kolvex sets itself "
+                          "(UCI_Chess960 with Variants)",
+                      core::TagAdapter);
+          break;
+        }
         if (!definition.DeclareOption(key, value))
           Tell(shownName + ": [EXTRAS] line \"" + line +
                "\" declares no option: it is not NAME = COMMAND|TYPE|DEFAULT|... with a type "
@@ -181,6 +196,7 @@ bool EngineDefinition::DeclareOption(const std::string& key, const std::string& 
   std::vector<std::string> fields = SplitFields(value, "|");
   EngineOption option;
   if (key.empty() || fields.size() < 2 || !ParseOptionType(fields[1], option.type)) return false;
+  if (xboard::SelectsVariant(key, variants)) return false;
   // A cut template could lose its placeholder or send half a command: refuse it instead.
   if (fields[0].size() > CommandTemplateLimit) return false;
 

@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include "xboard/engine_option.h"
+#include "xboard/variants.h"
 
 namespace config {
 
@@ -20,11 +21,19 @@ struct EngineDefinition {
   std::string author;  // empty: none given
   bool visibleListGiven = false;
   std::vector<std::string> visible;
+  // The variants the engine plays ([ENGINE] Variants, as its variants feature lists them), and
+  // how it takes Chess960's castling in coordinates ([ENGINE] CastlingForm).
+  std::vector<std::string> variants;
+  xboard::CastlingForm castlingForm = xboard::CastlingForm::CastlingNotation;
+
+  // Whether the file says the engine plays Chess960.
+  bool PlaysChess960() const { return xboard::ListsVariant(variants, xboard::Chess960Variant); }
 
   // True for every name until a Visible line was read, then only for the names it listed.
   bool IsOptionVisible(const std::string& optionName) const;
   // Declares one [EXTRAS] option from its key and value; false when the line declares nothing
-  // (also when the command template is longer than 255 characters: it is refused, not cut).
+  // (also when the command template is longer than 255 characters: it is refused, not cut, and
+  // for an option that selects a variant: see xboard::SelectsVariant).
   bool DeclareOption(const std::string& key, const std::string& value);
   // Adds the comma-separated names of a Visible line; any Visible line turns the list on.
   void AddVisibleOptions(const std::string& value);

@@ -224,10 +224,40 @@ const std::size_t adapterOptionCount = std::size(adapterOptions);
 
 
 bool IsAdapterOption(const std::string& name) {
-  if (name == "Help") return true;
+  if (name == "Help" || name == Chess960Option) return true;
   return std::any_of(std::begin(adapterOptions), std::end(adapterOptions),
                      [&](const AdapterOption& option) { return name == option.name; });
 }
+
+std::string WhyNoChess960(const Configuration& config) {
+  if (!config.definition.PlaysChess960())
+    return "the engine definition file lists no variant fischerandom (Variants)";
+  if (config.settings.Edit != EditMode::Setboard)
+    return std::string("positions go by ") + EditChoice(config.settings.Edit) +
+           ", which cannot carry Chess960's castling rights; setboard can";
+  return "";
+}
+
+namespace {
+
+void SetChess960(Configuration& c, const std::string& value) {
+  bool on = false;
+  if (!ReadBoolean(value, on)) return;
+  if (on) {
+    const std::string why = WhyNoChess960(c);
+    if (!why.empty()) {
+      c.io.gui.Send(std::string("info string ") + Chess960Option + " refused: " + why);
+      c.io.log.Line(std::string(Chess960Option) + " refused: " + why, core::TagAdapter);
+      return;
+    }
+  }
+  if (on == c.settings.UCI_Chess960) return;
+  c.settings.UCI_Chess960 = on;
+  // The engine's game is of the other rules: the next search starts a new one.
+  c.EngineGameReset();
+}
+
+}  // namespace
 
 void Configuration::Tell(const std::string& text) {
   // One line each: a line break in a value must not start a second, unchecked line.
@@ -295,6 +325,10 @@ void Configuration::HandleSetOption(const std::string& line) {
       option.apply(*this, value);
       return;
     }
+  }
+  if (name == Chess960Option) {
+    SetChess960(*this, value);
+    return;
   }
   ApplyEngineOption(name, value);
 }
@@ -398,6 +432,10 @@ void Configuration::SendOrQueue(const std::string& command) {
   }
   SendToEngine(command);
   // Such a command may have reset the engine's game ("new" on a button, a pre-setup file).
+  EngineGameReset();
+}
+
+void Configuration::EngineGameReset() {
   if (links_.engineGameReset) links_.engineGameReset();
 }
 

@@ -46,6 +46,8 @@ struct SettingsRecord {
   bool TerminateHard = false;
   std::int64_t Protocol = 2;
   MateScoreRule MateScore;  // no rule: scores stay centipawns
+  // UCI's own option: the GUI plays Chess960. Announced only for an engine that can play it.
+  bool UCI_Chess960 = false;
   // The engine's thread priority (Windows values): the adapter's own at start-up, then as set.
   std::int32_t Priority = 0;
 };
@@ -95,6 +97,8 @@ class Configuration {
   // announce (then it is only logged).
   void SendToEngine(const std::string& command);
   void StatusPollOff();
+  // The engine's game may no longer be the one the search knows: the next search starts anew.
+  void EngineGameReset();
 
   // Something the user must learn (a mistake in the definition file, a refused value, a missing
   // help file): logged at once, and told the GUI as "info string". Before the GUI has said "uci"
@@ -126,9 +130,15 @@ struct AdapterOption {
 extern const AdapterOption adapterOptions[];
 extern const std::size_t adapterOptionCount;
 
-// Whether name is one of the adapter's own options ("Help" included): setoption never passes
-// such a name on to an engine option.
+// Whether name is one of the adapter's own options ("Help" and UCI_Chess960 included):
+// setoption never passes such a name on to an engine option.
 bool IsAdapterOption(const std::string& name);
+
+inline constexpr const char* Chess960Option = "UCI_Chess960";
+// Why UCI_Chess960 cannot be offered for this configuration; empty when it can: the definition
+// file lists the variant fischerandom, and positions go by setboard (edit cannot carry
+// Chess960's castling rights).
+std::string WhyNoChess960(const Configuration& config);
 
 
 }  // namespace config

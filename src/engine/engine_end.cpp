@@ -41,8 +41,10 @@ std::string WithLastWords(std::string why, const std::string& lastWords) {
 
 std::string IllegalMoveReason(std::string_view line, const chess::Board& position) {
   char fen[chess::FenBufferSize];
+  // The FEN as the GUI writes it: a Chess960 game's castling rights by rook file.
   return "its move \"" + PrintableText(line, MaxLastWords) + "\" is illegal in " +
-         position.WriteFen(fen);
+         position.WriteFen(fen, position.chess960 ? chess::FenCastling::Shredder
+                                                  : chess::FenCastling::XFen);
 }
 
 void EngineLink::NoteLastWords(std::string_view line) {

@@ -48,9 +48,10 @@ void StopSearchTimers(SearchStateRecord& s) {
   s.limits.moveNowAt = s.limits.answerAt = s.limits.nodeCapAt = -1;
 }
 
-std::string Coordinates(const chess::Move& move) {
+// The GUI's coordinates of a move of board (castling as its rules write it).
+std::string Coordinates(const chess::Board& board, const chess::Move& move) {
   char buffer[chess::CoordinateBufferSize];
-  return chess::MoveToCoordinates(move, buffer);
+  return board.WriteCoordinates(move, buffer);
 }
 
 // The move of after's legal list equal to candidate, or the empty move. pvSecond may come from
@@ -139,7 +140,8 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
   s.engineGame.moves.push_back(move);
   // After its move an engine in playing mode ponders when pondering is on.
   s.engineMayPonder = config_.settings.Ponder && !s.engineInForce;
-  std::string reply = "bestmove " + Coordinates(move);
+  const std::string moveText = Coordinates(position, move);
+  std::string reply = "bestmove " + moveText;
 
   s.ponderMove.Clear();
   if (chess::SameMove(move, s.pvFirst)) {
@@ -147,7 +149,7 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
     position.PlayMove(played);
     chess::Move ponder = LegalMoveLike(position, s.pvSecond);
     if (!ponder.IsEmpty()) {
-      reply += " ponder " + Coordinates(ponder);
+      reply += " ponder " + Coordinates(position, ponder);
       s.ponderMove = ponder;
     }
     s.pvFirst.Clear();
@@ -158,7 +160,7 @@ void EngineLink::HandleMove(const std::string& text, const std::string& line) {
   if (!Listed(s.limits, move)) {
     // The engine searched moves the GUI did not list: the answer is a listed one.
     s.ponderMove.Clear();
-    search_.AnswerForEngine("its move " + Coordinates(move) + " is not among the searchmoves");
+    search_.AnswerForEngine("its move " + moveText + " is not among the searchmoves");
     return;
   }
   if (search::AnswerWaitsForTheGui(s)) {
@@ -271,7 +273,8 @@ void EngineLink::HandleRefusal(const std::string& text) {
     case K::Go:
     case K::Setup:
     case K::Undo:
-      // It will not search, or not on our position.
+    case K::Variant:
+      // It will not search, or not on our position (nor by our game's rules).
       search_.ForgetEngineGame();
       if (s.searchState == SearchState::Thinking && !search::AnswerWaitsForTheGui(s)) {
         StopSearchTimers(s);

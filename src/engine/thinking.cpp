@@ -65,9 +65,10 @@ void AppendNumber(std::string& out, std::int64_t value) {
   out.append(buffer, result.ptr);
 }
 
-void AppendMove(std::string& out, const chess::Move& move) {
+// In the GUI's coordinates of board's rules (castling as Chess960 writes it, or standard chess).
+void AppendMove(std::string& out, const chess::Board& board, const chess::Move& move) {
   char buffer[chess::CoordinateBufferSize];
-  out.append(chess::MoveToCoordinates(move, buffer));
+  out.append(board.WriteCoordinates(move, buffer));
 }
 
 std::int64_t Times10(std::int64_t value) {
@@ -189,9 +190,9 @@ int AppendVariation(std::string& out, std::string_view variation, chess::Board& 
       ++count;
       if (count == 1) firstMove = move;
       if (count == 2) secondMove = move;
-      board.PlayMove(move);
       out.append(started ? " " : " pv ");
-      AppendMove(out, move);
+      AppendMove(out, board, move);
+      board.PlayMove(move);
       started = true;
     }
     if (memo != nullptr && memo->steps.size() < VariationMemo::MaxWords) {
@@ -396,7 +397,7 @@ void TranslateStatus(std::string_view line, const chess::Board& position,
   }
   if (move.IsEmpty()) return;
   out.append(" currmove ");
-  AppendMove(out, move);
+  AppendMove(out, position, move);
   return;
 }
 

@@ -79,6 +79,11 @@ void AnnounceOptions(config::Configuration& config) {
     if (option.name == last && definition.IsOptionVisible(option.name))
       out.Send(AdapterOptionText(option, config));
   }
+  // GUIs and runners take this option for "the engine plays Chess960", so it is there exactly
+  // when the engine can, whatever Visible says, and never comes from the engine's own options.
+  if (config::WhyNoChess960(config).empty())
+    out.Send(std::string("option name ") + config::Chess960Option + " type check default " +
+             (config.settings.UCI_Chess960 ? "true" : "false"));
 }
 
 }  // namespace gui

@@ -58,14 +58,19 @@ config::EngineOption TablebaseOption(const std::string& format) {
 
 std::string ExtrasText(const Findings& findings) {
   ExtrasSection extras;
+  const std::vector<std::string> variants =
+      xboard::ReadVariantList(FeatureValue(findings.features, "variants"));
   for (const xboard::Feature& feature : findings.features) {
     if (feature.name != "option") continue;
     const std::string origin = "option \"" + feature.value + "\"";
     xboard::OptionFeature read = xboard::ReadOptionFeature(feature.value);
-    if (read.read)
-      extras.Add(read.option, origin);
-    else
+    if (!read.read)
       extras.Refuse(origin, read.why);
+    else if (xboard::SelectsVariant(read.option.name, variants))
+      extras.Refuse(origin, "it selects a variant, which Kolvex sets itself (UCI_Chess960 with "
+                            "Variants)");
+    else
+      extras.Add(read.option, origin);
   }
   if (FeatureValue(findings.features, "smp") == "1") {
     extras.Comment("smp=1: the engine takes \"cores N\"; a GUI offers no more threads than its "
@@ -102,6 +107,31 @@ std::string MateScoreLine(const MateScores& mate) {
          ", which fit no single convention BASE+moves, BASE+plies, BASE-moves or BASE-plies\n";
 }
 
+// Variants as the engine lists them, and the castling form it takes. fischerandom stays out
+// where the adapter cannot play it with this engine: UCI_Chess960 is offered by that name alone.
+std::string VariantLines(const Findings& findings) {
+  const std::string announced = FeatureValue(findings.features, "variants");
+  std::vector<std::string> variants = xboard::ReadVariantList(announced);
+  if (variants.empty()) return "";
+  std::string why;
+  if (xboard::ListsVariant(variants, xboard::Chess960Variant)) {
+    why = WhyNoChess960(findings.features);
+    if (why.empty() && findings.castling.measured && !findings.castling.found)
+      why = findings.castling.why;
+  }
+  std::string list;
+  for (const std::string& variant : variants) {
+    if (!why.empty() && variant == xboard::Chess960Variant) continue;
+    list += (list.empty() ? "" : ",") + variant;
+  }
+  std::string text = list.empty() ? "" : "Variants = " + list + "\n";
+  if (!why.empty()) text += "; fischerandom left out of Variants: " + why + "\n";
+  if (why.empty() && findings.castling.found)
+    text += std::string("CastlingForm = ") + xboard::CastlingFormName(findings.castling.form) +
+            "\n";
+  return text;
+}
+
 }  // namespace
 
 std::string DefinitionText(const Findings& findings) {
@@ -109,7 +139,7 @@ std::string DefinitionText(const Findings& findings) {
   if (name.empty()) name = findings.programName;
 
   std::string text = "; Written by kolvex-probe from: " + findings.commandLine + "\n";
-  text += "[ENGINE]\nName = " + name + "\n\n[OPTIONS]\n";
+  text += "[ENGINE]\nName = " + name + "\n" + VariantLines(findings) + "\n[OPTIONS]\n";
   text += "Program = " + findings.commandLine + "\n";
   if (!findings.handshake.anyFeature) text += "Protocol = 1\n";
   text += "InitTime = " + std::to_string(InitTimeFor(findings.handshake)) + "\n";

@@ -287,6 +287,55 @@ void MeasureMateScores(Engine& engine, Findings& findings) {
   if (ended) Report(mate.why + "; the file has no MateScore");
 }
 
+// Offers castling in a Chess960 game in each form until the engine takes one. An engine that
+// asked for SAN gets O-O from the adapter anyway, and one that cannot play Chess960 nothing.
+void MeasureCastlingForm(Engine& engine, Findings& findings) {
+  CastlingFindings& castling = findings.castling;
+  if (!WhyNoChess960(findings.features).empty() || FeatureValue(findings.features, "san") == "1")
+    return;
+  castling.measured = true;
+  const bool ping = FeatureValue(findings.features, "ping") == "1";
+  std::string refused;
+  int pong = 100;
+  for (xboard::CastlingForm form : castlingForms) {
+    engine.Send(CastlingCommands(form, findings.features));
+    Clock::time_point end = Clock::now() + MoveWait;
+    bool moveNowAsked = false, said = false, taken = false, ended = false;
+    std::string line;
+    std::vector<xboard::Feature> features;
+    for (;;) {
+      const Next next = engine.Read(end, line, features);
+      if (next == Next::Ended) {
+        ended = true;
+        break;
+      }
+      if (next == Next::TimedOut) {
+        if (moveNowAsked) break;
+        engine.Send(xboard::Simple(xboard::Command::Kind::MoveNow).text);
+        moveNowAsked = true;
+        end = Clock::now() + MoveNowWait;
+        continue;
+      }
+      if (IsRefusal(line, CastlingText(form))) said = true;
+      if (IsMoveLine(line)) {
+        taken = !said && AnswersTheCastling(MoveOfLine(line));
+        break;
+      }
+    }
+    if (taken) {
+      castling.found = true;
+      castling.form = form;
+      return;
+    }
+    refused += (refused.empty() ? "" : ", ") + CastlingText(form);
+    if (ended || (ping && !AwaitPong(engine, ++pong))) {
+      castling.why = "the engine ended when it was offered castling as " + CastlingText(form);
+      return;
+    }
+  }
+  castling.why = "the engine took none of " + refused + " as castling in a Chess960 game";
+}
+
 // The C library's words for errno after a stream failed; a stream that failed without a word
 // from the system is said to have failed.
 std::string ReasonOf(int error) {
@@ -405,7 +454,10 @@ std::string Run(const Arguments& arguments) {
   }
   bool handshakeDone = AwaitFeatures(engine, findings);
   if (handshakeDone && !findings.handshake.anyFeature) handshakeDone = AskUci(engine);
-  if (handshakeDone && !engine.WroteUciLine()) MeasureMateScores(engine, findings);
+  if (handshakeDone && !engine.WroteUciLine()) {
+    MeasureMateScores(engine, findings);
+    MeasureCastlingForm(engine, findings);
+  }
   engine.Quit();
   const std::string notAnEngine = WhyNoWinBoardEngine(engine, handshakeDone);
   if (!notAnEngine.empty()) return notAnEngine;

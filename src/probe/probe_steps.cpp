@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chess/board.h"
 #include "platform/text.h"
 #include "xboard/commands.h"
 #include "xboard/position_setup.h"
@@ -178,6 +179,59 @@ bool IsMoveLine(std::string_view line) {
   if (words.size() < 2) return false;
   if (words[0] == "move") return true;
   return words.size() >= 3 && (IsDigit(words[0][0]) || words[0][0] == '.') && words[1] == "...";
+}
+
+std::string MoveOfLine(std::string_view line) {
+  if (!IsMoveLine(line)) return {};
+  const std::vector<std::string_view> words = platform::Tokens(line);
+  return std::string(words[0] == "move" ? words[1] : words[2]);
+}
+
+std::string WhyNoChess960(const std::vector<xboard::Feature>& features) {
+  if (!xboard::ListsVariant(xboard::ReadVariantList(FeatureValue(features, "variants")),
+                            xboard::Chess960Variant))
+    return "the engine lists no fischerandom";
+  if (FeatureValue(features, "setboard") == "0")
+    return "the engine takes no setboard, and edit cannot carry Chess960's castling rights";
+  return "";
+}
+
+std::string CastlingText(xboard::CastlingForm form) {
+  switch (form) {
+    case xboard::CastlingForm::KingTakesRook:
+      return "d1h1";
+    case xboard::CastlingForm::KingToSquare:
+      return "d1g1";
+    case xboard::CastlingForm::CastlingNotation:
+      break;
+  }
+  return "O-O";
+}
+
+std::string CastlingCommands(xboard::CastlingForm form,
+                             const std::vector<xboard::Feature>& features) {
+  using K = xboard::Command::Kind;
+  return xboard::Lines({xboard::Simple(K::New), xboard::Variant(xboard::Chess960Variant),
+                        xboard::Simple(K::Force),
+                        xboard::Setup(xboard::BuildPositionSetup(xboard::SetupForm::Setboard,
+                                                                 CastlingFen, false, false)),
+                        xboard::Move(CastlingText(form), FlagOn(features, "usermove")),
+                        xboard::Simple(K::Easy), xboard::MoveTime(1),
+                        xboard::Simple(K::Go)});
+}
+
+bool AnswersTheCastling(std::string_view move) {
+  chess::Board board;
+  board.ReadFen(CastlingFen, true);
+  chess::Move castling = board.ReadMove("d1h1");
+  if (!board.PlayMove(castling)) return false;
+  const std::string text(move.substr(0, 20));
+  return !board.ReadMove(text.c_str()).IsEmpty();
+}
+
+bool IsRefusal(std::string_view line, std::string_view text) {
+  return (line.starts_with("Illegal move") || line.starts_with("Error")) &&
+         line.find(text) != std::string_view::npos;
 }
 
 }  // namespace probe

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xboard/features.h"
+#include "xboard/variants.h"
 
 namespace probe {
 
@@ -86,5 +87,29 @@ bool IsUciLine(std::string_view line);
 bool ReadThinkingScore(std::string_view line, std::int64_t& score);
 // Whether line is the engine's move: "move X", or the old form "N. ... X".
 bool IsMoveLine(std::string_view line);
+// The move of a move line (X); empty for any other line.
+std::string MoveOfLine(std::string_view line);
+
+// Chess960's castling. Why the engine cannot play Chess960 behind the adapter, from its
+// features; empty when it can (it lists fischerandom and takes setboard).
+std::string WhyNoChess960(const std::vector<xboard::Feature>& features);
+// The forms the probe offers, in the order it tries them: the protocol's O-O first.
+inline constexpr xboard::CastlingForm castlingForms[3] = {
+    xboard::CastlingForm::CastlingNotation, xboard::CastlingForm::KingTakesRook,
+    xboard::CastlingForm::KingToSquare};
+// The Chess960 position the engine is offered castling in: White's king on d1 castles short
+// with the rook on h1, written O-O, d1h1 or d1g1 (no king step reads as any of them).
+inline constexpr const char* CastlingFen = "1r1k3r/pppppppp/8/8/8/8/PPPPPPPP/1R1K3R w KQkq - 0 1";
+// White's short castling there in a form.
+std::string CastlingText(xboard::CastlingForm form);
+// The commands that start a Chess960 game from CastlingFen, play White's castling in the form
+// and let the engine move for Black within a second, pondering off.
+std::string CastlingCommands(xboard::CastlingForm form, const std::vector<xboard::Feature>& features);
+// Whether the engine's move is Black's, legal after White's castling: it took the text as the
+// castling (an engine that dropped it would move for White).
+bool AnswersTheCastling(std::string_view move);
+// Whether an engine line says it did not take the move text: "Illegal move ..." or
+// "Error ..." naming it.
+bool IsRefusal(std::string_view line, std::string_view text);
 
 }  // namespace probe

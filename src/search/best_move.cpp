@@ -51,6 +51,8 @@ int ListedChoice(const chess::MoveList& legal, const SearchLimitState& limits,
 
 std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
                            const chess::Move& pvSecond, const SearchLimitState* limits) {
+  // A position the GUI gave with a move that is not legal is no position to move in.
+  if (gui.refusedAt != 0) return "0000";
   chess::Board board = CurrentPosition(gui);
   chess::MoveList legal;
   chess::MoveGenerator generator;
@@ -67,7 +69,7 @@ std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
       index = legal.Find(pvSecond);
   }
   char buffer[chess::CoordinateBufferSize];
-  return chess::MoveToCoordinates(legal.moves[index], buffer);
+  return board.WriteCoordinates(legal.moves[index], buffer);
 }
 
 namespace {

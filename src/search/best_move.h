@@ -12,9 +12,10 @@
 namespace search {
 
 // The move to report for gui's position: pvFirst if legal there, else pvSecond if legal, else
-// the first legal move; "0000" (no move) in a mate or stalemate. With searchmoves (limits not
-// null, its list not empty) only a listed move: pvFirst when listed, else the listed move the
-// engine's variations scored best, else the first listed.
+// the first legal move; "0000" (no move) in a mate or stalemate and in a position the GUI gave with
+// a move that is not legal. With searchmoves (limits not null, its list not empty) only a listed
+// move: pvFirst when listed, else the listed move the engine's variations scored best, else the
+// first listed.
 std::string ChooseBestMove(const GameRecord& gui, const chess::Move& pvFirst,
                            const chess::Move& pvSecond, const SearchLimitState* limits = nullptr);
 // The report on a state record: stops its search clock, marks the search finished and idle, and

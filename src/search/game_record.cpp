@@ -11,6 +11,8 @@ GameRecord StandardGame() {
 void ClearGame(GameRecord& record) {
   record.start.Clear();
   record.moves.clear();
+  record.refusedAt = 0;
+  record.refusedMove.clear();
 }
 
 int MoveCount(const GameRecord& record) {

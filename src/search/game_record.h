@@ -1,6 +1,7 @@
 // A game: its start position and the moves played from it, as many as the game has.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "chess/board.h"
@@ -12,6 +13,10 @@ namespace search {
 struct GameRecord {
   chess::Board start;
   std::vector<chess::Move> moves;
+  // The GUI's game did not read whole: its move number refusedAt (from 1), refusedMove, is not
+  // legal where it stands. moves holds those before it; the game is searched by no engine.
+  int refusedAt = 0;
+  std::string refusedMove;
 };
 
 // The standard start position and no moves.

@@ -7,13 +7,20 @@
 
 namespace search {
 
-// Fills record from a "position" line (the pure part of HandlePosition).
-void ReadPositionCommand(const std::string& line, GameRecord& record);
+// Fills record from a "position" line (the pure part of HandlePosition), in Chess960's rules or
+// standard chess's. Reading stops at the first move that is not legal where it stands (the
+// record says which); what the FEN's castling field named and the position cannot hold is
+// dropped and returned.
+chess::FenReading ReadPositionCommand(const std::string& line, GameRecord& record,
+                                      bool chess960 = false);
+// The "info string" that tells the GUI its position was refused.
+std::string RefusedPositionText(const GameRecord& record);
 
 // What the last "position" line gave, so that the next one, which in a game is the same line
 // with the moves played since, costs only those moves rather than the whole game again.
 struct PositionMemo {
   std::string line;  // empty: nothing to continue
+  bool chess960 = false;  // the rules line was read in
   GameRecord record;
   chess::Board position;  // after record's moves
 };
@@ -21,11 +28,13 @@ struct PositionMemo {
 // moves), when a longer line can continue it: it ends in its "moves" and every word after that
 // was played as a move. Otherwise forgets.
 void RememberPositionCommand(const std::string& line, const GameRecord& record,
-                             const chess::Board& position, PositionMemo& memo);
+                             const chess::Board& position, PositionMemo& memo,
+                             bool chess960 = false);
 // When line is memo's line followed by more words, each a legal move there, fills record as
 // ReadPositionCommand would by playing only those, and remembers line; otherwise false, with
-// record and memo as they were.
-bool ContinuePositionCommand(const std::string& line, PositionMemo& memo, GameRecord& record);
+// record and memo as they were. Only a line read in the same rules (chess960) is continued.
+bool ContinuePositionCommand(const std::string& line, PositionMemo& memo, GameRecord& record,
+                             bool chess960 = false);
 
 struct MatchResult {
   enum Kind { NewGame, Continue, TakeBack } kind = NewGame;

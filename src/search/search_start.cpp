@@ -74,6 +74,8 @@ class SearchStart {
   void ReadLimits();
   void ReadSearchMoves();
   void NewGameSequence();
+  // The GUI's game cannot go to this engine: answered at once, and the engine is told nothing.
+  void Refuse();
   void SendLimits();
   void SendMoves();
   void SendRootMoves();
@@ -98,6 +100,11 @@ class SearchStart {
 bool SearchStart::Run() {
   GameRecord& gui = s_.guiGame;
   GameRecord& engine = s_.engineGame;
+  if (SearchRefused(s_, cfg_)) {
+    if (gui.refusedAt == 0) ToGui(out_, "info string Chess960 not played: " + cfg_.chess960Refusal);
+    Refuse();
+    return true;
+  }
   guiMoves_ = MoveCount(gui);
   whiteToMove_ = WhiteToMove(gui);
   // After a restart of the engine the search starts later than the GUI's "go": the clocks have
@@ -221,6 +228,21 @@ bool SearchStart::Run() {
   return true;
 }
 
+void SearchStart::Refuse() {
+  s_.searchClock.Stop();
+  s_.statusPoll = StatusPoll::Off;
+  s_.ponderSearch = false;
+  s_.infiniteSearch = false;
+  s_.heldAnswer.clear();
+  s_.pendingGo.clear();
+  s_.goAt = goAt_;
+  // No deadline or searchmoves list of an earlier search may act on this one.
+  s_.limits = SearchLimitState{};
+  s_.searchState = SearchState::Idle;
+  s_.searchFinished = true;
+  ToGui(out_, "bestmove 0000");
+}
+
 void SearchStart::ReadSearchMoves() {
   // Moves that are not legal here, or not moves at all, are passed over; with none left the
   // search is an ordinary one.
@@ -313,7 +335,12 @@ void SearchStart::NewGameSequence() {
   s_.npsInForce = false;
   s_.npsRate = -1;
 
+  // A Chess960 game is one of its variant, set up by setboard from whatever position: only a
+  // FEN carries its castling rights. Without it no variant is named (some engines leave a game
+  // on any "variant", others take one they do not play and play standard chess).
+  const bool chess960 = s_.guiGame.start.chess960;
   Send(Kind::New);
+  if (chess960) Send(xboard::Variant(xboard::Chess960Variant));
   if (!cfg_.postRefused) Send(Kind::Post);
   out_.push_back({Output::PonderMode, {}, {}});
   if (cfg_.engineRuns && cfg_.computer && !cfg_.computerRefused) Send(Kind::Computer);
@@ -321,12 +348,16 @@ void SearchStart::NewGameSequence() {
   engine.start.CopyFrom(s_.guiGame.start);
   chess::Board standard;
   standard.ReadFen(chess::StartFen);
-  if (engine.start.Compare(standard) != 0) {
+  // The standard start needs no set-up, unless its clock or move number are others.
+  const bool standardStart = engine.start.Compare(standard) == 0 &&
+                             engine.start.halfmoveClock == 0 && engine.start.fullmoveNumber == 1;
+  if (chess960 || !standardStart) {
     SendForce();
     char fen[chess::FenBufferSize];
     engine.start.WriteFen(fen);
-    ToEngine(out_, xboard::Setup(xboard::BuildPositionSetup(cfg_.edit, fen, cfg_.san, cfg_.usermove)));
-    const bool editMode = cfg_.edit != config::EditMode::Setboard;
+    const config::EditMode form = chess960 ? config::EditMode::Setboard : cfg_.edit;
+    ToEngine(out_, xboard::Setup(xboard::BuildPositionSetup(form, fen, cfg_.san, cfg_.usermove)));
+    const bool editMode = form != config::EditMode::Setboard;
     // The edit set-up for White to move begins with "new", which left force mode.
     if (editMode && engine.start.sideToMove == chess::White) Send(Kind::Force);
   }
@@ -387,10 +418,7 @@ void SearchStart::SendMoves() {
   for (int i = common; i < guiMoves_; ++i) {
     if (!inForce_ && i == guiMoves_ - 1) SendLimits();
     chess::Move move = gui.moves[i];
-    char buffer[chess::MoveTextBufferSize];
-    const std::string_view text =
-        cfg_.san ? board.WriteMove(move, buffer, 1) : chess::MoveToCoordinates(move, buffer);
-    SendMove(text);
+    SendMove(xboard::EngineMoveText(board, move, cfg_.san, cfg_.castlingForm));
     engine.moves.push_back(move);
     board.PlayMove(move);
   }
@@ -400,11 +428,8 @@ void SearchStart::SendRootMoves() {
   if (s_.limits.searchMoves.empty() || !cfg_.exclude) return;
   chess::Board board = CurrentPosition(s_.engineGame);
   Send(xboard::ExcludeAll());
-  for (chess::Move move : s_.limits.searchMoves) {
-    char buffer[chess::MoveTextBufferSize];
-    Send(xboard::Include(cfg_.san ? board.WriteMove(move, buffer, 1)
-                                  : chess::MoveToCoordinates(move, buffer)));
-  }
+  for (chess::Move move : s_.limits.searchMoves)
+    Send(xboard::Include(xboard::EngineMoveText(board, move, cfg_.san, cfg_.castlingForm)));
   s_.limits.searchMovesTold = true;
 }
 
@@ -450,6 +475,11 @@ void PlanAnalysisAsSearch(const SearchSettings& settings, SearchStateRecord& sta
   state.engineInForce = false;
   state.enginePlaysBlack = !whiteToMove;
   state.searchState = SearchState::Thinking;
+}
+
+bool SearchRefused(const SearchStateRecord& state, const SearchSettings& settings) {
+  return state.guiGame.refusedAt != 0 ||
+         (state.guiGame.start.chess960 && !settings.chess960Refusal.empty());
 }
 
 void PlanStartSearch(const std::string& line, const SearchSettings& settings,
@@ -509,6 +539,15 @@ SearchSettings SearchControl::CurrentSettings() const {
   s.postRefused = refused.Refused(Kind::Post);
   s.computerRefused = refused.Refused(Kind::Computer);
   s.nowMs = platform::NowMs();
+  s.castlingForm = config_.definition.castlingForm;
+  if (!setboard) {
+    s.chess960Refusal = "the engine takes no setboard, and edit cannot carry Chess960's castling";
+  } else if (refused.Refused(Kind::Variant)) {
+    s.chess960Refusal = "the engine refused \"variant fischerandom\"";
+  } else if (capabilities_.variantsAnnounced &&
+             !xboard::ListsVariant(capabilities_.variants, xboard::Chess960Variant)) {
+    s.chess960Refusal = "the engine's variants feature lists no fischerandom";
+  }
   return s;
 }
 
@@ -530,11 +569,13 @@ void SearchControl::Start(const std::string& line, std::int64_t goAtMs, std::int
   // An engine still deep in a search the adapter answered for it, and deaf to "?", would
   // answer every later search late: it is started again, and this "go" waits for it (as any
   // "go" does while it starts).
-  const bool restart = settings.engineRuns && links_.restartEngine &&
+  // A search refused outright is answered at once: it waits for no engine.
+  const bool refused = SearchRefused(state, settings);
+  const bool restart = !refused && settings.engineRuns && links_.restartEngine &&
                        EngineMustRestart(state, settings.moveNow == MoveNowTaken::No, nowMs);
   const SearchParams p = ReadSearchParams(line);
   state.goLine = line;
-  if ((restart || state.engineRestarting) && !p.ponder) {
+  if (!refused && (restart || state.engineRestarting) && !p.ponder) {
     state.searchFinished = false;
     state.ponderSearch = false;
     state.searchState = SearchState::Idle;

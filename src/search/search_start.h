@@ -21,6 +21,10 @@ struct SearchSettings {
   config::LevelExtendMode levelExtend = config::LevelExtendMode::Progressive;
   bool engineRuns = false;
   bool san = false, usermove = false, colors = true, time = true;
+  // How the engine takes Chess960's castling, and why it cannot play a Chess960 game at all
+  // (it takes no setboard, or its variants leave out fischerandom); empty when it can.
+  xboard::CastlingForm castlingForm = xboard::CastlingForm::CastlingNotation;
+  std::string chess960Refusal;
   bool ping = false;
   // The Ponder setting: after its move the engine ponders on its own.
   bool ponder = false;
@@ -39,6 +43,10 @@ struct SearchSettings {
 // and lists what to send, in order (a Failsafe restart included).
 void PlanStartSearch(const std::string& line, const SearchSettings& settings,
                      SearchStateRecord& state, Outputs& out, std::int64_t goAtMs = 0);
+// The GUI's game is not one to search with this engine: its position came with a move that is
+// not legal, or it is a Chess960 game the engine cannot play. Every search of it is answered
+// "bestmove 0000" at once, whatever its limits.
+bool SearchRefused(const SearchStateRecord& state, const SearchSettings& settings);
 // The engine refused "analyze" during an analysis: the analysis goes on as a search that only
 // "stop" ends (the engine is in force mode on the position).
 void PlanAnalysisAsSearch(const SearchSettings& settings, SearchStateRecord& state, Outputs& out);

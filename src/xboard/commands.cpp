@@ -85,12 +85,33 @@ Command Move(std::string_view move, bool usermove) {
   return {Command::Kind::Move, (usermove ? "usermove " : "") + std::string(move)};
 }
 
+std::string EngineMoveText(const chess::Board& board, chess::Move& move, bool san,
+                           CastlingForm castling) {
+  char buffer[chess::MoveTextBufferSize];
+  if (san) return board.WriteMove(move, buffer, 1);
+  if (!board.chess960 || !(move.flags & chess::Castle))
+    return chess::MoveToCoordinates(move, buffer);
+  switch (castling) {
+    case CastlingForm::KingTakesRook:
+      return chess::MoveToCoordinates(move, buffer, chess::CastlingText::KingTakesRook);
+    case CastlingForm::KingToSquare:
+      return chess::MoveToCoordinates(move, buffer, chess::CastlingText::KingToSquare);
+    case CastlingForm::CastlingNotation:
+      break;
+  }
+  return chess::CastleOf(move).kingSide ? "O-O" : "O-O-O";
+}
+
 Command Ping(std::int64_t number) {
   return Numbered(Command::Kind::Ping, "ping", number);
 }
 
 Command Result(std::string_view result) {
   return {Command::Kind::Result, "result " + std::string(result)};
+}
+
+Command Variant(std::string_view name) {
+  return {Command::Kind::Variant, "variant " + std::string(name)};
 }
 
 Command Setup(std::string text) {
@@ -138,7 +159,7 @@ Command::Kind KindOfCommandWord(std::string_view word) {
       {"otim", K::Otim},       {"sd", K::Depth},        {"st", K::MoveTime},
       {"usermove", K::Move},   {"ping", K::Ping},       {"result", K::Result},
       {"setboard", K::Setup},  {"edit", K::Setup},      {"exclude", K::Exclude},
-      {"include", K::Include}, {"nps", K::Nps},
+      {"include", K::Include}, {"nps", K::Nps},       {"variant", K::Variant},
   };
   for (const Entry& entry : words)
     if (entry.word == word) return entry.kind;

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "chess/board.h"
+#include "xboard/variants.h"
+
 namespace xboard {
 
 struct Command {
@@ -35,6 +38,7 @@ struct Command {
     Move,
     Ping,
     Result,
+    Variant,
     Setup,  // a position set-up: "setboard" or the edit sequence
     Exclude,  // "exclude MOVE" or "exclude all"
     Include,  // "include MOVE" or "include all"
@@ -56,8 +60,14 @@ Command Depth(std::int64_t plies);
 Command MoveTime(std::int64_t seconds);
 // A move in the engine's notation, with "usermove " when the engine asked for it.
 Command Move(std::string_view move, bool usermove);
+// The text of move, legal on board, as the engine reads it: SAN for an engine that asked for it
+// (this also completes move), else coordinates, and castling in Chess960 in the engine's form.
+std::string EngineMoveText(const chess::Board& board, chess::Move& move, bool san,
+                           CastlingForm castling);
 Command Ping(std::int64_t number);
 Command Result(std::string_view result);
+// "variant NAME": the next game is of that variant.
+Command Variant(std::string_view name);
 Command Setup(std::string text);
 Command Line(std::string text);
 // The root moves an engine with the exclude feature searches: "exclude all" and one "include"

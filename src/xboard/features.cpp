@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/text.h"
+#include "xboard/variants.h"
 
 namespace xboard {
 namespace {
@@ -193,6 +194,9 @@ std::string ApplyFeature(Capabilities& capabilities, const Feature& feature) {
     ReadFlag(value, capabilities.nps);
   } else if (name == "myname") {
     capabilities.myname = value;
+  } else if (name == "variants") {
+    capabilities.variantsAnnounced = true;
+    capabilities.variants = ReadVariantList(value);
   }
   return "accepted " + name;
 }

@@ -46,6 +46,9 @@ struct Capabilities {
   bool smp = false;
   bool egt = false;
   std::string myname;           // empty: none announced
+  // The variants it plays (feature variants="..."); until it says, nothing is known of them.
+  bool variantsAnnounced = false;
+  std::vector<std::string> variants;
   // What the engine refused during the session, and how it took "?": learnt from its answers,
   // not announced, so no feature line (nor a restart of the engine) changes it.
   Refusals refused;

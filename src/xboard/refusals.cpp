@@ -29,6 +29,7 @@ bool RefusalKept(Command::Kind kind) {
     case K::MoveTime:
     case K::Ping:
     case K::Setup:
+    case K::Variant:
     case K::Exclude:
     case K::Include:
     case K::Nps:

@@ -10,6 +10,7 @@
 #include "chess/board.h"
 #include "chess/move_generator.h"
 #include "chess/move_text.h"
+#include "chess960_positions.h"
 #include "perft_util.h"
 #include "plain_chess.h"
 #include "random_positions.h"
@@ -17,9 +18,14 @@
 namespace chess {
 namespace {
 
+// A FEN, in Chess960's rules when it begins with "960 ".
 Board FromFen(const std::string& fen) {
   Board board;
-  board.ReadFen(fen.c_str());
+  if (fen.rfind("960 ", 0) == 0) {
+    board.ReadFen(fen.c_str() + 4, true);
+  } else {
+    board.ReadFen(fen.c_str());
+  }
   return board;
 }
 
@@ -38,6 +44,15 @@ std::vector<std::string> Positions() {
   fens.push_back("k6k/8/8/3K4/8/8/8/K7 b - - 0 1");
   fens.push_back("nQQQk1r1/1Q2QPQP/Q6Q/Q4Q1Q/Q6Q/Q3Q2r/Q6Q/BQQQKQQQ w - - 0 1");
   fens.push_back("nQQQk1r1/1Q2QPQP/Q6Q/Q4Q1Q/Q6Q/Q3Q2r/Q6Q/BQQQKQQQ b - - 0 1");
+  // Chess960: random games, and the hand-made positions of each kind of castling.
+  for (const Board& board : test::RandomChess960Positions(
+           2025, test::QuickRun() ? 50 : test::SanitizedBuild ? 150 : 400)) {
+    char fen[FenBufferSize];
+    fens.push_back(std::string("960 ") + board.WriteFen(fen));
+  }
+  for (const test::EpdEntry& entry : test::ReadEpd("chess960_perft.epd")) {
+    if (!entry.comment.empty()) fens.push_back("960 " + entry.fen);
+  }
   return fens;
 }
 
@@ -208,6 +223,11 @@ TEST(ChessDifferential, PlayMoveAfterReadMoveIsThePlainOne) {
 std::vector<std::string> TextsFor(const Board& board, const Move& move) {
   std::vector<std::string> texts;
   char coordinates[CoordinateBufferSize];
+  if (move.flags & Castle) {
+    // Both ways coordinates write castling.
+    texts.push_back(MoveToCoordinates(move, coordinates, CastlingText::KingTakesRook));
+    texts.push_back(MoveToCoordinates(move, coordinates, CastlingText::KingToSquare));
+  }
   const std::string c = MoveToCoordinates(move, coordinates);
   const std::string from = c.substr(0, 2), to = c.substr(2, 2), promotion = c.substr(4);
   const char letter = PieceLetter(board.squares[move.from]);
@@ -237,7 +257,7 @@ TEST(ChessDifferential, ReadMoveOnEveryTextFormIsThePlainReading) {
   const char alphabet[] = "abcdefghKQRBNPOo0123456789x-+=#!?. kqrbnep";
   for (const std::string& fen : Positions()) {
     const Board board = FromFen(fen);
-    std::vector<std::string> texts = {"O-O", "O-O-O", "0-0", "o-o-o", "Kg1", "Kc8", "", "x"};
+    std::vector<std::string> texts = {"O-O", "O-O-O", "0-0", "o-o-o", "Kg1", "Kc8", "Kh1", "", "x"};
     for (const Move& move : Generated(board, false)) {
       for (std::string& text : TextsFor(board, move)) texts.push_back(text);
     }

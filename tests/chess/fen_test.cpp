@@ -41,18 +41,24 @@ const FenCase fenCases[] = {
     {"CastlingKq", "r3k2r/8/8/8/8/8/8/R3K2R w Kq -", "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1"},
     {"CastlingOrderAndJunk", "r3k2r/8/8/8/8/8/8/R3K2R w qx-kQK -",
      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},
-    {"MoveNumbersIgnored", "4k3/8/8/8/8/8/8/4K3 w - - 45 80", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+    {"MoveNumbersKept", "4k3/8/8/8/8/8/8/4K3 w - - 45 80", "4k3/8/8/8/8/8/8/4K3 w - - 45 80"},
+    {"MoveNumbersSaturate", "4k3/8/8/8/8/8/8/4K3 w - - 123456 99999999",
+     "4k3/8/8/8/8/8/8/4K3 w - - 9999 99999"},
+    {"MoveNumberZeroIsOne", "4k3/8/8/8/8/8/8/4K3 b - - 7 0", "4k3/8/8/8/8/8/8/4K3 b - - 7 1"},
+    {"MoveNumbersThatAreNone", "4k3/8/8/8/8/8/8/4K3 b - e3 4x 5", "4k3/8/8/8/8/8/8/4K3 b - e3 0 1"},
+    {"MoveNumberAlone", "4k3/8/8/8/8/8/8/4K3 b - - 12", "4k3/8/8/8/8/8/8/4K3 b - - 12 1"},
     {"DigitsNineAndZeroSkipped", "4k093/8/8/8/8/8/8/4K3 w", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
     {"UnknownLettersSkipped", "4kx3/8/8/8/8/8/8/4K3 w", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
     {"SlashAtRankStartDoesNothing", "8//8/8/8/8/8/8/4K3 b", "8/8/8/8/8/8/8/4K3 b - - 0 1"},
-    // 4+4 fills the eighth rank; the pawn starts the seventh, the slash ends it.
-    {"RankSpillsOver", "44p/8/8/8/8/8/8 b Kk e3", "8/p7/8/8/8/8/8/8 b Kk e3 0 1"},
-    {"BoardEndsWithoutSeparator", "8/8/8/8/8/8/8/8b KQ", "8/8/8/8/8/8/8/8 b KQ - 0 1"},
+    // 4+4 fills the eighth rank; the pawn starts the seventh, the slash ends it. (The rights
+    // have no king and rook: dropped.)
+    {"RankSpillsOver", "44p/8/8/8/8/8/8 b Kk e3", "8/p7/8/8/8/8/8/8 b - e3 0 1"},
+    {"BoardEndsWithoutSeparator", "8/8/8/8/8/8/8/R3K2Rb KQ", "8/8/8/8/8/8/8/R3K2R b KQ - 0 1"},
     {"TruncatedBoard", "rnbq", "rnbq4/8/8/8/8/8/8/8 w - - 0 1"},
-    {"HighBytesAndControlsSeparate", "\x80\t 4k3/8/8/8/8/8/8/4K3\xff b\x01KQ\x7f e3",
-     "4k3/8/8/8/8/8/8/4K3 b KQ e3 0 1"},
-    {"HighBytesBeforeEnPassant", "4k3/8/8/8/8/8/8/4K3 b KQ\x90\xfe e3",
-     "4k3/8/8/8/8/8/8/4K3 b KQ e3 0 1"},
+    {"HighBytesAndControlsSeparate", "\x80\t 4k3/8/8/8/8/8/8/R3K2R\xff b\x01KQ\x7f e3",
+     "4k3/8/8/8/8/8/8/R3K2R b KQ e3 0 1"},
+    {"HighBytesBeforeEnPassant", "4k3/8/8/8/8/8/8/R3K2R b KQ\x90\xfe e3",
+     "4k3/8/8/8/8/8/8/R3K2R b KQ e3 0 1"},
     {"LongTextReadAsFirst255", std::string(250, ' ') + "4k3/8/8/8/8/8/8/4K3 b",
      "4k3/8/8/8/8/8/8/8 w - - 0 1"},
 };
@@ -68,16 +74,20 @@ INSTANTIATE_TEST_SUITE_P(Chess, FenTable, ::testing::ValuesIn(fenCases),
 
 TEST(Fen, ReadsFields) {
   Board board;
-  board.ReadFen("4k3/8/8/8/8/8/8/4K3 b KQkq e3 45 80");
+  board.ReadFen("r3k2r/8/8/8/8/8/8/R3K2R b KQkq e3 45 80");
   EXPECT_EQ(board.squares[116], BlackKing);
   EXPECT_EQ(board.squares[4], WhiteKing);
   EXPECT_EQ(board.sideToMove, Black);
   EXPECT_EQ(board.castling, 15);
   EXPECT_EQ(board.epSquare, 36);
-  EXPECT_EQ(board.halfmoveClock, 0);
-  board.ReadFen("4k3/8/8/8/8/8/8/4K3 w Kq e6");
+  EXPECT_EQ(board.halfmoveClock, 45);
+  EXPECT_EQ(board.fullmoveNumber, 80);
+  EXPECT_FALSE(board.chess960);
+  board.ReadFen("r3k2r/8/8/8/8/8/8/R3K2R w Kq e6");
   EXPECT_EQ(board.castling, 9);
   EXPECT_EQ(board.epSquare, 84);
+  EXPECT_EQ(board.halfmoveClock, 0);
+  EXPECT_EQ(board.fullmoveNumber, 1);
 }
 
 TEST(Fen, ReplacesThePreviousPosition) {
@@ -92,13 +102,27 @@ TEST(Fen, ReplacesThePreviousPosition) {
 }
 
 TEST(Fen, LongestTexts) {
+  // A piece on every square, four rights, an en-passant square and the largest numbers read.
+  for (bool chess960 : {false, true}) {
+    Board board;
+    board.ReadFen(
+        "rqqqkqqr/qqqqqqqq/qqqqqqqq/qqqqqqqq/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/RQQQKQQR w KQkq e3 "
+        "123456 1234567",
+        chess960);
+    char buffer[FenBufferSize];
+    const std::string text = board.WriteFen(buffer);
+    EXPECT_EQ(text.find(' '), 71u);
+    EXPECT_EQ(text.substr(71), " w KQkq e3 9999 99999");
+    EXPECT_EQ(text.size(), 92u);
+    EXPECT_EQ(std::string(board.WriteFen(buffer, FenCastling::Shredder)).substr(71, 7),
+              " w HAha");
+  }
+  // Counted on by moves, the numbers pass what a FEN gives and still fit.
   Board board;
-  board.ReadFen(
-      "qqqqkqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQKQQQ w KQkq e3");
+  board.halfmoveClock = 2147483647;
+  board.fullmoveNumber = 2147483647;
   char buffer[FenBufferSize];
-  const std::string text = board.WriteFen(buffer);
-  EXPECT_EQ(text.find(' '), 71u);
-  EXPECT_EQ(text.size(), 85u);
+  EXPECT_STREQ(board.WriteFen(buffer), "8/8/8/8/8/8/8/8 w - - 2147483647 2147483647");
 }
 
 TEST(Fen, NeverReadsPastTheLimitOrTheEnd) {
@@ -141,7 +165,7 @@ TEST(Fen, RandomBytesGiveSoundPositions) {
     // What is written reads back as the same position.
     char buffer[FenBufferSize];
     board.WriteFen(buffer);
-    ASSERT_LE(std::strlen(buffer), 85u);
+    ASSERT_LE(std::strlen(buffer), 92u);
     Board again;
     again.ReadFen(buffer);
     ASSERT_EQ(again.Compare(board), 0) << buffer;

@@ -12,6 +12,7 @@
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
+#include "chess960_positions.h"
 #include "perft_util.h"
 
 namespace chess {
@@ -81,8 +82,11 @@ bool ParseMoveLine(const std::string& line, std::string& move, std::uint64_t& co
 constexpr const char* stockfishPath = "/usr/games/stockfish";
 
 // Runs stockfish once over all positions; one map of per-move counts per position, in order.
-std::vector<MoveCounts> StockfishDivide(const std::vector<std::string>& fens, int depth) {
+// In Chess960's rules its castling moves are the king's taking its rook.
+std::vector<MoveCounts> StockfishDivide(const std::vector<std::string>& fens, int depth,
+                                        bool chess960 = false) {
   std::string command = "printf '%s\\n'";
+  if (chess960) command += " 'setoption name UCI_Chess960 value true'";
   for (const std::string& fen : fens) {
     command += " 'position fen " + fen + "' 'go perft " + std::to_string(depth) + "'";
   }
@@ -159,6 +163,40 @@ TEST(StockfishPerft, PerMoveCountsAgree) {
   ASSERT_EQ(expected.size(), fens.size()) << "stockfish did not answer every position";
   for (std::size_t i = 0; i < fens.size(); ++i) {
     EXPECT_EQ(test::Divide(fens[i].c_str(), depth), expected[i]) << fens[i];
+  }
+}
+
+}  // namespace
+}  // namespace chess
+
+namespace chess {
+namespace {
+
+// Random Chess960 games, sent to stockfish in Shredder-FEN: every root move's count agrees.
+TEST(StockfishPerft, Chess960PerMoveCountsAgree) {
+  if (!std::filesystem::exists(stockfishPath)) {
+    GTEST_SKIP() << "stockfish is not installed at " << stockfishPath;
+  }
+  std::vector<std::string> fens;
+  int castlingPositions = 0;  // with a castling move at the root, legal or not
+  for (const Board& board : test::RandomChess960Positions(960, test::QuickRun() ? 40 : 200)) {
+    char fen[FenBufferSize];
+    fens.push_back(board.WriteFen(fen, FenCastling::Shredder));
+    MoveList pseudo;
+    MoveGenerator().GeneratePseudoLegal(board, pseudo);
+    for (int i = 0; i < pseudo.count; ++i) {
+      if (pseudo.moves[i].flags & Castle) {
+        ++castlingPositions;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(castlingPositions, test::QuickRun() ? 5 : 20);
+  const int depth = test::QuickRun() ? 2 : 3;
+  const std::vector<MoveCounts> expected = StockfishDivide(fens, depth, true);
+  ASSERT_EQ(expected.size(), fens.size()) << "stockfish did not answer every position";
+  for (std::size_t i = 0; i < fens.size(); ++i) {
+    EXPECT_EQ(test::Divide(fens[i].c_str(), depth, true), expected[i]) << fens[i];
   }
 }
 

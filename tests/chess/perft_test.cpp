@@ -42,35 +42,13 @@ TEST_P(StandardPerft, MatchesPublishedCount) {
 INSTANTIATE_TEST_SUITE_P(Chess, StandardPerft, ::testing::ValuesIn(standardCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-struct EpdEntry {
-  std::string fen;
-  std::vector<std::uint64_t> counts;  // depth 1, 2, ...
-};
+using test::EpdEntry;
 
 std::vector<EpdEntry> ReadEpd() {
-  std::vector<EpdEntry> entries;
-  std::ifstream file(KOLVEX_TEST_DATA_DIR "/perft.epd");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::stringstream fields(line);
-    EpdEntry entry;
-    std::getline(fields, entry.fen, ';');
-    std::string field;
-    while (std::getline(fields, field, ';')) {
-      entry.counts.push_back(std::stoull(field.substr(field.find(' ') + 1)));
-    }
-    entries.push_back(entry);
-  }
-  return entries;
+  return test::ReadEpd("perft.epd");
 }
 
-// Leaves allowed per position: all depths normally, fewer under sanitizers and KOLVEX_QUICK.
-std::uint64_t LeafBudget() {
-  if (test::QuickRun()) return 300000;
-  if (test::SanitizedBuild) return 3000000;
-  return UINT64_MAX;
-}
+using test::LeafBudget;
 
 class EpdPerft : public ::testing::TestWithParam<EpdEntry> {};
 

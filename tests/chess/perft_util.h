@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
@@ -26,17 +29,19 @@ inline std::uint64_t Perft(MoveGenerator& generator, Board& board, int depth) {
   return nodes;
 }
 
-inline std::uint64_t Perft(const char* fen, int depth) {
+inline std::uint64_t Perft(const char* fen, int depth, bool chess960 = false) {
   Board board;
-  board.ReadFen(fen);
+  board.ReadFen(fen, chess960);
   MoveGenerator generator;
   return Perft(generator, board, depth);
 }
 
-// Leaf count below each root move, keyed by its coordinate text.
-inline std::map<std::string, std::uint64_t> Divide(const char* fen, int depth) {
+// Leaf count below each root move, keyed by its coordinate text as UCI writes it (castling in
+// Chess960 as the king taking its rook).
+inline std::map<std::string, std::uint64_t> Divide(const char* fen, int depth,
+                                                   bool chess960 = false) {
   Board board;
-  board.ReadFen(fen);
+  board.ReadFen(fen, chess960);
   MoveGenerator generator;
   MoveList list;
   generator.GenerateLegal(board, list);
@@ -44,8 +49,9 @@ inline std::map<std::string, std::uint64_t> Divide(const char* fen, int depth) {
   for (int i = 0; i < list.count; ++i) {
     Move& move = list.moves[i];
     char text[CoordinateBufferSize];
+    board.WriteCoordinates(move, text);
     generator.MakeMove(board, move);
-    counts[MoveToCoordinates(move, text)] = Perft(generator, board, depth - 1);
+    counts[text] = Perft(generator, board, depth - 1);
     generator.UnmakeMove(board, move);
   }
   return counts;
@@ -64,9 +70,48 @@ inline constexpr bool SanitizedBuild = false;
 inline constexpr bool SanitizedBuild = false;
 #endif
 
+// One line of a perft file: "FEN;D1 n;D2 n;...".
+struct EpdEntry {
+  std::string fen;
+  std::vector<std::uint64_t> counts;  // depth 1, 2, ...
+  std::string comment;                // the "#" line before it, if any
+};
+
+// The positions of a perft file in tests/data; "#" lines are comments.
+inline std::vector<EpdEntry> ReadEpd(const std::string& name) {
+  std::vector<EpdEntry> entries;
+  std::ifstream file(std::string(KOLVEX_TEST_DATA_DIR) + "/" + name);
+  std::string line, comment;
+  while (std::getline(file, line)) {
+    if (line.empty()) continue;
+    if (line[0] == '#') {
+      comment = line.substr(line.find_first_not_of("# "));
+      continue;
+    }
+    std::stringstream fields(line);
+    EpdEntry entry;
+    std::getline(fields, entry.fen, ';');
+    std::string field;
+    while (std::getline(fields, field, ';')) {
+      entry.counts.push_back(std::stoull(field.substr(field.find(' ') + 1)));
+    }
+    entry.comment = comment;
+    comment.clear();
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
 inline bool QuickRun() {
   const char* quick = std::getenv("KOLVEX_QUICK");
   return quick != nullptr && *quick != '\0' && *quick != '0';
+}
+
+// Leaves allowed per position: all depths normally, fewer under sanitizers and KOLVEX_QUICK.
+inline std::uint64_t LeafBudget() {
+  if (QuickRun()) return 300000;
+  if (SanitizedBuild) return 3000000;
+  return UINT64_MAX;
 }
 
 }  // namespace chess::test

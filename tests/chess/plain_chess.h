@@ -64,10 +64,16 @@ inline int MoveBoundOfSideToMove(const Board& board) {
   return bound;
 }
 
+// Castling as the rules say: the king's square, every square it crosses and the one it reaches
+// unattacked before the move (the king's place after it is tested as for any move).
 inline bool CastlePassesAttack(const Board& board, const Move& move) {
   const int opponent = board.sideToMove == Black ? White : Black;
-  const int passed = (move.from > move.to ? move.from : move.to) - 1;
-  return IsAttacked(board, move.from, opponent) || IsAttacked(board, passed, opponent);
+  const CastleSquares castle = CastleOf(move);
+  const int step = castle.kingTo >= castle.kingFrom ? 1 : -1;
+  for (int t = castle.kingFrom;; t += step) {
+    if (IsAttacked(board, t, opponent)) return true;
+    if (t == castle.kingTo) return false;
+  }
 }
 
 // GenerateLegal's filter over a list: each move made, the king's square tested, taken back.
@@ -82,7 +88,9 @@ inline void FilterLegal(Board& board, MoveList& list) {
       move.from = move.to = 0;
       continue;
     }
-    const int target = board.squares[move.from] == PieceOf(King, side) ? move.to : king;
+    const int target = (move.flags & Castle)                              ? CastleOf(move).kingTo
+                       : board.squares[move.from] == PieceOf(King, side) ? move.to
+                                                                         : king;
     generator.MakeMove(board, move);
     const bool attacked = IsAttacked(board, target, 1 - side);
     generator.UnmakeMove(board, move);
@@ -146,7 +154,8 @@ inline Move ReadMove(const Board& board, const char* text) {
 inline char* WriteMove(const Board& board, Move& move, char* buffer, int style) {
   buffer[0] = '\0';
   char coordinates[CoordinateBufferSize];
-  const std::string given = MoveToCoordinates(move, coordinates);  // style 2 writes it as given
+  // Style 2 writes it as given, in the coordinates of the board's rules.
+  const std::string given = board.WriteCoordinates(move, coordinates);
   move = ReadMove(board, coordinates);
   if (move.IsEmpty()) return buffer;
   const std::string squares = MoveToCoordinates(move, coordinates);
@@ -158,7 +167,7 @@ inline char* WriteMove(const Board& board, Move& move, char* buffer, int style) 
     const std::string from = squares.substr(0, 2), to = squares.substr(2, 2);
     const std::string takes = (move.flags & Capture) ? "x" : "";
     if (TypeOf(piece) == King && (move.flags & Castle)) {
-      san = to[0] == 'c' ? "O-O-O" : "O-O";
+      san = CastleOf(move).kingSide ? "O-O" : "O-O-O";
     } else if (TypeOf(piece) == Pawn) {
       san = ((move.flags & Capture) ? from.substr(0, 1) + "x" : "") + to;
     } else {
@@ -166,9 +175,14 @@ inline char* WriteMove(const Board& board, Move& move, char* buffer, int style) 
       MoveList legal;
       GenerateLegal(work, legal);
       bool rival = false, sameFile = false, sameRank = false;
+      // Where a move goes: for castling, where the king ends.
+      auto destination = [](const Move& m) {
+        return (m.flags & Castle) ? CastleOf(m).kingTo : m.to;
+      };
       for (int i = 0; i < legal.count; ++i) {
         const Move& other = legal.moves[i];
-        if (other.to != move.to || other.from == move.from || board.squares[other.from] != piece)
+        if (destination(other) != move.to || other.from == move.from ||
+            board.squares[other.from] != piece)
           continue;
         rival = true;
         sameFile = sameFile || (other.from & 15) == (move.from & 15);

@@ -269,9 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "name is declared only after it (put [EXTRAS] first)"}},
         NoticeCase{"a setting in [ENGINE]", "[ENGINE]\nprogram = p\nVersion = 2\n",
                    {"test.eng: [ENGINE] key \"program\" is ignored: [ENGINE] knows only Name, "
-                    "Author and Visible (Program belongs in [OPTIONS])",
+                    "Author, Visible, Variants and CastlingForm (Program belongs in [OPTIONS])",
                     "test.eng: [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, "
-                    "Author and Visible"}},
+                    "Author, Visible, Variants and CastlingForm"}},
         NoticeCase{"an [EXTRAS] line that declares nothing", "[EXTRAS]\nDepth = sd | spin|1|0|9\n",
                    {"test.eng: [EXTRAS] line \"Depth = sd | spin|1|0|9\" declares no option: it is "
                     "not NAME = COMMAND|TYPE|DEFAULT|... with a type spin, check, button, combo or "

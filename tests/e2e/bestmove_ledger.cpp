@@ -42,7 +42,7 @@ chess::Move CoordinateMove(const chess::Board& board, const std::string& text) {
   if (text.size() < 4 || text.size() > 5) return chess::Move();
   const chess::Move move = board.ReadMove(text.c_str());
   char buffer[chess::CoordinateBufferSize];
-  if (move.IsEmpty() || text != chess::MoveToCoordinates(move, buffer)) return chess::Move();
+  if (move.IsEmpty() || text != board.WriteCoordinates(move, buffer)) return chess::Move();
   return move;
 }
 
@@ -57,6 +57,9 @@ void BestMoveLedger::Sent(const std::string& line) {
     for (Search& search : outstanding) search.waitsForStop = false;
   }
   if (first == "position") positionLine = line;
+  if (first == "setoption" && words.size() == 5 && words[1] == "name" &&
+      words[2] == "UCI_Chess960" && words[3] == "value")
+    chess960 = !words[4].empty() && (words[4][0] == 't' || words[4][0] == 'T');
   if (first != "go") return;
 
   Search search;
@@ -64,23 +67,24 @@ void BestMoveLedger::Sent(const std::string& line) {
   search.position = positionLine.empty() ? "(none)" : positionLine;
   search.waitsForStop = Has(words, "ponder") || Has(words, "infinite");
   const std::vector<std::string> position = Split(positionLine);
-  search.board.ReadFen(chess::StartFen);
+  search.board.ReadFen(chess::StartFen, chess960);
   std::size_t i = 1;
   if (i < position.size() && position[i] == "fen") {
     std::string fen;
     for (++i; i < position.size() && position[i] != "moves"; ++i) fen += position[i] + " ";
-    search.board.ReadFen(fen.c_str());
+    search.board.ReadFen(fen.c_str(), chess960);
   } else if (i < position.size() && position[i] == "startpos") {
     ++i;
   }
   if (i < position.size() && position[i] == "moves") {
-    for (++i; i < position.size() && search.known; ++i) {
+    for (++i; i < position.size() && !search.refused; ++i) {
       chess::Move move = search.board.ReadMove(position[i].c_str());
-      search.known = !move.IsEmpty() && search.board.PlayMove(move);
+      search.refused = move.IsEmpty() || !search.board.PlayMove(move);
     }
   } else if (i < position.size()) {
     search.known = false;
   }
+  if (search.refused) search.waitsForStop = false;  // answered at once, as any refused search
   if (!outstanding.empty() && !guiLeft)
     Fault("\"go\" sent before the last one was answered", search);
   outstanding.push_back(search);
@@ -88,6 +92,12 @@ void BestMoveLedger::Sent(const std::string& line) {
 
 void BestMoveLedger::Received(const std::string& line) {
   const std::vector<std::string> words = Split(line);
+  if (line.rfind("info string UCI_Chess960 refused", 0) == 0) chess960 = false;
+  // kolvex gives no Chess960 game to an engine that cannot play it: that search is refused.
+  if (line.rfind("info string Chess960 not played", 0) == 0 && !outstanding.empty()) {
+    outstanding.back().refused = true;
+    outstanding.back().waitsForStop = false;
+  }
   if (words.empty() || words[0] != "bestmove") return;
   if (outstanding.empty()) {
     faults.push_back("\"" + line + "\" answers no \"go\"");
@@ -109,6 +119,11 @@ void BestMoveLedger::Check(const Search& search, const std::string& bestmove) {
   if (!search.known) return;
   const std::vector<std::string> words = Split(bestmove);
   if (words.size() < 2) return Fault("\"" + bestmove + "\" names no move", search);
+  if (search.refused) {
+    if (bestmove != "bestmove 0000")
+      Fault("\"" + bestmove + "\" for a position with a move that is not legal", search);
+    return;
+  }
   const int legal = LegalCount(search.board);
   if (words[1] == "0000") {
     if (legal > 0) Fault("\"" + bestmove + "\" with legal moves on the board", search);

@@ -187,7 +187,8 @@ TEST(Foundation, UnknownKeysAndMalformedMateScoresAreToldTheGui) {
   const std::string file = e2e::SeenByKolvex(dir.File("typo.eng"));
   const std::vector<std::string> told = {
       "info string " + file +
-          ": [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, Author and Visible",
+          ": [ENGINE] key \"Version\" is ignored: [ENGINE] knows only Name, Author, Visible, "
+          "Variants and CastlingForm",
       "info string MateScore garbage refused: not BASE+moves, BASE+plies, BASE-moves or "
       "BASE-plies with BASE above 1000; scores stay centipawns",
       "info string " + file +
@@ -303,6 +304,10 @@ TEST(Foundation, HugeAndBinaryInputDoesNotDisturbLaterLines) {
   kolvex.Send("setoption name " + std::string(100000, 'N') + " value 1");
   kolvex.Send("position fen " + std::string(10000, '/') + " moves e2e4");
   kolvex.Send("uci");
+  // An empty board has no e2e4: the GUI is told its position was refused.
+  EXPECT_EQ(kolvex.ReadLine(10s),
+            "info string position refused: move 1, e2e4, is not legal where it stands; it is "
+            "not searched (bestmove 0000)");
   EXPECT_EQ(kolvex.ReadLine(10s), "id name Kolvex (no engine definition)");
   EXPECT_TRUE(kolvex.WaitFor([](const std::string& l) { return l == "uciok"; }, 10s));
   kolvex.Send("quit");

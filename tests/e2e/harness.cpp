@@ -358,12 +358,18 @@ std::optional<int> Kolvex::WaitExit(std::chrono::milliseconds timeout) {
 
 ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
                        std::chrono::milliseconds timeout) {
-  TempDir outputs;
-  const std::string out = outputs.File("out"), err = outputs.File("err");
   std::vector<std::string> argv = BinaryPrefix();
   if (UnderWine() && !ReportExit().empty()) argv.push_back(ReportExit());
   argv.push_back(ProbeBinary());
   argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv, workDir, timeout);
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& words, const std::string& workDir,
+                         std::chrono::milliseconds timeout) {
+  TempDir outputs;
+  const std::string out = outputs.File("out"), err = outputs.File("err");
+  std::vector<std::string> argv = words;
   std::vector<char*> cargv = ArgumentPointers(argv);
 
   posix_spawn_file_actions_t actions;

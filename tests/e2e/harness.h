@@ -133,6 +133,10 @@ struct ProgramResult {
 // workDir, standard input empty, until it exits or the time-out has passed.
 ProgramResult RunProbe(const std::vector<std::string>& args, const std::string& workDir,
                        std::chrono::milliseconds timeout);
+// Runs a program (argv[0], looked for on PATH) the same way: the exit code, or nothing when it
+// was killed after the time-out.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir,
+                         std::chrono::milliseconds timeout);
 
 // A file of /proc, read with plain system calls: its process may end while it is read, and then
 // the read fails (a stream would throw); that reads as an empty file.

@@ -44,14 +44,24 @@ TEST(LongLines, EngineLineIsCutAndTheNextLinesAreRead) {
 TEST(LongLines, GuiLineIsCutAndTheNextLinesAreRead) {
   FakeEngineSession session("on d2d4: print move e7e5\n");
   ASSERT_TRUE(session.Start());
-  // The GUI's position with a word far past the limit after its move; kept, it is read as
-  // usual: the engine gets the move.
+  // The GUI's position with a word far past the limit after its move: what is kept of it ends
+  // in a word that is no move, so the position is refused and answered at once; the engine is
+  // not asked to play it.
   session.Send("position startpos moves d2d4 " + std::string(2 * platform::MaxLineBytes, 'z'));
   session.Send("isready");
-  ASSERT_TRUE(session.Until("readyok", 5s));
-  session.Send("go wtime 60000 btime 60000");
   std::vector<std::string> before;
-  EXPECT_TRUE(session.Until("bestmove", 10s, &before));
+  ASSERT_TRUE(session.Until("readyok", 5s, &before));
+  session.Send("go wtime 60000 btime 60000");
+  EXPECT_EQ(session.Until("bestmove", 10s, &before), "bestmove 0000");
+  EXPECT_TRUE(e2e::Contains(before, "info string position refused: move 2, " +
+                                        std::string(32, 'z') +
+                                        "..., is not legal where it stands; it is not searched "
+                                        "(bestmove 0000)"));
+  EXPECT_FALSE(e2e::Contains(session.EngineReceived(), "d2d4"));
+  // The lines after it are read as usual.
+  session.Send("position startpos moves d2d4");
+  session.Send("go wtime 60000 btime 60000");
+  EXPECT_EQ(session.Until("bestmove", 10s), "bestmove e7e5");
   session.Quit();
   EXPECT_TRUE(e2e::Contains(session.EngineReceived(), "d2d4"));
   EXPECT_EQ(Occurrences(session.Log(),

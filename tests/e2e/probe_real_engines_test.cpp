@@ -3,6 +3,7 @@
 // reports the engine's mates as mates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -25,6 +26,7 @@ struct ProbedEngine {
   const char* sent;                  // what the engine then gets
   const char* taken;                 // what the engine says when it takes it, if anything
   const char* refused;               // what the engine would say if it did not take it
+  int mateDepth = 6;                 // a depth at which it sees the mates
 };
 
 void PrintTo(const ProbedEngine& e, std::ostream* os) {
@@ -62,6 +64,19 @@ const ProbedEngine engines[] = {
      "option search_update_interval_csecs=400",
      nullptr,
      "Illegal option"},
+    // It plays Chess960 and takes its castling as the king taking the rook: UCI_Chess960 is
+    // kolvex's, not one of its options.
+    {"fairy-stockfish",
+     {"/usr/games/fairy-stockfish"},
+     {"option name Skill Level type spin default 20 min -20 max 20",
+      "option name UCI_Elo type spin default 1350 min 1350 max 2850",
+      "option name UCI_Chess960 type check default false"},
+     "setoption name Skill Level value 3",
+     "option Skill Level=3",
+     nullptr,
+     "Error",
+     // Its pruning finds the mate in 2 only from depth 9.
+     12},
 };
 
 // The "KEY = VALUE" lines of a section, comments and blank lines left out.
@@ -122,7 +137,7 @@ class ProbedRealEngine : public testing::TestWithParam<ProbedEngine> {
     kolvex.Send("position fen " + fen);
     // A depth the engine reaches at once on these positions, however busy the machine: a move
     // time alone can pass before a starved engine prints its first line.
-    kolvex.Send("go depth 6 movetime 10000");
+    kolvex.Send("go depth " + std::to_string(GetParam().mateDepth) + " movetime 10000");
     std::string score;
     while (auto line = kolvex.ReadLine(30s)) {
       if (line->rfind("bestmove ", 0) == 0) return score;
@@ -164,6 +179,15 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
     if (line.rfind("MateScore = ", 0) == 0) exampleMateScore.push_back(line);
   ASSERT_EQ(mateScore.size(), 1u) << written;
   EXPECT_EQ(exampleMateScore, mateScore);
+  // And what it found of variants and castling.
+  auto chess960Lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : SectionLines(text, "[ENGINE]"))
+      if (line.rfind("Variants = ", 0) == 0 || line.rfind("CastlingForm = ", 0) == 0)
+        lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(chess960Lines(example), chess960Lines(written));
   std::vector<std::string> exampleValues;
   for (const std::string& line : SectionLines(example, "[EXTRAS]"))
     exampleValues.push_back(ValueOf(line));
@@ -232,6 +256,10 @@ TEST(ProbedUciEngine, StockfishIsReportedAsAUciEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, ProbedRealEngine, testing::ValuesIn(engines),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) {
+                           std::string name = param.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace

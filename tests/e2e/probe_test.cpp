@@ -1,5 +1,6 @@
 // kolvex-probe with the scripted fake engine: the file it writes from the engine's features and
 // mate scores, kolvex reading that file, and the probe's failures.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -503,6 +504,93 @@ TEST_F(ProbeTest, TheProgramLineSplitsBackToTheSameWords) {
   EXPECT_EQ(kolvex->WaitExit(10s), 0);
   EXPECT_NE(fake::ReadRecord(record).Find("protover 2"), nullptr);
 }
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Chess960: the probe offers castling in a 960 game in each form until the engine takes one,
+// writes the engine's variants and the form, and leaves fischerandom out where kolvex could not
+// play it. kolvex then offers UCI_Chess960 exactly when the file lists fischerandom.
+struct CastlingProbeCase {
+  const char* name;
+  std::string features;
+  std::string answers;  // the fake engine's rules after the mate positions
+  const char* engineLines;  // what the written [ENGINE] section holds after its Name line
+  bool offersChess960;
+  int castlingsOffered;  // how many "variant fischerandom" games the engine got
+};
+
+void PrintTo(const CastlingProbeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string Chess960Features = "variants=\"normal,fischerandom\" setboard=1 ping=1";
+
+const CastlingProbeCase castlingProbeCases[] = {
+    {"TakesCastlingNotation", Chess960Features, "on go #7: print move b7b5\n",
+     "Variants = normal,fischerandom\nCastlingForm = O-O\n", true, 1},
+    // Refused with an error, then it moves for White: not taken. The king taking its rook is.
+    {"TakesKingTakesRook", Chess960Features,
+     "on O-O: print Error (unknown command): O-O\n"
+     "on go #7: print move a2a3\n"
+     "on go #8: print move b7b5\n",
+     "Variants = normal,fischerandom\nCastlingForm = king takes rook\n", true, 2},
+    // Dropped without a word: the engine moves for White; only the king to its square reads.
+    {"TakesKingToSquare", Chess960Features,
+     "on go #7: print move a2a3\n"
+     "on go #8: print move a2a3\n"
+     "on go #9: print move b7b5\n",
+     "Variants = normal,fischerandom\nCastlingForm = king to square\n", true, 3},
+    {"TakesNone", Chess960Features,
+     "on go: print move a2a3\n",
+     "Variants = normal\n; fischerandom left out of Variants: the engine took none of O-O, d1h1, "
+     "d1g1 as castling in a Chess960 game\n",
+     false, 3},
+    {"TakesNoSetboard", "variants=\"normal,fischerandom\" setboard=0 ping=1", "",
+     "Variants = normal\n; fischerandom left out of Variants: the engine takes no setboard, and "
+     "edit cannot carry Chess960's castling rights\n",
+     false, 0},
+    // An engine that asked for SAN gets O-O from kolvex: no form to find.
+    {"SanEngine", Chess960Features + " san=1", "", "Variants = normal,fischerandom\n", true, 0},
+    {"NoChess960", "variants=\"normal,crazyhouse\" setboard=1 ping=1", "",
+     "Variants = normal,crazyhouse\n", false, 0},
+};
+
+class CastlingProbe : public ProbeTest, public testing::WithParamInterface<CastlingProbeCase> {};
+
+TEST_P(CastlingProbe, FindsTheFormAndSaysWhetherKolvexPlaysChess960) {
+  const CastlingProbeCase& c = GetParam();
+  ProgramResult probe = Probe("on protover: print feature " + c.features +
+                              " option=\"UCI_Chess960 -check 0\" done=1\n"
+                              "on ping: print pong $1\n" +
+                              MateAnswers + c.answers);
+  ASSERT_EQ(probe.exitCode, 0) << probe.err;
+  const std::string written = Written();
+  // The lines after the engine's name (fake_engine, or fake_engine.exe on Windows).
+  const std::size_t name = written.find("[ENGINE]\nName = fake_engine");
+  ASSERT_NE(name, std::string::npos) << written;
+  const std::size_t after = written.find('\n', name + 9) + 1;
+  EXPECT_EQ(written.substr(after, written.find("\n[OPTIONS]") - after), c.engineLines);
+  EXPECT_NE(written.find("; option \"UCI_Chess960 -check 0\" not written: it selects a variant, "
+                         "which Kolvex sets itself (UCI_Chess960 with Variants)\n"),
+            std::string::npos)
+      << written;
+  const std::vector<std::string> received = Record().Texts();
+  EXPECT_EQ(std::count(received.begin(), received.end(), "variant fischerandom"),
+            c.castlingsOffered);
+
+  Kolvex kolvex({"engine.eng"}, dir.path());
+  const std::vector<std::string> options = Announced(kolvex);
+  EXPECT_EQ(Has(options, "option name UCI_Chess960 type check default false"), c.offersChess960);
+  kolvex.Send("quit");
+  EXPECT_EQ(kolvex.WaitExit(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chess960, CastlingProbe, testing::ValuesIn(castlingProbeCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace e2e

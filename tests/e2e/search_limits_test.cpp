@@ -423,6 +423,33 @@ TEST(Restart, ASearchWaitingBehindAnEngineThatWillNotStop) {
   session.Quit();
 }
 
+// A position the GUI gave with a move that is not legal is answered at once whatever its limits,
+// even when the engine is due to be started again: such a search waits for no engine. The next
+// search of a legal position starts it again.
+TEST(Restart, ARefusedPositionWaitsForNoRestart) {
+  FakeEngineSession session("on st:\n  busy 4000\n  print move a2a3\non go: print move e2e4\n",
+                            "setboard=1 done=1", "Analyze = false\n");
+  ASSERT_TRUE(session.Start());
+  session.Send("position startpos");
+  session.Send("go infinite");
+  session.LinesWithin(200ms);
+  session.Send("stop");
+  EXPECT_EQ(session.Until("bestmove ", 2s), "bestmove b1a3");
+  session.LinesWithin(700ms);  // "?" has had its time
+  session.Send("position startpos moves b1a3 b1a3");
+  const Clock::time_point go = Clock::now();
+  session.Send("go movetime 2500 nodes 5000 searchmoves e7e5");
+  Lines lines;
+  EXPECT_EQ(session.Until("bestmove ", 4s, &lines), "bestmove 0000");
+  EXPECT_LT(Since(go), 1200);  // the limit is 2500 ms, a restart takes longer still
+  EXPECT_FALSE(Shown(lines, "info string Kolvex restarts"));
+  session.Send("position startpos moves b1a3 e7e5");
+  session.Send("go wtime 60000 btime 60000");
+  EXPECT_EQ(session.Until("bestmove ", 8s, &lines), "bestmove e2e4");
+  EXPECT_TRUE(Shown(lines, "info string Kolvex restarts the engine"));
+  session.Quit();
+}
+
 // Limits of no time, below none, past 64 bits, and several at once: answered soon, by the engine
 // when it moves on "?", never hanging.
 TEST(BadLimits, AnsweredAtOnce) {

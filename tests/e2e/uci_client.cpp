@@ -89,10 +89,12 @@ bool UciProcess::WaitExit(int timeoutMs) {
   return reaped;
 }
 
-Stockfish::Stockfish(const std::string& workDir) : process("/usr/games/stockfish", workDir) {
+Stockfish::Stockfish(const std::string& workDir, bool chess960)
+    : process("/usr/games/stockfish", workDir) {
   using namespace std::chrono_literals;
   process.Send("uci");
   if (!process.WaitForPrefix("uciok", 10s)) return;
+  if (chess960) process.Send("setoption name UCI_Chess960 value true");
   process.Send("setoption name Skill Level value 0");
   process.Send("setoption name Threads value 1");
   process.Send("isready");
@@ -119,8 +121,12 @@ std::vector<std::string> Stockfish::LegalMovesIn(const std::string& position) {
 }
 
 std::string Stockfish::Reply(const std::vector<std::string>& moves, int movetimeMs) {
+  return ReplyIn(PositionCommand(moves), movetimeMs);
+}
+
+std::string Stockfish::ReplyIn(const std::string& position, int movetimeMs) {
   using namespace std::chrono_literals;
-  process.Send(PositionCommand(moves));
+  process.Send(position);
   process.Send("go movetime " + std::to_string(movetimeMs));
   std::optional<std::string> line = process.WaitForPrefix("bestmove ", 10s);
   return line ? Words(*line).at(1) : std::string();
@@ -151,6 +157,13 @@ std::string WhyNoRealGame(const std::string& program) {
 
 std::string PositionCommand(const std::vector<std::string>& moves) {
   std::string text = "position startpos";
+  if (!moves.empty()) text += " moves";
+  for (const std::string& move : moves) text += " " + move;
+  return text;
+}
+
+std::string PositionCommand(const std::string& fen, const std::vector<std::string>& moves) {
+  std::string text = "position fen " + fen;
   if (!moves.empty()) text += " moves";
   for (const std::string& move : moves) text += " " + move;
   return text;

@@ -50,7 +50,8 @@ class UciProcess {
 // Stockfish: the legal moves of a position ("go perft 1") and a weak opponent.
 class Stockfish {
  public:
-  explicit Stockfish(const std::string& workDir);
+  // In Chess960's rules (UCI_Chess960) when chess960: castling is the king taking its rook.
+  explicit Stockfish(const std::string& workDir, bool chess960 = false);
   bool Ready() const { return ready; }
   // Coordinate moves legal after the moves from the start position.
   std::vector<std::string> LegalMoves(const std::vector<std::string>& moves);
@@ -58,6 +59,8 @@ class Stockfish {
   std::vector<std::string> LegalMovesIn(const std::string& position);
   // A move at "Skill Level" 0 in movetimeMs.
   std::string Reply(const std::vector<std::string>& moves, int movetimeMs);
+  // The same in the position of a "position" command.
+  std::string ReplyIn(const std::string& position, int movetimeMs);
   // The last "score mate N" of a search to depth in the position of a "position" command (N
   // moves to mate for the side to move, negative when it is mated), or nothing.
   std::optional<int> MateScore(const std::string& position, int depth);
@@ -73,6 +76,8 @@ std::string WhyNoRealGame(const std::string& program);
 
 // "position startpos" with the moves.
 std::string PositionCommand(const std::vector<std::string>& moves);
+// "position fen FEN" with the moves.
+std::string PositionCommand(const std::string& fen, const std::vector<std::string>& moves);
 
 // Whether text is a move in coordinate notation (e2e4, e7e8q).
 bool IsCoordinateMove(const std::string& text);

@@ -560,3 +560,61 @@ TEST_F(EngineOutput, ThinkingReadsTheEnginePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Chess960 game: the engine's castling in any of its forms is read, and the GUI gets it as the
+// king taking its rook, in the best move, its ponder move and the variation alike.
+class Chess960EngineOutput : public EngineOutput {
+ protected:
+  void Start960(const char* fen) {
+    for (search::GameRecord* game : {&State.engineGame, &State.guiGame}) {
+      search::ClearGame(*game);
+      game->start.ReadFen(fen, true);
+    }
+    State.searchFinished = false;
+    State.searchState = search::SearchState::Thinking;
+  }
+};
+
+constexpr const char* KingOnD1 = "1r1k3r/pppppppp/8/8/8/8/PPPPPPPP/1R1K3R w KQkq - 0 1";
+
+TEST_F(Chess960EngineOutput, CastlingInEveryFormReadsAsTheKingTakingItsRook) {
+  const struct {
+    const char* line;
+    const char* toGui;
+  } cases[] = {
+      {"move O-O", "bestmove d1h1\n"},   {"move d1h1", "bestmove d1h1\n"},
+      {"move d1g1", "bestmove d1h1\n"},  {"move O-O-O", "bestmove d1b1\n"},
+      {"move d1b1", "bestmove d1b1\n"},  {"move 0-0-0", "bestmove d1b1\n"},
+      // d1c1 is the king's step to c1, not castling.
+      {"move d1c1", "bestmove d1c1\n"},
+  };
+  for (const auto& c : cases) {
+    Start960(KingOnD1);
+    Feed(c.line);
+    EXPECT_EQ(gui.Take(), c.toGui) << c.line;
+  }
+}
+
+TEST_F(Chess960EngineOutput, VariationAndPonderMoveInChess960Coordinates) {
+  Start960(KingOnD1);
+  Feed("5 30 10 1234 O-O O-O-O a2a3");
+  EXPECT_EQ(gui.Take(), "info depth 5 score cp 30 time 100 nodes 1234 nps 12340 pv d1h1 d8b8 a2a3\n");
+  Feed("move d1h1");
+  EXPECT_EQ(gui.Take(), "bestmove d1h1 ponder d8b8\n");
+}
+
+// A castling move the position does not allow is an illegal move like any other.
+TEST_F(Chess960EngineOutput, IllegalCastlingIsAnIllegalMove) {
+  Start960("1r1k3r/pppppppp/8/8/8/8/PPPPPPPP/1R1KB2R w KQkq - 0 1");  // e1 holds a bishop
+  Feed("move d1h1");
+  // The position named as the GUI writes a Chess960 one: castling rights by rook file.
+  EXPECT_EQ(gui.Take(),
+            "info string Kolvex answers for the engine: its move \"move d1h1\" is illegal in "
+            "1r1k3r/pppppppp/8/8/8/8/PPPPPPPP/1R1KB2R w HBhb - 0 1 (1 this session)\n"
+            "bestmove b1a1\n");
+  EXPECT_TRUE(State.engineGameUnknown);
+}
+
+}  // namespace

@@ -41,8 +41,11 @@ bool PonderAfterTheEnginesMove(app::Session& session, int moveChoice, int bits) 
   const chess::Move reply = LegalMove(after, moveChoice / 3);
   if ((bits & 16) && !reply.IsEmpty())
     engine.HandleEngineLine("1 0 0 1 " + Coordinates(move) + " " + Coordinates(reply));
+  const int before = search::MoveCount(s.engineGame);
   engine.HandleEngineLine("move " + Coordinates(move));
-  if (reply.IsEmpty()) return false;
+  // A move the adapter did not take (a late one) leaves the game where it was: no ponder move
+  // follows it.
+  if (reply.IsEmpty() || search::MoveCount(s.engineGame) != before + 1) return false;
   if (bits & 32) engine.HandleEngineLine("Hint: " + Coordinates(reply));
   GameText gui = GameText::Of(s.engineGame);
   gui.moves.push_back(Coordinates((bits & 2) ? LegalMove(after, moveChoice / 5) : reply));

@@ -1,6 +1,7 @@
 // The GUI line handler with both output channels captured and no engine: every command the
 // GUI can send, in any order. The GUI's lines keep their limits and every "bestmove" is legal
-// in the GUI's position at the time (or "0000" where no move exists).
+// in the GUI's position at the time (or "0000" where no move exists, and for a position with a
+// move that is not legal where it stands).
 //
 // No engine is ever started: the program is forgotten before each line, so "isready" fails
 // as with an empty definition. The help button is not pressed (it starts a document viewer).
@@ -63,11 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (PressesHelp(line)) continue;
     session.config.settings.Program = config::EmptyText;
     const bool goOn = session.commands.HandleGuiLine(line) != gui::GuiCommands::Next::Stop;
-    const chess::Board position = search::CurrentPosition(session.search.state.guiGame);
+    const search::GameRecord& game = session.search.state.guiGame;
+    const chess::Board position = search::CurrentPosition(game);
     for (const std::string& out : fuzz::SplitLines(fuzz::GuiCapture().Take())) {
       if (out.rfind("id ", 0) == 0 || out.rfind("option ", 0) == 0)
         fuzz::Check(fuzz::KeepsLineLimit(out), "id and option lines keep their limit", out);
-      if (out.rfind("bestmove", 0) == 0) fuzz::CheckBestMove(out, position);
+      if (out.rfind("bestmove", 0) != 0) continue;
+      // A position with a move that is not legal where it stands is never searched.
+      if (game.refusedAt != 0)
+        fuzz::Check(out == "bestmove 0000", "a refused position is answered bestmove 0000", out);
+      else
+        fuzz::CheckBestMove(out, position);
     }
     fuzz::EngineCapture().Take();
     if (!goOn) break;

@@ -2,12 +2,14 @@
 // coordinates, reads back as the same move, in any position a game can reach: from a fuzzed
 // FEN or a known position, then a fuzzed sequence of legal moves.
 //
-// Input: a byte of mode; in FEN mode the FEN up to the first line feed, else a byte choosing a
-// known position; then one byte per move, choosing among the legal moves.
+// Input: a byte of mode (bit 1: a FEN, bit 2: Chess960's rules); in FEN mode the FEN up to the
+// first line feed, else a byte choosing a known position (in Chess960 two, choosing a start
+// position); then one byte per move, choosing among the legal moves.
 #include <string>
 
 #include "chess/board.h"
 #include "chess/move_generator.h"
+#include "chess/chess960_positions.h"
 #include "support.h"
 
 namespace {
@@ -49,8 +51,8 @@ bool MakeGameLike(chess::Board& board) {
 std::string Describe(const chess::Board& board, const chess::Move& move, const char* text) {
   char fen[chess::FenBufferSize];
   char coordinates[chess::CoordinateBufferSize];
-  return std::string(board.WriteFen(fen)) + ": " + chess::MoveToCoordinates(move, coordinates) +
-         " as '" + text + "'";
+  return std::string(board.chess960 ? "Chess960 " : "") + board.WriteFen(fen) + ": " +
+         board.WriteCoordinates(move, coordinates) + " as '" + text + "'";
 }
 
 void CheckReadsBack(const chess::Board& board, const chess::Move& move, const char* text) {
@@ -67,7 +69,16 @@ void CheckPosition(const chess::Board& board) {
   for (int i = 0; i < legal.count; ++i) {
     const chess::Move& move = legal.moves[i];
     char coordinates[chess::CoordinateBufferSize];
-    CheckReadsBack(board, move, chess::MoveToCoordinates(move, coordinates));
+    CheckReadsBack(board, move, board.WriteCoordinates(move, coordinates));
+    if (board.chess960 && (move.flags & chess::Castle)) {
+      // The king to its square reads as castling where no king step goes there.
+      const chess::CastleSquares castle = chess::CastleOf(move);
+      const int distance = (castle.kingTo & 15) - (castle.kingFrom & 15);
+      if (distance != 1 && distance != -1)
+        CheckReadsBack(board, move,
+                       chess::MoveToCoordinates(move, coordinates,
+                                                chess::CastlingText::KingToSquare));
+    }
     for (int style : {0, 1, 2}) {
       chess::Move written = move;
       char text[chess::MoveTextBufferSize];
@@ -85,12 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   chess::Board board;
   std::size_t at = 1;
+  const bool chess960 = (data[0] & 2) != 0;
   if (data[0] & 1) {
     std::string fen;
     while (at < size && data[at] != '\n') fen.push_back(static_cast<char>(data[at++]));
     ++at;
-    board.ReadFen(fen.c_str());
+    board.ReadFen(fen.c_str(), chess960);
     if (!MakeGameLike(board)) return 0;
+  } else if (chess960) {
+    if (size < 3) return 0;
+    const int number = (data[1] * 256 + data[2]) % 960;
+    at = 3;
+    board.ReadFen(chess::test::Chess960StartFen(number).c_str(), true);
   } else {
     board.ReadFen(fuzz::Positions[data[at++] % fuzz::PositionCount]);
   }

@@ -120,3 +120,47 @@ TEST_F(DefinitionTextReadBack, TheAdapterReadsItAsItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's variants and castling form go to [ENGINE]; an option that selects a variant is a
+// comment. fischerandom stays out where kolvex cannot play it with this engine.
+TEST(DefinitionTextTest, VariantsAndCastlingForm) {
+  probe::Findings findings = FairyMaxLike();
+  findings.features = {{"myname", "Fairy"},
+                       {"variants", "normal, fischerandom"},
+                       {"option", "UCI_Chess960 -check 0"},
+                       {"option", "UCI_Elo -spin 1350 1350 2850"},
+                       {"done", "1"}};
+  findings.castling = {true, true, xboard::CastlingForm::KingTakesRook, ""};
+  std::string text = probe::DefinitionText(findings);
+  EXPECT_NE(text.find("[ENGINE]\nName = Fairy\nVariants = normal,fischerandom\n"
+                      "CastlingForm = king takes rook\n\n[OPTIONS]\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("; option \"UCI_Chess960 -check 0\" not written: it selects a variant, "
+                      "which Kolvex sets itself (UCI_Chess960 with Variants)\n"
+                      "UCI_Elo = option UCI_Elo=%i|spin|1350|1350|2850\n"),
+            std::string::npos)
+      << text;
+
+  findings.castling = {true, false, xboard::CastlingForm::CastlingNotation,
+                       "the engine took none of O-O, d1h1, d1g1 as castling in a Chess960 game"};
+  text = probe::DefinitionText(findings);
+  EXPECT_NE(text.find("Name = Fairy\nVariants = normal\n; fischerandom left out of Variants: the "
+                      "engine took none of O-O, d1h1, d1g1 as castling in a Chess960 game\n\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("CastlingForm"), std::string::npos) << text;
+
+  findings.features.push_back({"setboard", "0"});
+  findings.castling = {};
+  text = probe::DefinitionText(findings);
+  EXPECT_NE(text.find("; fischerandom left out of Variants: the engine takes no setboard"),
+            std::string::npos)
+      << text;
+  // No variants feature, no Variants line.
+  EXPECT_EQ(probe::DefinitionText(FairyMaxLike()).find("Variants"), std::string::npos);
+}
+
+}  // namespace

@@ -242,3 +242,35 @@ TEST(ProbeStepsTest, ReadsScoresAndMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProbeStepsTest, OffersCastlingInAChess960Game) {
+  const std::vector<xboard::Feature> coordinates = {{"variants", "normal,fischerandom"}};
+  EXPECT_EQ(probe::WhyNoChess960(coordinates), "");
+  EXPECT_EQ(probe::WhyNoChess960({{"variants", "normal"}}), "the engine lists no fischerandom");
+  EXPECT_NE(probe::WhyNoChess960({{"variants", "fischerandom"}, {"setboard", "0"}}), "");
+  EXPECT_EQ(probe::CastlingCommands(xboard::CastlingForm::KingTakesRook, coordinates),
+            "new\nvariant fischerandom\nforce\nsetboard " + std::string(probe::CastlingFen) +
+                "\nd1h1\neasy\nst 1\ngo");
+  EXPECT_EQ(probe::CastlingCommands(xboard::CastlingForm::CastlingNotation,
+                                    {{"variants", "fischerandom"}, {"usermove", "1"}})
+                .find("\nusermove O-O\n") != std::string::npos,
+            true);
+  EXPECT_EQ(probe::CastlingText(xboard::CastlingForm::KingToSquare), "d1g1");
+  // Black's moves after White's castling count; White's (the castling dropped) do not.
+  EXPECT_TRUE(probe::AnswersTheCastling("b7b5"));
+  EXPECT_TRUE(probe::AnswersTheCastling("Kc8"));
+  EXPECT_TRUE(probe::AnswersTheCastling("d8b8"));  // Black's own castling
+  EXPECT_FALSE(probe::AnswersTheCastling("a2a3"));
+  EXPECT_FALSE(probe::AnswersTheCastling("d1e1"));
+  EXPECT_FALSE(probe::AnswersTheCastling(""));
+  EXPECT_TRUE(probe::IsRefusal("Error (unkown command): O-O", "O-O"));
+  EXPECT_TRUE(probe::IsRefusal("Illegal move: d1g1", "d1g1"));
+  EXPECT_FALSE(probe::IsRefusal("Error (unkown command): post", "O-O"));
+  EXPECT_EQ(probe::MoveOfLine("move b7b5"), "b7b5");
+  EXPECT_EQ(probe::MoveOfLine("1. ... b7b5"), "b7b5");
+  EXPECT_EQ(probe::MoveOfLine("b7b5"), "");
+}
+
+}  // namespace

@@ -30,6 +30,8 @@ struct PositionCase {
   const char* line;
   const char* fen;  // as WriteFen writes the start
   std::vector<std::string> moves;
+  int refusedAt = 0;  // the number of the move that did not read, and its word
+  const char* refusedMove = "";
 };
 
 class PositionCommandTest : public testing::TestWithParam<PositionCase> {};
@@ -40,6 +42,8 @@ TEST_P(PositionCommandTest, ReadsStartAndMoves) {
   ReadPositionCommand(c.line, *record);
   EXPECT_EQ(Fen(record->start), c.fen);
   EXPECT_EQ(Moves(*record), c.moves);
+  EXPECT_EQ(record->refusedAt, c.refusedAt);
+  EXPECT_EQ(record->refusedMove, c.refusedMove);
 }
 
 constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
@@ -50,11 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PositionCase{"position startpos", Start, {}},
         PositionCase{"position startpos moves e2e4 e7e5", Start, {"e2e4", "e7e5"}},
-        // The halfmove and move-number words are skipped like any non-keyword.
+        // The halfmove clock and the move number are read with the FEN.
         PositionCase{"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 "
                      "moves e7e5",
                      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
                      {"e7e5"}},
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 w - - 45 60 moves e1e2",
+                     "4k3/8/8/8/8/8/8/4K3 w - - 45 60",
+                     {"e1e2"}},
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 b - - 7", "4k3/8/8/8/8/8/8/4K3 b - - 7 1",
+                     {}},
+        // Shredder-FEN's letters name the standard rights too.
+        PositionCase{"position fen r3k2r/8/8/8/8/8/8/R3K2R w HAh - 3 9",
+                     "r3k2r/8/8/8/8/8/8/R3K2R w KQk - 3 9",
+                     {}},
+        // A word that is no number is no clock: it is skipped.
+        PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 w - - x1 moves e1e2",
+                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
+                     {"e1e2"}},
         PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 w - - moves e1e2",
                      "4k3/8/8/8/8/8/8/4K3 w - - 0 1",
                      {"e1e2"}},
@@ -70,15 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 b", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", {}},
         // A side word that is not exactly b or w ends the fields.
         PositionCase{"position fen 4k3/8/8/8/8/8/8/4K3 B KQ", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {}},
-        PositionCase{"position startpos moves e2e4 e2e4 e7e5", Start, {"e2e4", "e7e5"}},
+        // A move that is not legal where it stands ends the game: the moves after it were
+        // meant for another position.
+        PositionCase{"position startpos moves e2e4 e2e4 e7e5", Start, {"e2e4"}, 2, "e2e4"},
         PositionCase{"position startpos foo moves e2e4", Start, {"e2e4"}},
-        PositionCase{"position startpos moves e2e4 xyz e7e5 e1e8", Start, {"e2e4", "e7e5"}},
+        PositionCase{"position startpos moves e2e4 xyz e7e5 e1e8", Start, {"e2e4"}, 2, "xyz"},
+        PositionCase{"position startpos moves 0000", Start, {}, 1, "0000"},
         // Later keywords after "moves" are moves that do not read.
-        PositionCase{"position startpos moves e2e4 startpos e7e5", Start, {"e2e4", "e7e5"}},
+        PositionCase{"position startpos moves e2e4 startpos e7e5", Start, {"e2e4"}, 2, "startpos"},
         PositionCase{"position", Empty, {}}, PositionCase{"position fen", Empty, {}},
+        // Rights without king and rooks are dropped; e2e4 has no pawn to move.
         PositionCase{
-            "position fen xyz!! w KQkq e3 moves e2e4", "8/8/8/8/8/8/8/8 w KQkq e3 0 1", {}},
-        PositionCase{"position moves e2e4", Empty, {}},
+            "position fen xyz!! w KQkq e3 moves e2e4", "8/8/8/8/8/8/8/8 w - e3 0 1", {}, 1, "e2e4"},
+        PositionCase{"position moves e2e4", Empty, {}, 1, "e2e4"},
         // Castling from the GUI's coordinates is stored as castling.
         PositionCase{"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - moves e1g1 e8c8",
                      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
@@ -105,7 +126,7 @@ TEST(PositionCommand, KeepsEveryMoveOfALongGame) {
   char buffer[chess::CoordinateBufferSize];
   EXPECT_STREQ(chess::MoveToCoordinates(record->moves[10001], buffer), "g8f6");
   EXPECT_EQ(Fen(CurrentPosition(*record)),
-            "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 1");
+            "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 10002 5002");
 }
 
 TEST(PositionCommand, SurvivesHugeAndHostileText) {
@@ -230,6 +251,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "position fen 4k3/8/8/8/8/8/8/4K3 w - - moves e1e2 e8d7"},
                      {false, false, false, false, true}}),
     [](const testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
+
+// A line read under standard chess's rules is not continued under Chess960's, nor the other
+// way round: the game is read afresh in the rules now set, and its moves written in them.
+TEST(PositionCommand, ALineIsContinuedOnlyUnderTheRulesItWasReadIn) {
+  auto session = std::make_unique<app::Session>();
+  const std::string line = "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves a1b1";
+  for (bool chess960 : {true, false}) {
+    session->config.settings.UCI_Chess960 = !chess960;
+    session->search.HandlePosition(line);
+    session->config.settings.UCI_Chess960 = chess960;
+    session->search.HandlePosition(line + " a8b8");
+    const GameRecord& read = session->search.state.guiGame;
+    EXPECT_EQ(read.start.chess960, chess960);
+    EXPECT_EQ(Moves(read), (std::vector<std::string>{"a1b1", "a8b8"})) << chess960;
+    EXPECT_EQ(session->search.state.guiPosition.Of(read).chess960, chess960);
+  }
+}
 
 struct MatchCase {
   const char* gui;

@@ -65,6 +65,7 @@ TEST(KindOfCommandWord, TheAdaptersCommandsAndNothingElse) {
   EXPECT_EQ(xboard::KindOfCommandWord("exclude"), C::Exclude);
   EXPECT_EQ(xboard::KindOfCommandWord("nps"), C::Nps);
   EXPECT_EQ(xboard::KindOfCommandWord("usermove"), C::Move);
+  EXPECT_EQ(xboard::KindOfCommandWord("variant"), C::Variant);
   for (const char* word : {"e2e4", "Nf3", "O-O", "memory", "option", "", "SD"})
     EXPECT_EQ(xboard::KindOfCommandWord(word), C::Line) << word;
 }

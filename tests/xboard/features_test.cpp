@@ -1,4 +1,5 @@
 #include "xboard/features.h"
+#include "xboard/variants.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,23 @@ TEST(FeatureReaderTest, RefusesMalformedOptionsSayingWhy) {
       {" -spin 1 0 9", "it has no name"},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.text), std::string("refused: ") + c.why) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's variants are kept as it lists them; until it says, none are known.
+TEST(FeatureReaderTest, VariantsAreKept) {
+  xboard::Capabilities capabilities;
+  EXPECT_FALSE(capabilities.variantsAnnounced);
+  EXPECT_EQ(xboard::ApplyFeature(capabilities, {"variants", "normal, fischerandom,,crazyhouse "}),
+            "accepted variants");
+  EXPECT_TRUE(capabilities.variantsAnnounced);
+  EXPECT_EQ(capabilities.variants,
+            (std::vector<std::string>{"normal", "fischerandom", "crazyhouse"}));
+  EXPECT_TRUE(xboard::ListsVariant(capabilities.variants, "fischerandom"));
+  EXPECT_FALSE(xboard::ListsVariant(capabilities.variants, "Fischerandom"));
 }
 
 }  // namespace
