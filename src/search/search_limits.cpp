@@ -45,7 +45,8 @@ Deadlines MoveDeadline(const DeadlineInputs& in) {
   d.answerAt = SatAdd(in.goAtMs, std::max(limit - AnswerLeadMs, limit / 2));
   std::int64_t lead = std::clamp(limit / 4, MoveNowLeadMinMs, MoveNowLeadMaxMs);
   if (in.moveNowLatencyMs >= 0)
-    lead = std::min(lead, std::max(MoveNowLeadMinMs, 2 * std::min(in.moveNowLatencyMs, Max64 / 4) + 10));
+    lead = std::min(lead, std::max(LearnedMoveNowLeadMinMs,
+                                   2 * std::min(in.moveNowLatencyMs, Max64 / 4) + 10));
   d.moveNowAt = in.moveNowRefused ? -1 : std::max(in.goAtMs, d.answerAt - lead);
   return d;
 }

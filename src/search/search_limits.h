@@ -14,6 +14,10 @@ inline constexpr std::int64_t AnswerLeadMs = 20;
 // Phalanx within 80.
 inline constexpr std::int64_t MoveNowLeadMaxMs = 120;
 inline constexpr std::int64_t MoveNowLeadMinMs = 10;
+// What the engine's own latency on "?" may shorten the lead to, at the shortest: a busy machine
+// wakes an engine tens of milliseconds late now and then, and a missed answer is a move the
+// engine never chose.
+inline constexpr std::int64_t LearnedMoveNowLeadMinMs = 50;
 // After "stop", or a line that reaches the node, mate or depth limit: the engine's time to move
 // on "?" before the adapter answers (so "stop" is answered within 200 ms).
 inline constexpr std::int64_t StopAnswerMs = 150;
@@ -51,7 +55,8 @@ struct DeadlineInputs {
   std::int64_t capMs = -1;
   bool moveNowRefused = false;  // the engine does not take "?": none is sent
   // The longest the engine has taken to move on "?" (-1: not seen yet): "?" then goes twice that
-  // (and 10 ms) before the answer's deadline, when that is less than the usual lead.
+  // (and 10 ms, at least LearnedMoveNowLeadMinMs) before the answer's deadline, when that is
+  // less than the usual lead.
   std::int64_t moveNowLatencyMs = -1;
 };
 struct Deadlines {

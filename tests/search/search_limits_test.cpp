@@ -58,10 +58,11 @@ TEST(MoveDeadline, FromTheFirstLimitToRunOut) {
 }
 
 // Once the engine has been seen to move on "?", "?" goes twice its longest latency (and 10 ms)
-// before the answer's deadline, but never earlier than without it.
+// before the answer's deadline, never less than 50 ms before it, and never earlier than
+// without it.
 TEST(MoveDeadline, LearnsTheEnginesLatency) {
   const std::pair<std::int64_t, std::int64_t> cases[] = {
-      {-1, 1360}, {0, 1470}, {5, 1460}, {40, 1390}, {200, 1360}, {Huge, 1360}};
+      {-1, 1360}, {0, 1430}, {5, 1430}, {20, 1430}, {40, 1390}, {200, 1360}, {Huge, 1360}};
   for (const auto& [latency, moveNowAt] : cases) {
     DeadlineInputs in;
     in.goAtMs = 1000;
