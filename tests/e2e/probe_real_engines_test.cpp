@@ -179,11 +179,14 @@ TEST_P(ProbedRealEngine, WritesAFileKolvexRunsWithMatesAndOptions) {
     if (line.rfind("MateScore = ", 0) == 0) exampleMateScore.push_back(line);
   ASSERT_EQ(mateScore.size(), 1u) << written;
   EXPECT_EQ(exampleMateScore, mateScore);
-  // And what it found of variants and castling.
+  // And what it found of variants and castling. "Variants = normal" says what no Variants line
+  // says: GNU Chess announces its features (variants="normal") only when "protover 2" reaches it
+  // in a read of its own, which a busy machine decides.
   auto chess960Lines = [](const std::string& text) {
     std::vector<std::string> lines;
     for (const std::string& line : SectionLines(text, "[ENGINE]"))
-      if (line.rfind("Variants = ", 0) == 0 || line.rfind("CastlingForm = ", 0) == 0)
+      if ((line.rfind("Variants = ", 0) == 0 && line != "Variants = normal") ||
+          line.rfind("CastlingForm = ", 0) == 0)
         lines.push_back(line);
     return lines;
   };
