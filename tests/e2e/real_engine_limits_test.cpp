@@ -60,7 +60,10 @@ TEST_P(RealEngineMoveTime, TwentyAnswersInsideTheMoveTime) {
     ASSERT_FALSE(lines.empty()) << "no bestmove for search " << search;
     const long long took = Since(go);
     slowest = std::max(slowest, took);
-    EXPECT_LT(took, movetime) << "search " << search << ": " << lines.back();
+    // Under Wine each hop through a pipe goes by way of the Wine server, which two busy cores
+    // can delay by tens of milliseconds on the way in and out; a Windows GUI has no such hop.
+    const long long slack = e2e::UnderWine() ? 60 : 0;
+    EXPECT_LT(took, movetime + slack) << "search " << search << ": " << lines.back();
     adapterAnswers += Count(lines, "info string Kolvex answers for the engine");
     restarts += Count(lines, "info string Kolvex restarts the engine");
     const std::string move = e2e::Words(lines.back()).at(1);
