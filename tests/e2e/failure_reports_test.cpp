@@ -231,10 +231,7 @@ TEST_F(FailureReportsTest, EndOfInputDuringASearchAnswersThenQuitsAtOnce) {
 // why it ended (with -debug, the engine's lines; stderr=FILE keeps its standard error).
 class RunnerLogTest : public FailureReportsTest {
  protected:
-  static std::string Cutechess() {
-    return (fs::path(KOLVEX_SOURCE_DIR).parent_path() / "shared" / "tools" / "cutechess-cli")
-        .string();
-  }
+  static std::string Cutechess() { return SharedTool("cutechess-cli"); }
   void SetUp() override {
     FailureReportsTest::SetUp();
     if (UnderWine()) GTEST_SKIP() << "the runner and stockfish are Linux programs";

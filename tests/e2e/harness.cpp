@@ -115,6 +115,11 @@ std::vector<std::filesystem::path> FairyMaxFiles() {
 
 }  // namespace
 
+std::string SharedTool(const std::string& name) {
+  return (std::filesystem::path(KOLVEX_SOURCE_DIR).parent_path() / "shared" / "tools" / name)
+      .string();
+}
+
 std::string FairyMaxMissing() {
   if (!FairyMaxFiles().empty()) return "";
   return UnderWine() ? "KOLVEX_E2E_FAIRYMAX names no folder with fairymax.exe and fmax.ini"

@@ -35,6 +35,10 @@ std::string StartAtClass();
 // Under Wine every kolvex runs through it when it is given.
 std::string ReportExit();
 
+// A program of ../shared/tools (the tournament runners) beside the repository; it is absent on
+// a bare clone, and the tests that use it skip.
+std::string SharedTool(const std::string& name);
+
 // Fairy-Max as the build under test runs it: under Wine the Windows build, fairymax.exe with its
 // fmax.ini, from the folder KOLVEX_E2E_FAIRYMAX names; otherwise Debian's /usr/games/fairymax.
 // Why it is not there, or empty when it is.

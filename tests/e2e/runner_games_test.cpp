@@ -28,14 +28,11 @@ const char* const Programs[] = {"/usr/games/fairymax", "/usr/games/gnuchess",
                                 "/usr/games/hoichess", "/usr/games/fairy-stockfish"};
 constexpr int GamesPerEngine = 2;
 
-std::string Runner(const std::string& name) {
-  return (fs::path(KOLVEX_SOURCE_DIR).parent_path() / "shared" / "tools" / name).string();
-}
-
 // Why the runner's games cannot be played here, or "" when they can.
 std::string WhyNoGames(const std::string& runner) {
   if (e2e::UnderWine()) return "Debian's engines are Linux programs";
-  if (!fs::exists(Runner(runner))) return Runner(runner) + " is absent (a bare clone)";
+  const std::string tool = e2e::SharedTool(runner);
+  if (!fs::exists(tool)) return tool + " is absent (a bare clone)";
   if (!fs::exists("/usr/games/stockfish")) return "stockfish is not installed";
   for (const char* program : Programs)
     if (!fs::exists(program)) return std::string(program) + " is not installed";
@@ -177,7 +174,7 @@ class RunnerGames : public testing::Test {
   }
 
   std::string CuteChess(const std::string& limits, const std::string& pgn) {
-    std::string command = Runner("cutechess-cli") +
+    std::string command = e2e::SharedTool("cutechess-cli") +
                           " -tournament gauntlet -engine name=sf cmd=/usr/games/stockfish "
                           "option.\"Skill Level\"=0 option.Threads=1";
     const std::vector<std::string> dirs = EngineDirs();
@@ -189,7 +186,7 @@ class RunnerGames : public testing::Test {
   }
 
   std::string FastChess(const std::string& limits, const std::string& pgn) {
-    std::string command = Runner("fastchess") +
+    std::string command = e2e::SharedTool("fastchess") +
                           " -tournament gauntlet -engine name=sf cmd=/usr/games/stockfish "
                           "option.\"Skill Level\"=0 option.Threads=1";
     const std::vector<std::string> dirs = EngineDirs();

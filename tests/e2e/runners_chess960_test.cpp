@@ -23,10 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Runner(const std::string& name) {
-  return std::string(KOLVEX_SOURCE_DIR) + "/../shared/tools/" + name;
-}
-
 // Five openings, each played with both colours: castling as the one mate, once for White (its
 // king stays on g1) and once for Black (its king steps from b8 to c8); then three positions a
 // few developing moves into a game from start positions with the king on b1, g1 and e1, where
@@ -120,7 +116,7 @@ class Chess960Runners : public testing::Test {
 };
 
 TEST_F(Chess960Runners, CutechessCli) {
-  const std::string cutechess = Runner("cutechess-cli");
+  const std::string cutechess = e2e::SharedTool("cutechess-cli");
   if (!std::filesystem::exists(cutechess)) GTEST_SKIP() << cutechess << " is not there";
   e2e::WriteTextFile(dir.File("frc.epd"), OpeningFile(chess::FenCastling::XFen));
   const e2e::ProgramResult run = e2e::RunProgram(
@@ -136,7 +132,7 @@ TEST_F(Chess960Runners, CutechessCli) {
 }
 
 TEST_F(Chess960Runners, Fastchess) {
-  const std::string fastchess = Runner("fastchess");
+  const std::string fastchess = e2e::SharedTool("fastchess");
   if (!std::filesystem::exists(fastchess)) GTEST_SKIP() << fastchess << " is not there";
   e2e::WriteTextFile(dir.File("frc.epd"), OpeningFile(chess::FenCastling::Shredder));
   const e2e::ProgramResult run = e2e::RunProgram(
